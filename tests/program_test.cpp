@@ -1,0 +1,62 @@
+#include "program.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+namespace ogden {
+namespace {
+
+std::string slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every tests/golden/NAME.in runs through the whole program; its standard
+// output, error stream and exit status must match NAME.out, NAME.err and
+// NAME.status byte for byte.
+TEST(Golden, WholeRunsMatchTheirFiles) {
+  std::vector<std::filesystem::path> inputs;
+  for (const auto& entry : std::filesystem::directory_iterator(OGDEN_GOLDEN_DIR)) {
+    if (entry.path().extension() == ".in") inputs.push_back(entry.path());
+  }
+  std::sort(inputs.begin(), inputs.end());
+  ASSERT_FALSE(inputs.empty());
+  for (const auto& input : inputs) {
+    SCOPED_TRACE(input.filename().string());
+    std::istringstream in(slurp(input));
+    std::ostringstream out, err;
+    const int status = run_program(in, out, err);
+    auto expected = [&](const char* extension) {
+      return slurp(std::filesystem::path(input).replace_extension(extension));
+    };
+    EXPECT_EQ(out.str(), expected(".out"));
+    EXPECT_EQ(err.str(), expected(".err"));
+    EXPECT_EQ(std::to_string(status) + "\n", expected(".status"));
+  }
+}
+
+// A stream buffer that refuses every byte, like a full device.
+class FullDevice : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST(RunProgram, FailedWriteIsAnError) {
+  std::istringstream in("1,0,0,0\n");
+  FullDevice device;
+  std::ostream out(&device);
+  std::ostringstream err;
+  EXPECT_EQ(run_program(in, out, err), kExitRefused);
+  EXPECT_EQ(err.str(), "ogden-fit: cannot write the report to standard output\n");
+}
+
+}  // namespace
+}  // namespace ogden

@@ -1,0 +1,188 @@
+#include "test_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ogden {
+namespace {
+
+struct Accepted {
+  const char* name;
+  std::string input;
+  std::vector<std::int32_t> counts;  // term, uniaxial, planar, equibiaxial
+  std::vector<double> stretch;
+  std::vector<double> stress;
+};
+
+bool read(const std::string& input, FitProblem& problem, ReadError& error) {
+  std::istringstream in(input);
+  return read_test_data(in, problem, error);
+}
+
+TEST(ReadTestData, AcceptsTheSyntaxOfFormattedInput) {
+  const std::vector<Accepted> cases = {
+      {"one point per line", "2,2,1,0\n0.5,1.5\n1,2\n0.2,0.3\n", {2, 2, 1, 0},
+       {1.5, 2, 1.2}, {1.5, 2, 0.3}},
+      {"several points on a line", "1,2,0,0\n0.1,1 0.2,2\n", {1, 2, 0, 0}, {1.1, 1.2}, {1, 2}},
+      {"point continues after its comma", "1,1,0,0\n0.1,\n  1\n", {1, 1, 0, 0}, {1.1}, {1}},
+      {"blank after a comma", "1,1,0,0\n0.1, 1\n", {1, 1, 0, 0}, {1.1}, {1}},
+      {"tabs and form feeds before numbers", "1,1,0,0\t\n\f\v0.1,\t1", {1, 1, 0, 0}, {1.1}, {1}},
+      {"CR LF line ends", "1,2,0,0\r\n0.1,1\r\n0.2,2\r\n", {1, 2, 0, 0}, {1.1, 1.2}, {1, 2}},
+      {"no line end after the last number", "1,1,0,0\n0.1,1", {1, 1, 0, 0}, {1.1}, {1}},
+      {"trailing and leading decimal point", "1,1,0,0\n1.,.5\n", {1, 1, 0, 0}, {2}, {0.5}},
+      {"exponent letter without digits", "1,2,0,0\n1e,2\n3E+,4E-\n", {1, 2, 0, 0}, {2, 4},
+       {2, 4}},
+      {"exponents", "1,2,0,0\n2.5e-1,-3E2\n1E+0,4e+01\n", {1, 2, 0, 0}, {1.25, 2}, {-300, 40}},
+      {"signs", "+1,+1,-0,0\n+0.5,-1\n", {1, 1, 0, 0}, {1.5}, {-1}},
+      {"leading zeros", "0001,000002,0,0\n000.5,007\n-0.25,1\n", {1, 2, 0, 0}, {1.5, 0.75},
+       {7, 1}},
+      {"0x1A ends the input", "1,1,0,0\n0.5,1.25\x1A" "3,4\n", {1, 1, 0, 0}, {1.5}, {1.25}},
+      {"0x1A inside a number", "1,1,0,0\n0.5,1.2\x1A" "5", {1, 1, 0, 0}, {1.5}, {1.2}},
+      {"what follows the last point is never read", "1,1,0,0\n0.5,1,junk\n\x01more", {1, 1, 0, 0},
+       {1.5}, {1}},
+      {"no points: the rest is never read", "3,0,0,0 anything", {3, 0, 0, 0}, {}, {}},
+      {"byte order mark", "\xEF\xBB\xBF" "1,1,0,0\n0.1,1\n", {1, 1, 0, 0}, {1.1}, {1}},
+      {"underflow reads as zero of its sign", "1,1,0,0\n1e-999,-1e-999\n", {1, 1, 0, 0}, {1},
+       {-0.0}},
+      {"strain just above -1", "0,1,0,0\n-0.999,0\n", {0, 1, 0, 0}, {1.0 + -0.999}, {0}},
+      {"largest term count", "6,0,0,1\n0.1,1\n", {6, 0, 0, 1}, {1.1}, {1}},
+  };
+  for (const Accepted& c : cases) {
+    SCOPED_TRACE(c.name);
+    FitProblem problem;
+    ReadError error;
+    ASSERT_TRUE(read(c.input, problem, error)) << describe(error);
+    EXPECT_EQ(problem.term_count, c.counts[0]);
+    EXPECT_EQ(problem.uniaxial_count, c.counts[1]);
+    EXPECT_EQ(problem.planar_count, c.counts[2]);
+    EXPECT_EQ(problem.equibiaxial_count, c.counts[3]);
+    EXPECT_EQ(problem.point_count, c.counts[1] + c.counts[2] + c.counts[3]);
+    EXPECT_EQ(problem.stretch, c.stretch);
+    ASSERT_EQ(problem.stress.size(), c.stress.size());
+    for (std::size_t i = 0; i < c.stress.size(); ++i) {
+      EXPECT_EQ(problem.stress[i], c.stress[i]);
+      EXPECT_EQ(std::signbit(problem.stress[i]), std::signbit(c.stress[i]));
+    }
+  }
+}
+
+struct Refused {
+  const char* name;
+  std::string input;
+  std::int64_t line;
+  std::int64_t point;
+  std::string expected;
+  std::string found;
+};
+
+TEST(ReadTestData, RefusesWhatItCannotReadInFull) {
+  const std::vector<Refused> cases = {
+      {"empty input", "", 1, 0, "the term count (a whole number)", "end of input"},
+      {"letter in the header", "a,1,0,0\n", 1, 0, "the term count (a whole number)", "'a,1,0,0'"},
+      {"blank before a comma", "3 ,1,0,0\n", 1, 0, "',' right after the term count",
+       "' ,1,0,0'"},
+      {"missing field", "3,1,0\n0.1,1\n", 1, 0, "',' right after the planar point count",
+       "a line end"},
+      {"lone sign in the header", "3,+,0,0", 1, 0, "the uniaxial point count (a whole number)",
+       "'+,0,0'"},
+      {"too many terms", "7,1,0,0\n", 1, 0, "the term count from 0 to 6", "'7'"},
+      {"negative count", "1,0,-1,0\n", 1, 0, "the planar point count from 0 to 2147483647",
+       "'-1'"},
+      {"count beyond 32 bits", "1,4294967297,0,0\n", 1, 0,
+       "the uniaxial point count from 0 to 2147483647", "'4294967297'"},
+      {"counts together beyond 32 bits", "1,2147483647,1,0\n", 1, 0,
+       "at most 2147483647 points in all", "2147483648 (the three point counts together)"},
+      {"header only", "1,1,0,0\n", 2, 1, "a number (the strain)", "end of input"},
+      {"letter for a strain", "1,1,0,0\nabc,1\n", 2, 1, "a number (the strain)", "'abc,1'"},
+      {"infinity is no number", "1,1,0,0\ninf,1\n", 2, 1, "a number (the strain)", "'inf,1'"},
+      {"hexadecimal is no number", "1,1,0,0\n0x1p3,1\n", 2, 1, "',' right after the strain",
+       "'x1p3,1'"},
+      {"lone sign", "1,1,0,0\n-,1\n", 2, 1, "a number (the strain)", "'-,1'"},
+      {"lone decimal point", "1,1,0,0\n0.1,.\n", 2, 1, "a number (the stress)", "'.'"},
+      {"missing comma", "1,1,0,0\n0.1 1\n", 2, 1, "',' right after the strain", "' 1'"},
+      {"line end before the comma", "1,1,0,0\n0.1\n,1\n", 2, 1, "',' right after the strain",
+       "a line end"},
+      {"third column", "1,2,0,0\n0.1,1,5\n0.2,2\n", 2, 2, "a number (the strain)", "',5'"},
+      {"fewer points than announced", "1,3,0,0\n0.1,1\n0.2,2\n", 4, 3, "a number (the strain)",
+       "end of input"},
+      {"stress missing at the end", "1,1,0,0\n0.1,", 2, 1, "a number (the stress)",
+       "end of input"},
+      {"strain beyond a double", "1,1,0,0\n1e999,1\n", 2, 1,
+       "a strain within the range of a double", "'1e999'"},
+      {"stress beyond a double", "1,2,0,0\n0,0\n0.5,-1.5e400\n", 3, 2,
+       "a stress within the range of a double", "'-1.5e400'"},
+      {"strain of -1", "1,1,0,0\n-1,0\n", 2, 1, "a strain above -1 (a stretch above 0)", "'-1'"},
+      {"strain below -1", "1,2,0,0\n0.5,1\n-2.5e0,0\n", 3, 2,
+       "a strain above -1 (a stretch above 0)", "'-2.5e0'"},
+      {"CR-only line ends are counted", "1,2,0,0\r0.1,1\rx,2\r", 3, 2, "a number (the strain)",
+       "'x,2'"},
+      {"NUL byte", std::string("1,1,0,0\n\0\x01", 10), 2, 1, "a number (the strain)",
+       "'\\x00\\x01'"},
+      {"long garbage is shortened", "1,1,0,0\n" + std::string(100, 'z'), 2, 1,
+       "a number (the strain)", "'" + std::string(24, 'z') + "'..."},
+      {"broken byte order mark", "\xEF\xBB" "1,1,0,0\n", 1, 0, "the term count (a whole number)",
+       "'\\xef\\xbb1,1,0,0'"},
+  };
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.name);
+    FitProblem problem;
+    ReadError error;
+    ASSERT_FALSE(read(c.input, problem, error));
+    EXPECT_EQ(error.line, c.line);
+    EXPECT_EQ(error.point, c.point);
+    EXPECT_EQ(error.expected, c.expected);
+    EXPECT_EQ(error.found, c.found);
+  }
+}
+
+TEST(ReadTestData, HugeAnnouncedCountAllocatesOnlyWhatArrives) {
+  FitProblem problem;
+  ReadError error;
+  EXPECT_FALSE(read("3,2147483647,0,0\n0.1,1\n0.2,2\n0.3,3\n", problem, error));
+  EXPECT_EQ(error.point, 4);
+  EXPECT_EQ(error.found, "end of input");
+  EXPECT_LE(problem.stretch.capacity(), 4u);
+}
+
+// Numbers that straddle the reader's chunks come out whole.
+TEST(ReadTestData, ReadsManyPointsAcrossChunks) {
+  constexpr int kPoints = 30000;
+  std::string input = "2," + std::to_string(kPoints) + ",0,0\n";
+  for (int i = 0; i < kPoints; ++i) {
+    input += std::to_string(i) + ".125," + std::to_string(-i) + "e-3\n";
+  }
+  FitProblem problem;
+  ReadError error;
+  ASSERT_TRUE(read(input, problem, error)) << describe(error);
+  ASSERT_EQ(problem.point_count, kPoints);
+  for (int i = 0; i < kPoints; ++i) {
+    ASSERT_EQ(problem.stretch[i], (i + 0.125) + 1.0) << i;
+    ASSERT_EQ(problem.stress[i], -i / 1000.0) << i;
+  }
+}
+
+TEST(ModeOf, GroupsFollowTheCounts) {
+  FitProblem problem;
+  problem.uniaxial_count = 2;
+  problem.planar_count = 3;
+  problem.equibiaxial_count = 1;
+  const TestMode expected[] = {TestMode::Uniaxial, TestMode::Uniaxial, TestMode::Planar,
+                               TestMode::Planar,   TestMode::Planar,   TestMode::Equibiaxial};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(mode_of(problem, i), expected[i]) << i;
+}
+
+TEST(Describe, NamesLinePointAndSource) {
+  ReadError point{7, 3, "a number (the stress)", "'x'"};
+  EXPECT_EQ(describe(point), "line 7: point 3: expected a number (the stress), found 'x'");
+  EXPECT_EQ(describe(point, "data.csv"),
+            "data.csv:7: point 3: expected a number (the stress), found 'x'");
+  ReadError header{1, 0, "the term count (a whole number)", "end of input"};
+  EXPECT_EQ(describe(header), "line 1: expected the term count (a whole number), found end of input");
+}
+
+}  // namespace
+}  // namespace ogden
