@@ -1,0 +1,36 @@
+#!/bin/sh
+# Runs each fuzz target of the fuzzer build folder $1 for a bounded,
+# deterministic number of runs (fixed seed) from the seed corpus: the seeds
+# here, the examples, the golden and hostile inputs and every regression
+# input. New corpus entries go to a scratch folder, never into the tree.
+# Usage: fuzz/run.sh BUILD_DIR [READER_RUNS] [RUN_RUNS]
+set -eu
+build=$1
+reader_runs=${2:-1000000}
+run_runs=${3:-60000}
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fuzz() {
+  target=$1 runs=$2 max_len=$3
+  mkdir -p "$work/$target"
+  cp "$here"/seeds/* "$root"/examples/*.csv "$root"/tests/golden/*.in \
+     "$root"/tests/hostile/*.in "$work/$target/"
+  if [ -d "$here/regressions" ]; then cp "$here"/regressions/* "$work/$target/"; fi
+  status=0
+  "$build/fuzz/$target" -seed=1 -runs="$runs" -max_len="$max_len" -timeout=30 \
+      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/" "$work/$target" \
+      > "$work/$target.log" 2>&1 || status=$?
+  tail -n 12 "$work/$target.log"
+  if [ "$status" != 0 ]; then
+    echo "$target failed (status $status); its input:" >&2
+    for artifact in "$work"/crash-* "$work"/timeout-* "$work"/leak-* "$work"/oom-*; do
+      [ -f "$artifact" ] && od -c "$artifact" | head -n 20 >&2
+    done
+    exit 1
+  fi
+}
+fuzz reader_fuzzer "$reader_runs" 4096
+fuzz run_fuzzer "$run_runs" 1024
