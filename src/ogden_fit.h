@@ -18,7 +18,7 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "test_data.h"
 
@@ -72,40 +72,56 @@ void invert_gauss_jordan(double* a, double* b, int n);
 void evaluate_jacobian(const FitProblem& problem, const ParameterVector& p, double* jacobian);
 
 // One damped Gauss–Newton step from p, whose residuals are r: with the
-// analytic Jacobian J of evaluate_jacobian, writes the first P = 2N slots of trial = p − (JᵀJ + damping·I)⁻¹ Jᵀ r and
-// returns the squared step length e = Σ δ_k², every sum over the points in
-// index order.
+// analytic Jacobian J of evaluate_jacobian, writes the first P = 2N slots of
+//   trial = p − (JᵀJ + damping·I)⁻¹ Jᵀ r
+// and returns the squared step length e = Σ δ_k². Each entry of JᵀJ and Jᵀr
+// is a sum over the points in index order from 0; (JᵀJ + damping·I) is
+// inverted by invert_gauss_jordan; δ_k = Σ_l B[k][l]·(Jᵀr)_l in order of l.
 double damped_step(const FitProblem& problem, const ParameterVector& p, const double* residuals,
                    double damping, ParameterVector& trial);
 
-// State of one fit between iterations.
-struct FitState {
-  ParameterVector current{};              // accepted vector
-  ParameterVector trial{};                // last trial of the step
-  std::vector<double> residuals;          // residuals of `current`, M entries
-  std::vector<double> trial_residuals;    // residuals of `trial`, M entries
-  double damping = kInitialDamping;       // added to the normal matrix's diagonal
-  std::int32_t iteration = 0;             // iterations completed
-  double sum = 0.0;                       // S of `current` at the start of the last iteration
-  double step_length = 0.0;               // e of the last step
-  double trial_sum = 0.0;                 // S of the last trial
-  bool accepted = false;                  // whether the last trial was taken
+// How the fit spreads its per-point work. Results are the same bits for any
+// choice.
+struct FitOptions {
+  int threads = 0;  // threads to use at most; 0: one per processor the process may run on
+  std::int64_t min_points_per_thread = 8192;  // fewer points per thread do not pay for it
 };
 
-// State before the first iteration: current = start, damping kInitialDamping.
-FitState begin_fit(const FitProblem& problem, const ParameterVector& start);
+struct FitWork;  // the fit's buffers and threads, private to the fit
 
-// One iteration of the Levenberg–Marquardt fit: sum = S(current), one damped
-// step, trial_sum = S(trial); the trial is rejected (damping × 10) when
-// trial_sum > sum, or when trial_sum is not-a-number while sum is a number,
-// and otherwise accepted (damping ÷ 10, current = trial). Returns true when
-// the squared step length is below kStepTolerance (a not-a-number is not),
-// whatever the decision; otherwise counts the iteration and returns false.
+// State of one fit between iterations.
+struct FitState {
+  ParameterVector current{};         // accepted vector
+  ParameterVector trial{};           // last trial of the step
+  double damping = kInitialDamping;  // added to the normal matrix's diagonal
+  std::int32_t iteration = 0;        // iterations completed
+  double sum = 0.0;                  // S of `current` at the start of the last iteration
+  double step_length = 0.0;          // e of the last step
+  double trial_sum = 0.0;            // S of the last trial
+  bool accepted = false;             // whether the last trial was taken
+  std::shared_ptr<FitWork> work;     // residuals and Jacobian rows of `current` and `trial`
+};
+
+// State before the first iteration: current = start, damping kInitialDamping,
+// the start's residuals, Jacobian and sum already evaluated. All storage the
+// iterations need is taken here.
+FitState begin_fit(const FitProblem& problem, const ParameterVector& start,
+                   const FitOptions& options = {});
+
+// One iteration of the Levenberg–Marquardt fit, the same bits as: sum =
+// S(current), one damped_step, trial_sum = S(trial); the trial is rejected
+// (damping × 10) when trial_sum > sum, or when trial_sum is not-a-number while
+// sum is a number, and otherwise accepted (damping ÷ 10, current = trial).
+// Returns true when the squared step length is below kStepTolerance (a
+// not-a-number is not), whatever the decision; otherwise counts the iteration
+// and returns false. The sum of `current` is never evaluated twice: the same
+// vector gives the same bits.
 bool fit_iteration(const FitProblem& problem, FitState& state);
 
 // The whole fit from `start`: iterations until fit_iteration stops or
 // kMaxIterations have been counted.
-FitResult run_fit(const FitProblem& problem, const ParameterVector& start);
+FitResult run_fit(const FitProblem& problem, const ParameterVector& start,
+                  const FitOptions& options = {});
 
 }  // namespace ogden
 

@@ -244,9 +244,12 @@ TEST(FitIteration, NotANumberTrialNeverDisplacesANumber) {
   EXPECT_FALSE(state.accepted);
   EXPECT_EQ(state.current, start);
   // A current sum that is itself not-a-number takes the trial.
-  state.current[0] = std::numeric_limits<double>::quiet_NaN();
-  EXPECT_FALSE(fit_iteration(problem, state));
-  EXPECT_TRUE(state.accepted);
+  ParameterVector broken = start;
+  broken[0] = std::numeric_limits<double>::quiet_NaN();
+  FitState from_broken = begin_fit(problem, broken);
+  EXPECT_FALSE(fit_iteration(problem, from_broken));
+  EXPECT_TRUE(std::isnan(from_broken.sum));
+  EXPECT_TRUE(from_broken.accepted);
 }
 
 TEST(RunFit, StopsOnTheToleranceAfterTheDecisionOrAtTheCap) {

@@ -1,0 +1,193 @@
+// Benchmarks of the reader, the model's evaluations and the fit, each fast
+// path beside the plain evaluation it must reproduce bit for bit, on the
+// generated rubber data (3 and 6 terms, 200 to 1,000,000 points).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "ogden_fit.h"
+#include "reference_fit.h"
+#include "rubber_data.h"
+#include "test_data.h"
+
+namespace ogden::bench {
+namespace {
+
+constexpr std::int64_t kSizes[] = {200, 2000, 20000, 200000, 1000000};  // points per data set
+constexpr std::int64_t kLargePoints = 200000;  // from here on a single timed run suffices
+
+const FitProblem& problem_of(int terms, std::int64_t points) {
+  static std::map<std::pair<int, std::int64_t>, FitProblem> cache;
+  auto found = cache.find({terms, points});
+  if (found == cache.end()) found = cache.emplace(std::make_pair(terms, points), rubber_problem(terms, points)).first;
+  return found->second;
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+  for (int terms : {3, 6}) {
+    for (std::int64_t points : kSizes) b->Args({terms, points});
+  }
+}
+
+void per_point(benchmark::State& state, std::int64_t points) {
+  state.counters["ns_per_point"] = benchmark::Counter(
+      static_cast<double>(points) * 1e-9,
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_Read(benchmark::State& state) {
+  const std::string text = rubber_csv(3, state.range(0));
+  for (auto _ : state) {
+    std::istringstream in(text);
+    FitProblem problem;
+    ReadError error;
+    benchmark::DoNotOptimize(read_test_data(in, problem, error));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_Read)->Arg(200)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The powers one evaluation of the model takes: 2·N·M calls of pow.
+void BM_PowerCalls(benchmark::State& state) {
+  const FitProblem& problem = problem_of(static_cast<int>(state.range(0)), state.range(1));
+  const ParameterVector p = start_vector(problem.term_count);
+  for (auto _ : state) {
+    double total = 0.0;
+    for (std::int64_t i = 0; i < problem.point_count; ++i) {
+      const double a = lateral_factor(mode_of(problem, i));
+      for (int j = 0; j < problem.term_count; ++j) {
+        total += std::pow(problem.stretch[i], p[2 * j + 1] - 1.0);
+        total += std::pow(problem.stretch[i], a * p[2 * j + 1] - 1.0);
+      }
+    }
+    benchmark::DoNotOptimize(total);
+  }
+  per_point(state, problem.point_count);
+}
+BENCHMARK(BM_PowerCalls)->Apply(sizes)->Unit(benchmark::kMillisecond);
+
+// The power calls of a whole fit, and nothing else: the 2·N·M calls of pow for
+// the start and for every trial the fit evaluates, on one thread. The whole
+// process is measured against this floor.
+void BM_FitPowerCalls(benchmark::State& state) {
+  const FitProblem& problem = problem_of(static_cast<int>(state.range(0)), state.range(1));
+  std::vector<ParameterVector> evaluated = {start_vector(problem.term_count)};
+  FitState fit = begin_fit(problem, evaluated[0]);
+  for (bool stop = false; !stop && fit.iteration < kMaxIterations;) {
+    stop = fit_iteration(problem, fit);
+    evaluated.push_back(fit.trial);
+  }
+  for (auto _ : state) {
+    double total = 0.0;
+    for (const ParameterVector& p : evaluated) {
+      for (std::int64_t i = 0; i < problem.point_count; ++i) {
+        const double a = lateral_factor(mode_of(problem, i));
+        for (int j = 0; j < problem.term_count; ++j) {
+          total += std::pow(problem.stretch[i], p[2 * j + 1] - 1.0);
+          total += std::pow(problem.stretch[i], a * p[2 * j + 1] - 1.0);
+        }
+      }
+    }
+    benchmark::DoNotOptimize(total);
+  }
+  state.counters["evaluations"] = static_cast<double>(evaluated.size());
+}
+BENCHMARK(BM_FitPowerCalls)->Args({3, 24})->Args({3, 1000000})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Residuals(benchmark::State& state, bool plain) {
+  const FitProblem& problem = problem_of(static_cast<int>(state.range(0)), state.range(1));
+  const ParameterVector p = start_vector(problem.term_count);
+  std::vector<double> r(static_cast<std::size_t>(problem.point_count));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(plain ? reference::evaluate_residuals(problem, p, r.data())
+                                   : evaluate_residuals(problem, p, r.data()));
+  }
+  per_point(state, problem.point_count);
+}
+BENCHMARK_CAPTURE(BM_Residuals, plain, true)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Residuals, fast, false)->Apply(sizes)->Unit(benchmark::kMillisecond);
+
+void BM_DampedStep(benchmark::State& state, bool plain) {
+  const FitProblem& problem = problem_of(static_cast<int>(state.range(0)), state.range(1));
+  const ParameterVector p = start_vector(problem.term_count);
+  std::vector<double> r(static_cast<std::size_t>(problem.point_count));
+  evaluate_residuals(problem, p, r.data());
+  ParameterVector trial{};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(plain ? reference::damped_step(problem, p, r.data(), 0.01, trial)
+                                   : damped_step(problem, p, r.data(), 0.01, trial));
+  }
+  per_point(state, problem.point_count);
+}
+BENCHMARK_CAPTURE(BM_DampedStep, plain, true)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DampedStep, fast, false)->Apply(sizes)->Unit(benchmark::kMillisecond);
+
+// One iteration of the fit: the plain three evaluations, or fit_iteration on
+// 1 or 2 threads (threads = 0 marks the plain evaluation).
+void BM_Iteration(benchmark::State& state) {
+  const FitProblem& problem = problem_of(static_cast<int>(state.range(0)), state.range(1));
+  const int threads = static_cast<int>(state.range(2));
+  const ParameterVector start = start_vector(problem.term_count);
+  if (threads == 0) {
+    const std::size_t m = static_cast<std::size_t>(problem.point_count);
+    std::vector<double> r(m), trial_r(m);
+    ParameterVector trial = start;
+    for (auto _ : state) {
+      reference::evaluate_residuals(problem, start, r.data());
+      reference::damped_step(problem, start, r.data(), 0.01, trial);
+      benchmark::DoNotOptimize(reference::evaluate_residuals(problem, trial, trial_r.data()));
+    }
+  } else {
+    FitOptions options;
+    options.threads = threads;
+    FitState fit = begin_fit(problem, start, options);
+    for (auto _ : state) {
+      if (fit_iteration(problem, fit) || fit.iteration >= kMaxIterations) {
+        state.PauseTiming();
+        fit = begin_fit(problem, start, options);
+        state.ResumeTiming();
+      }
+    }
+  }
+  per_point(state, problem.point_count);
+}
+BENCHMARK(BM_Iteration)
+    ->ArgsProduct({{3, 6}, {200, 2000, 20000, 200000, 1000000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
+// The whole fit (threads = 0: the plain evaluation), with its iteration count.
+void BM_WholeFit(benchmark::State& state) {
+  const FitProblem& problem = problem_of(static_cast<int>(state.range(0)), state.range(1));
+  const int threads = static_cast<int>(state.range(2));
+  const ParameterVector start = start_vector(problem.term_count);
+  FitOptions options;
+  options.threads = threads;
+  FitResult result;
+  for (auto _ : state) {
+    result = threads == 0 ? reference::run_fit(problem, start) : run_fit(problem, start, options);
+    benchmark::DoNotOptimize(result.sum);
+  }
+  state.counters["fit_iterations"] = result.count;
+}
+void whole_fit_sizes(benchmark::internal::Benchmark* b) {
+  // The plain evaluation of the largest sets would take minutes a run; the
+  // per-iteration figures above compare those sizes.
+  for (int threads : {0, 1, 2}) {
+    for (std::int64_t points : kSizes) {
+      if (threads == 0 && points > kLargePoints) continue;
+      b->Args({3, points, threads});
+    }
+    for (std::int64_t points : {200, 2000, 20000}) b->Args({6, points, threads});
+  }
+}
+BENCHMARK(BM_WholeFit)->Apply(whole_fit_sizes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace ogden::bench
+
+BENCHMARK_MAIN();
