@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > kMaxInputBytes) return -1;
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   std::ostringstream out, err;
-  const int status = ogden::run_program(in, out, err);
+  const int status = ogden::run_program({}, in, out, err);
   const std::vector<std::string> report = lines_of(out.str());
   const std::vector<std::string> messages = lines_of(err.str());
   if (status == ogden::kExitRefused) {

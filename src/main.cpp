@@ -1,10 +1,13 @@
-// ogden-fit: reads rubber test data on standard input, fits the Ogden model
-// and writes the report on standard output.
+// ogden-fit: reads rubber test data, fits the Ogden model and writes the
+// report on standard output.
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "program.h"
 
-int main() {
+int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
-  return ogden::run_program(std::cin, std::cout, std::cerr);
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return ogden::run_program(args, std::cin, std::cout, std::cerr);
 }

@@ -1,10 +1,14 @@
 #include "report.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <cstdlib>
+#include <vector>
+
+#include "analysis.h"
 
 namespace ogden {
 
@@ -92,6 +96,91 @@ std::string format_report(const FitResult& result, int term_count) {
     out += ',';
   }
   out += "\n";
+  return out;
+}
+
+namespace {
+
+constexpr int kCardValuesPerLine = 8;  // values on one data line of an input card
+
+// `text` padded with blanks to `width` columns.
+std::string column(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text + " " : text + std::string(width - text.size(), ' ');
+}
+
+std::string stability_side(const Onset& onset, const char* side, double extent) {
+  std::string out = std::string(side) + ": ";
+  if (onset.unstable) {
+    return out + "unstable " + (extent > 0 ? "above " : "below ") + format_strain(onset.strain);
+  }
+  return out + "stable to " + format_strain(extent);
+}
+
+}  // namespace
+
+std::string format_details(const FitProblem& problem, const FitResult& result) {
+  const int n = problem.term_count;
+  const ParameterVector& p = result.parameters;
+  double mu0 = 0.0;
+  for (int j = 0; j < n; ++j) mu0 += ogden_mu(p, j);
+  std::string out = "Initial shear modulus mu0 = " + format_g(mu0) + "\n";
+
+  const std::vector<ModeQuality> modes = mode_quality(problem, p);
+  if (!modes.empty()) {
+    constexpr std::size_t kWidths[] = {13, 8, 22, 14, 16};
+    out += "\n" + column("Mode", kWidths[0]) + column("Points", kWidths[1]) +
+           column("Strain range", kWidths[2]) + column("RMS residual", kWidths[3]) +
+           column("Max |residual|", kWidths[4]) + "R^2\n";
+    for (const ModeQuality& q : modes) {
+      out += column(mode_name(q.mode), kWidths[0]) + column(std::to_string(q.points), kWidths[1]) +
+             column(format_g(q.min_strain) + " to " + format_g(q.max_strain), kWidths[2]) +
+             column(format_g(q.rms), kWidths[3]) + column(format_g(q.max_residual), kWidths[4]) +
+             (q.has_r_squared ? format_g(q.r_squared) : "-") + "\n";
+    }
+  }
+
+  out += "\nDrucker stability (nominal strain " + format_strain(kStabilityMinStrain) + " to " +
+         format_strain(kStabilityMaxStrain) + ", and at every test point):\n";
+  if (n == 0) return out + "no terms: nothing to check\n";
+  for (int k = 0; k < 2 * n; ++k) {
+    if (!std::isfinite(p[k])) return out + "not checked: the constants are not all finite\n";
+  }
+  for (const ModeStability& s : stability_limits(problem, p)) {
+    const ModeRange range = mode_range(problem, s.mode);
+    double top = kStabilityMaxStrain, bottom = kStabilityMinStrain;
+    for (std::int64_t i = range.begin; i < range.end; ++i) {
+      top = std::max(top, problem.stretch[i] - 1.0);
+      bottom = std::min(bottom, problem.stretch[i] - 1.0);
+    }
+    out += column(mode_name(s.mode), 13);
+    if (!s.tension.unstable && !s.compression.unstable) {
+      out += "stable from " + format_strain(bottom) + " to " + format_strain(top) + "\n";
+    } else {
+      out += stability_side(s.tension, "tension", top) + "; " +
+             stability_side(s.compression, "compression", bottom) + "\n";
+    }
+  }
+  return out;
+}
+
+std::string format_abaqus_card(const FitResult& result, int term_count) {
+  if (term_count == 0) return "";
+  std::vector<double> values;
+  const ParameterVector& p = result.parameters;
+  for (int j = 0; j < term_count; ++j) {
+    values.push_back(ogden_mu(p, j));
+    values.push_back(p[2 * j + 1]);
+  }
+  for (int j = 0; j < term_count; ++j) values.push_back(0.0);  // D_j: incompressible
+  std::string out = "*HYPERELASTIC, OGDEN, N=" + std::to_string(term_count) + "\n";
+  char buffer[32];
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    if (!std::isfinite(values[k])) return "";
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, values[k]);
+    out.append(buffer, end.ptr);
+    const bool line_ends = (k + 1) % kCardValuesPerLine == 0 || k + 1 == values.size();
+    out += line_ends ? "\n" : ", ";
+  }
   return out;
 }
 

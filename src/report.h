@@ -28,6 +28,17 @@ std::string format_g(double value, bool uppercase = false);
 // The whole report block for a fit with `term_count` terms.
 std::string format_report(const FitResult& result, int term_count);
 
+// The --details section: the initial shear modulus μ0 = Σ μ_j, a table of
+// points, strain range, RMS and largest residual and R² per mode that has
+// points, and the Drucker stability limits of each mode and side.
+std::string format_details(const FitProblem& problem, const FitResult& result);
+
+// The Abaqus material card "*HYPERELASTIC, OGDEN, N=n" with data lines of at
+// most eight values, μ1, α1, …, μn, αn, D1, …, Dn (D = 0: incompressible),
+// each value in the fewest digits that read back to the same double. Empty
+// for no terms or when a constant is not finite.
+std::string format_abaqus_card(const FitResult& result, int term_count);
+
 // Whether a fit is usable: it stopped on the step tolerance and every value
 // the report prints is finite. `problem` is empty for a usable fit, otherwise
 // it says which condition failed, for a one-line warning.

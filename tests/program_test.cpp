@@ -18,28 +18,36 @@ std::string slurp(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Every tests/golden/NAME.in runs through the whole program; its standard
-// output, error stream and exit status must match NAME.out, NAME.err and
-// NAME.status byte for byte.
+// Every tests/golden/NAME.in runs through the whole program, with the
+// arguments of NAME.args (one a line) where that file exists, from the golden
+// folder; its standard output, error stream and exit status must match
+// NAME.out, NAME.err and NAME.status byte for byte.
 TEST(Golden, WholeRunsMatchTheirFiles) {
+  const std::filesystem::path folder = OGDEN_GOLDEN_DIR;
   std::vector<std::filesystem::path> inputs;
-  for (const auto& entry : std::filesystem::directory_iterator(OGDEN_GOLDEN_DIR)) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() == ".in") inputs.push_back(entry.path());
   }
   std::sort(inputs.begin(), inputs.end());
   ASSERT_FALSE(inputs.empty());
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
   for (const auto& input : inputs) {
     SCOPED_TRACE(input.filename().string());
-    std::istringstream in(slurp(input));
-    std::ostringstream out, err;
-    const int status = run_program(in, out, err);
     auto expected = [&](const char* extension) {
       return slurp(std::filesystem::path(input).replace_extension(extension));
     };
+    std::vector<std::string> args;
+    std::istringstream arg_lines(expected(".args"));
+    for (std::string line; std::getline(arg_lines, line);) args.push_back(line);
+    std::istringstream in(slurp(input));
+    std::ostringstream out, err;
+    const int status = run_program(args, in, out, err);
     EXPECT_EQ(out.str(), expected(".out"));
     EXPECT_EQ(err.str(), expected(".err"));
     EXPECT_EQ(std::to_string(status) + "\n", expected(".status"));
   }
+  std::filesystem::current_path(previous);
 }
 
 // A stream buffer that refuses every byte, like a full device.
@@ -54,7 +62,7 @@ TEST(RunProgram, FailedWriteIsAnError) {
   FullDevice device;
   std::ostream out(&device);
   std::ostringstream err;
-  EXPECT_EQ(run_program(in, out, err), kExitRefused);
+  EXPECT_EQ(run_program({}, in, out, err), kExitRefused);
   EXPECT_EQ(err.str(), "ogden-fit: cannot write the report to standard output\n");
 }
 

@@ -76,6 +76,35 @@ TEST(FormatReport, WritesStatusTermsAndAbaqusLine) {
   EXPECT_EQ(format_report(FitResult{}, 0), "ANSER count = 0, S = 0, e=0\nAbaqus format\n\n");
 }
 
+TEST(FormatAbaqusCard, EightValuesALineInShortestForm) {
+  struct Card {
+    int terms;
+    const char* expected;
+  };
+  FitResult result;
+  for (int j = 0; j < kMaxTerms; ++j) {
+    result.parameters[2 * j] = 0.1 * (j + 1);         // μ_j = b_j·α_j/2
+    result.parameters[2 * j + 1] = j % 2 ? -2.0 : 3.0;
+  }
+  const Card cards[] = {
+      {1, "*HYPERELASTIC, OGDEN, N=1\n0.15000000000000002, 3, 0\n"},
+      {3, "*HYPERELASTIC, OGDEN, N=3\n"
+          "0.15000000000000002, 3, -0.2, -2, 0.45000000000000007, 3, 0, 0\n"
+          "0\n"},
+      {4, "*HYPERELASTIC, OGDEN, N=4\n"
+          "0.15000000000000002, 3, -0.2, -2, 0.45000000000000007, 3, -0.4, -2\n"
+          "0, 0, 0, 0\n"},
+      {6, "*HYPERELASTIC, OGDEN, N=6\n"
+          "0.15000000000000002, 3, -0.2, -2, 0.45000000000000007, 3, -0.4, -2\n"
+          "0.75, 3, -0.6000000000000001, -2, 0, 0, 0, 0\n"
+          "0, 0\n"},
+  };
+  for (const Card& card : cards) EXPECT_EQ(format_abaqus_card(result, card.terms), card.expected);
+  EXPECT_EQ(format_abaqus_card(result, 0), "");
+  result.parameters[3] = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(format_abaqus_card(result, 2), "");
+}
+
 TEST(Judge, UsableOnlyWhenConvergedAndFinite) {
   FitResult good;
   good.converged = true;

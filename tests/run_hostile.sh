@@ -2,8 +2,8 @@
 # Runs the ogden-fit binary ($1) on every hostile input of folder $2 and of
 # the large ones made by its generate_large.sh. NAME.expect holds the exit
 # status on its first line and the start of the expected standard error on
-# its second (empty: nothing on standard error). A refusal must leave
-# standard output empty; a report must end with the constants line.
+# its second (empty: nothing on standard error). A refusal must be one line
+# and leave standard output empty; a report must end with the constants line.
 # With a third argument KB, the header that announces two billion points
 # also runs under a virtual memory limit of KB kilobytes.
 binary=$1
@@ -30,7 +30,9 @@ for input in "$folder"/*.in "$work"/large/*.in; do
       "$expected_err"*) ;;
       *) echo "$label: standard error '$(head -c 200 "$work/err")'" >&2; failed=1 ;;
     esac
-    if [ "$(wc -l < "$work/err")" != 1 ]; then echo "$label: not one line on standard error" >&2; failed=1; fi
+    if [ "$status" = 1 ] && [ "$(wc -l < "$work/err")" != 1 ]; then
+      echo "$label: not one line on standard error" >&2; failed=1
+    fi
   fi
   if [ "$status" = 1 ]; then
     if [ -s "$work/out" ]; then echo "$label: output despite the refusal" >&2; failed=1; fi

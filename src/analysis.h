@@ -1,0 +1,87 @@
+// Analysis of a fitted Ogden set beside its report: how well it matches each
+// test mode, and where it is Drucker-stable.
+//
+// Stability, in the convention μ_j = b_j·α_j/2: at principal stretches
+// (λ1, λ2, λ3) the tangent terms are d_i = Σ_j 2·μ_j·λ_i^α_j, and the set is
+// stable when d1 + d3 > 0 and d1·d2 + d2·d3 + d3·d1 > 0 (a not-a-number in
+// either test counts as unstable). The modes' stretches at stretch λ:
+// uniaxial (λ, λ^−1/2, λ^−1/2), planar (λ, 1, 1/λ), equibiaxial (λ, λ, λ^−2).
+#ifndef OGDEN_FIT_ANALYSIS_H
+#define OGDEN_FIT_ANALYSIS_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ogden_fit.h"
+
+namespace ogden {
+
+inline constexpr double kStabilityMinStrain = -0.9;  // nominal strain the check goes down to
+inline constexpr double kStabilityMaxStrain = 9.0;   // nominal strain the check goes up to
+inline constexpr double kStabilityGridStep = 0.001;  // spacing of the check's strain grid
+inline constexpr int kBisectionSteps = 60;           // halvings that refine an onset
+
+inline constexpr TestMode kModes[] = {TestMode::Uniaxial, TestMode::Planar,
+                                      TestMode::Equibiaxial};
+
+// "uniaxial", "planar" or "equibiaxial".
+const char* mode_name(TestMode mode);
+
+// The points of one mode: indices [begin, end) of the data set.
+struct ModeRange {
+  std::int64_t begin = 0;
+  std::int64_t end = 0;
+};
+ModeRange mode_range(const FitProblem& problem, TestMode mode);
+
+// How well the fit matches the points of one mode.
+struct ModeQuality {
+  TestMode mode = TestMode::Uniaxial;
+  std::int64_t points = 0;
+  double min_strain = 0.0;     // smallest and largest nominal strain tested
+  double max_strain = 0.0;
+  double rms = 0.0;            // sqrt(Σ r²/n)
+  double max_residual = 0.0;   // max |r|
+  double r_squared = 0.0;      // 1 − Σ r² / Σ (stress − mean)², when the stresses vary
+  bool has_r_squared = false;  // false when all the mode's stresses are equal
+};
+
+// Quality of each mode that has points, in the order uniaxial, planar,
+// equibiaxial.
+std::vector<ModeQuality> mode_quality(const FitProblem& problem, const ParameterVector& p);
+
+// Whether the n-term set p is Drucker-stable in `mode` at nominal strain
+// `strain` (stretch 1 + strain).
+bool drucker_stable(const ParameterVector& p, int n, TestMode mode, double strain);
+
+// The first nominal strain, going away from 0 on one side, at which the set
+// turns unstable; `unstable` false when it stays stable out to the end of the
+// checked range. An onset between grid points or test points is refined by
+// bisection.
+struct Onset {
+  bool unstable = false;
+  double strain = 0.0;
+};
+struct ModeStability {
+  TestMode mode = TestMode::Uniaxial;
+  Onset tension;      // strains from 0 up to kStabilityMaxStrain
+  Onset compression;  // strains from 0 down to kStabilityMinStrain
+};
+
+// Stability of each of the three modes; `problem`'s points of each mode are
+// checked exactly besides the grid.
+std::vector<ModeStability> stability_limits(const FitProblem& problem, const ParameterVector& p);
+
+// One line per mode whose set turns unstable inside the strain range of its
+// own test data, without the program's name, for example
+// "unstable in equibiaxial tension above nominal strain 2.31"; none for a
+// set of no terms or with constants that are not finite.
+std::vector<std::string> stability_warnings(const FitProblem& problem, const ParameterVector& p);
+
+// A strain for a message: three significant digits, shortest form.
+std::string format_strain(double strain);
+
+}  // namespace ogden
+
+#endif  // OGDEN_FIT_ANALYSIS_H

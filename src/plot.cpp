@@ -1,0 +1,266 @@
+#include "plot.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include "analysis.h"
+#include "report.h"
+
+namespace ogden {
+
+namespace {
+
+constexpr double kCurveExtension = 0.05;  // curves run this share of a mode's strain span beyond it
+constexpr double kLowestStrain = -0.95;   // curves never go below this strain (stretch 0.05)
+constexpr int kCurveSamples = 240;        // points of each curve's polyline
+constexpr double kTargetTicks = 6;        // about this many ticks along an axis
+constexpr double kMarkerSize = 4.5;       // marker radius, pixels
+
+struct Span {
+  double lo = 0.0, hi = 0.0;
+  bool empty = true;
+  void add(double v) {
+    if (!std::isfinite(v)) return;
+    lo = empty ? v : std::min(lo, v);
+    hi = empty ? v : std::max(hi, v);
+    empty = false;
+  }
+};
+
+// Round-number tick spacing for a range: 1, 2 or 5 times a power of ten.
+double tick_step(double range) {
+  const double raw = range / kTargetTicks;
+  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+  const double f = raw / magnitude;
+  return (f < 1.5 ? 1.0 : f < 3.0 ? 2.0 : f < 7.0 ? 5.0 : 10.0) * magnitude;
+}
+
+// Widens [lo, hi] outwards to whole ticks.
+void round_out(double& lo, double& hi) {
+  if (!(hi > lo)) {
+    const double pad = std::max(1.0, std::fabs(lo)) * 0.5;
+    lo -= pad;
+    hi += pad;
+  }
+  const double step = tick_step(hi - lo);
+  lo = std::floor(lo / step) * step;
+  hi = std::ceil(hi / step) * step;
+}
+
+std::string number(double v) {
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 6);
+  return std::string(buffer, end.ptr);
+}
+
+std::string pixel(double v) {
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 1);
+  return std::string(buffer, end.ptr);
+}
+
+// The strains a mode's curve spans: its tested range, a little extended.
+Span curve_span(const FitProblem& problem, TestMode mode) {
+  Span strains;
+  const ModeRange range = mode_range(problem, mode);
+  for (std::int64_t i = range.begin; i < range.end; ++i) strains.add(problem.stretch[i] - 1.0);
+  if (strains.empty) return strains;
+  // Data that start in tension get their curve from 0, where every mode's
+  // stress is 0; otherwise the curve runs a little beyond the data.
+  const double extra = std::max(kCurveExtension * (strains.hi - strains.lo), 0.01);
+  strains.lo = strains.lo >= 0.0 ? std::max(0.0, strains.lo - extra)
+                                 : std::max(kLowestStrain, strains.lo - extra);
+  strains.hi += extra;
+  return strains;
+}
+
+bool parameters_finite(const FitResult& result, int n) {
+  for (int k = 0; k < 2 * n; ++k) {
+    if (!std::isfinite(result.parameters[k])) return false;
+  }
+  return true;
+}
+
+// A marker of the mode's shape centred at (x, y).
+std::string marker(TestMode mode, double x, double y) {
+  const std::string colour = mode_colour(mode);
+  switch (mode) {
+    case TestMode::Uniaxial:
+      return "<circle cx=\"" + pixel(x) + "\" cy=\"" + pixel(y) + "\" r=\"" + pixel(kMarkerSize) +
+             "\" fill=\"" + colour + "\" stroke=\"black\" stroke-width=\"0.8\"/>\n";
+    case TestMode::Planar:
+      return "<rect x=\"" + pixel(x - kMarkerSize) + "\" y=\"" + pixel(y - kMarkerSize) +
+             "\" width=\"" + pixel(2 * kMarkerSize) + "\" height=\"" + pixel(2 * kMarkerSize) +
+             "\" fill=\"white\" stroke=\"" + colour + "\" stroke-width=\"2\"/>\n";
+    case TestMode::Equibiaxial:
+      return "<polygon points=\"" + pixel(x) + "," + pixel(y - 1.2 * kMarkerSize) + " " +
+             pixel(x - 1.1 * kMarkerSize) + "," + pixel(y + 0.8 * kMarkerSize) + " " +
+             pixel(x + 1.1 * kMarkerSize) + "," + pixel(y + 0.8 * kMarkerSize) + "\" fill=\"" +
+             colour + "\" stroke=\"black\" stroke-width=\"0.8\"/>\n";
+  }
+  return "";
+}
+
+}  // namespace
+
+double PlotFrame::x_pixel(double strain) const {
+  return left + (strain - x_min) / (x_max - x_min) * (right - left);
+}
+
+double PlotFrame::y_pixel(double stress) const {
+  return bottom - (stress - y_min) / (y_max - y_min) * (bottom - top);
+}
+
+const char* mode_colour(TestMode mode) {
+  switch (mode) {
+    case TestMode::Uniaxial: return "#1f3b8c";     // dark blue: darkest in grey
+    case TestMode::Planar: return "#c1272d";       // red: middle grey
+    case TestMode::Equibiaxial: return "#e69f00";  // amber: lightest grey
+  }
+  return "#000000";
+}
+
+double model_stress(const ParameterVector& p, int n, TestMode mode, double strain) {
+  const double lambda = 1.0 + strain;
+  const double a = lateral_factor(mode);
+  double total = 0.0;
+  for (int j = 0; j < n; ++j) {
+    total += p[2 * j] * (std::pow(lambda, p[2 * j + 1] - 1.0) - std::pow(lambda, a * p[2 * j + 1] - 1.0));
+  }
+  return total;
+}
+
+PlotFrame plot_frame(const FitProblem& problem, const FitResult& result) {
+  const int n = problem.term_count;
+  Span x, y;
+  x.add(0.0);
+  y.add(0.0);
+  for (std::int64_t i = 0; i < problem.point_count; ++i) {
+    x.add(problem.stretch[i] - 1.0);
+    y.add(problem.stress[i]);
+  }
+  if (parameters_finite(result, n)) {
+    for (TestMode mode : kModes) {
+      const Span strains = curve_span(problem, mode);
+      if (strains.empty) continue;
+      x.add(strains.lo);
+      x.add(strains.hi);
+    }
+  }
+  PlotFrame frame;
+  frame.x_min = x.lo;
+  frame.x_max = x.hi;
+  frame.y_min = y.lo;
+  frame.y_max = y.hi;
+  round_out(frame.x_min, frame.x_max);
+  round_out(frame.y_min, frame.y_max);
+  return frame;
+}
+
+std::string plot_svg(const FitProblem& problem, const FitResult& result) {
+  const int n = problem.term_count;
+  const PlotFrame f = plot_frame(problem, result);
+  const std::string w = std::to_string(kPlotWidth), h = std::to_string(kPlotHeight);
+  std::string svg =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
+      "\" viewBox=\"0 0 " + w + " " + h + "\" font-family=\"sans-serif\" font-size=\"13\">\n"
+      "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"white\"/>\n"
+      "<text x=\"" + pixel((f.left + f.right) / 2) + "\" y=\"28\" text-anchor=\"middle\" "
+      "font-size=\"16\">Ogden fit, N = " + std::to_string(n) + ", S = " + format_g(result.sum) +
+      "</text>\n"
+      "<defs><clipPath id=\"area\"><rect x=\"" + pixel(f.left) + "\" y=\"" + pixel(f.top) +
+      "\" width=\"" + pixel(f.right - f.left) + "\" height=\"" + pixel(f.bottom - f.top) +
+      "\"/></clipPath></defs>\n";
+
+  // Grid, ticks and their labels.
+  const double x_step = tick_step(f.x_max - f.x_min), y_step = tick_step(f.y_max - f.y_min);
+  for (double k = std::round(f.x_min / x_step); k * x_step <= f.x_max + x_step * 1e-9; k += 1) {
+    const double v = k * x_step, px = f.x_pixel(v);
+    svg += "<line x1=\"" + pixel(px) + "\" y1=\"" + pixel(f.top) + "\" x2=\"" + pixel(px) +
+           "\" y2=\"" + pixel(f.bottom) + "\" stroke=\"#dddddd\"/>\n";
+    svg += "<text x=\"" + pixel(px) + "\" y=\"" + pixel(f.bottom + 18) +
+           "\" text-anchor=\"middle\">" + number(std::fabs(v) < x_step * 1e-9 ? 0.0 : v) + "</text>\n";
+  }
+  for (double k = std::round(f.y_min / y_step); k * y_step <= f.y_max + y_step * 1e-9; k += 1) {
+    const double v = k * y_step, py = f.y_pixel(v);
+    svg += "<line x1=\"" + pixel(f.left) + "\" y1=\"" + pixel(py) + "\" x2=\"" + pixel(f.right) +
+           "\" y2=\"" + pixel(py) + "\" stroke=\"#dddddd\"/>\n";
+    svg += "<text x=\"" + pixel(f.left - 8) + "\" y=\"" + pixel(py + 4) +
+           "\" text-anchor=\"end\">" + number(std::fabs(v) < y_step * 1e-9 ? 0.0 : v) + "</text>\n";
+  }
+  svg += "<rect x=\"" + pixel(f.left) + "\" y=\"" + pixel(f.top) + "\" width=\"" +
+         pixel(f.right - f.left) + "\" height=\"" + pixel(f.bottom - f.top) +
+         "\" fill=\"none\" stroke=\"black\"/>\n";
+  svg += "<text x=\"" + pixel((f.left + f.right) / 2) + "\" y=\"" + pixel(f.bottom + 40) +
+         "\" text-anchor=\"middle\">Nominal strain</text>\n";
+  svg += "<text transform=\"translate(22 " + pixel((f.top + f.bottom) / 2) +
+         ") rotate(-90)\" text-anchor=\"middle\">Nominal stress</text>\n";
+
+  // Fitted curves: runs of stable samples solid, unstable ones dashed.
+  svg += "<g clip-path=\"url(#area)\" fill=\"none\" stroke-width=\"2\">\n";
+  if (n > 0 && parameters_finite(result, n)) {
+    for (TestMode mode : kModes) {
+      const Span strains = curve_span(problem, mode);
+      if (strains.empty) continue;
+      std::string run;
+      bool run_stable = true;
+      auto flush = [&] {
+        if (run.find(' ') != std::string::npos) {
+          svg += "<polyline stroke=\"" + std::string(mode_colour(mode)) + "\"" +
+                 (run_stable ? "" : " stroke-dasharray=\"7 5\"") + " points=\"" + run + "\"/>\n";
+        }
+        run.clear();
+      };
+      for (int k = 0; k <= kCurveSamples; ++k) {
+        const double strain = strains.lo + (strains.hi - strains.lo) * k / kCurveSamples;
+        const double stress = model_stress(result.parameters, n, mode, strain);
+        const bool stable = drucker_stable(result.parameters, n, mode, strain);
+        if (!std::isfinite(stress)) {
+          flush();
+          continue;
+        }
+        // Clamp far-off values so that the clipped line keeps its direction.
+        const double py = std::clamp(f.y_pixel(stress), -10.0 * kPlotHeight, 11.0 * kPlotHeight);
+        const std::string point = pixel(f.x_pixel(strain)) + "," + pixel(py);
+        if (!run.empty() && stable != run_stable) {
+          run += " " + point;  // the run ends where the next one starts
+          flush();
+        }
+        if (run.empty()) run_stable = stable;
+        run += (run.empty() ? "" : " ") + point;
+      }
+      flush();
+    }
+  }
+  svg += "</g>\n";
+
+  // Test points.
+  for (std::int64_t i = 0; i < problem.point_count; ++i) {
+    svg += marker(mode_of(problem, i), f.x_pixel(problem.stretch[i] - 1.0),
+                  f.y_pixel(problem.stress[i]));
+  }
+
+  // Legend.
+  double ly = f.top + 12;
+  const double lx = f.right + 22;
+  for (TestMode mode : kModes) {
+    const ModeRange range = mode_range(problem, mode);
+    if (range.end <= range.begin) continue;
+    svg += "<line x1=\"" + pixel(lx - 12) + "\" y1=\"" + pixel(ly) + "\" x2=\"" + pixel(lx + 12) +
+           "\" y2=\"" + pixel(ly) + "\" stroke=\"" + mode_colour(mode) + "\" stroke-width=\"2\"/>\n";
+    svg += marker(mode, lx, ly);
+    svg += "<text x=\"" + pixel(lx + 22) + "\" y=\"" + pixel(ly + 4) + "\">" + mode_name(mode) +
+           "</text>\n";
+    ly += 24;
+  }
+  svg += "<line x1=\"" + pixel(lx - 12) + "\" y1=\"" + pixel(ly) + "\" x2=\"" + pixel(lx + 12) +
+         "\" y2=\"" + pixel(ly) + "\" stroke=\"black\" stroke-width=\"2\" stroke-dasharray=\"7 5\"/>\n";
+  svg += "<text x=\"" + pixel(lx + 22) + "\" y=\"" + pixel(ly + 4) + "\">unstable</text>\n";
+  svg += "</svg>\n";
+  return svg;
+}
+
+}  // namespace ogden

@@ -1,0 +1,104 @@
+#include "analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace ogden {
+namespace {
+
+ParameterVector terms(std::vector<double> values) {
+  ParameterVector p{};
+  for (std::size_t k = 0; k < values.size(); ++k) p[k] = values[k];
+  return p;
+}
+
+FitProblem planar_points(int n, std::vector<double> strains) {
+  FitProblem problem;
+  problem.term_count = n;
+  problem.planar_count = problem.point_count = static_cast<int>(strains.size());
+  for (double s : strains) {
+    problem.stretch.push_back(1.0 + s);
+    problem.stress.push_back(s);
+  }
+  return problem;
+}
+
+TEST(Stability, OneTermFollowsTheSignOfMu) {
+  FitProblem problem = planar_points(1, {0.5});
+  // b·α > 0: every d_i > 0, stable everywhere; b·α < 0: unstable at once.
+  for (const ModeStability& s : stability_limits(problem, terms({1.0, 2.0}))) {
+    EXPECT_FALSE(s.tension.unstable) << mode_name(s.mode);
+    EXPECT_FALSE(s.compression.unstable) << mode_name(s.mode);
+  }
+  for (const ModeStability& s : stability_limits(problem, terms({-1.0, 2.0}))) {
+    EXPECT_TRUE(s.tension.unstable && s.tension.strain == 0.0) << mode_name(s.mode);
+    EXPECT_TRUE(s.compression.unstable && s.compression.strain == 0.0) << mode_name(s.mode);
+  }
+}
+
+// μ1 = 1, α1 = 2 and μ2 = −0.1, α2 = −2 (b = 2μ/α: 1 and 0.1). In planar
+// tension d1 = 2λ² − 0.2λ⁻², d2 = 1.8, d3 = 2λ⁻² − 0.2λ², so d1 + d3 =
+// 1.8(λ² + λ⁻²) > 0 always, and with t = λ² + λ⁻² the second condition is
+// −0.1t² + 0.81t + 1.21 > 0, failing for t > (8.1 + √114.01)/2. The onset
+// solves λ² + λ⁻² = t; compression mirrors it at 1/λ.
+TEST(Stability, TwoTermPlanarOnsetMatchesTheHandDerivation) {
+  const double t = (8.1 + std::sqrt(114.01)) / 2;
+  const double lambda = std::sqrt((t + std::sqrt(t * t - 4)) / 2);
+  FitProblem problem = planar_points(2, {0.5, 1.0});
+  const ParameterVector p = terms({1.0, 2.0, 0.1, -2.0});
+  const ModeStability planar = stability_limits(problem, p)[1];
+  ASSERT_EQ(planar.mode, TestMode::Planar);
+  ASSERT_TRUE(planar.tension.unstable);
+  EXPECT_NEAR(planar.tension.strain, lambda - 1.0, 1e-9);
+  ASSERT_TRUE(planar.compression.unstable);
+  EXPECT_NEAR(planar.compression.strain, 1.0 / lambda - 1.0, 1e-9);
+  EXPECT_TRUE(drucker_stable(p, 2, TestMode::Planar, lambda - 1.0 - 1e-6));
+  EXPECT_FALSE(drucker_stable(p, 2, TestMode::Planar, lambda - 1.0 + 1e-6));
+}
+
+TEST(Stability, WarnsOnlyInsideTheTestedRange) {
+  const ParameterVector p = terms({1.0, 2.0, 0.1, -2.0});  // planar onset at strain 2.0465
+  EXPECT_TRUE(stability_warnings(planar_points(2, {0.5, 1.5}), p).empty());
+  EXPECT_EQ(stability_warnings(planar_points(2, {0.5, 2.5}), p),
+            std::vector<std::string>{"unstable in planar tension above nominal strain 2.05"});
+  EXPECT_EQ(stability_warnings(planar_points(2, {-0.8, 0.5}), p),
+            std::vector<std::string>{"unstable in planar compression below nominal strain -0.672"});
+  // A test point past the grid's end is checked too.
+  const ModeStability far = stability_limits(planar_points(1, {12.0}), terms({1.0, 2.0}))[1];
+  EXPECT_FALSE(far.tension.unstable);
+  // No terms, or constants that are not finite: nothing to judge.
+  EXPECT_TRUE(stability_warnings(planar_points(0, {0.5}), p).empty());
+  EXPECT_TRUE(stability_warnings(planar_points(1, {0.5}), terms({NAN, 2.0})).empty());
+}
+
+TEST(ModeQuality, FiguresPerModeWithPoints) {
+  FitProblem problem;
+  problem.term_count = 1;
+  problem.uniaxial_count = 2;
+  problem.equibiaxial_count = 1;
+  problem.point_count = 3;
+  problem.stretch = {1.5, 2.0, 1.2};
+  const ParameterVector p = terms({1.0, 2.0});
+  // Uniaxial stresses off the model by +0.1 and −0.3; the equibiaxial one exact.
+  problem.stress = {1.5 - std::pow(1.5, -2.0) + 0.1, 2.0 - std::pow(2.0, -2.0) - 0.3,
+                    1.2 - std::pow(1.2, -5.0)};
+  const std::vector<ModeQuality> modes = mode_quality(problem, p);
+  ASSERT_EQ(modes.size(), 2u);
+  EXPECT_EQ(modes[0].mode, TestMode::Uniaxial);
+  EXPECT_EQ(modes[0].points, 2);
+  EXPECT_DOUBLE_EQ(modes[0].min_strain, 0.5);
+  EXPECT_DOUBLE_EQ(modes[0].max_strain, 1.0);
+  EXPECT_NEAR(modes[0].rms, std::sqrt((0.01 + 0.09) / 2), 1e-12);
+  EXPECT_NEAR(modes[0].max_residual, 0.3, 1e-12);
+  const double spread = std::pow(problem.stress[0] - problem.stress[1], 2) / 2;
+  EXPECT_NEAR(modes[0].r_squared, 1.0 - 0.1 / spread, 1e-12);
+  EXPECT_EQ(modes[1].mode, TestMode::Equibiaxial);
+  EXPECT_NEAR(modes[1].rms, 0.0, 1e-15);
+  EXPECT_FALSE(modes[1].has_r_squared);  // one point: no spread
+}
+
+}  // namespace
+}  // namespace ogden
