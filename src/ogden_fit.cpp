@@ -1,6 +1,7 @@
 #include "ogden_fit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <condition_variable>
 #include <cstddef>
@@ -54,59 +55,77 @@ inline double point_residual(double lambda, double log_lambda, double a, double 
   return stress - total;
 }
 
-// Adds, for the points 0 … m − 1 in order, the products of Jacobian rows
-// (row length np) to rows [k_begin, k_end) of the upper triangle of JᵀJ
-// (row length kMaxParameters) and the matching entries of Jᵀr. Each entry is
-// its own sum over the points in index order, started from the value it has.
-// NP = np fixed at compile time lets the sums stay in registers.
+constexpr std::size_t kBlockPoints = 256;  // points summed per pass over one row of the
+                                           // triangle: their rows stay in the nearest cache
+
+// The sums of JᵀJ and Jᵀr over augmented rows [J_i0 … J_i(np−1), r_i] (row
+// length np + 1): row k of the augmented triangle holds the np − k + 1 sums
+// Σ_i J_ik·J_il for l = k … np − 1 and then Σ_i J_ik·r_i.
+using TriangleSums = double[kMaxParameters][kMaxParameters + 1];
+
+// Adds the products of points [begin, end), in order, to row K of the
+// augmented triangle; NP fixed at compile time keeps the row's sums in
+// registers.
+template <int NP, int K>
+void sum_row_block(const double* rows, std::size_t begin, std::size_t end, double* sums) {
+  constexpr int kCount = NP - K + 1;
+  double s[kCount];
+  for (int c = 0; c < kCount; ++c) s[c] = sums[c];
+  for (std::size_t i = begin; i < end; ++i) {
+    const double* row = rows + i * (NP + 1);
+    const double jk = row[K];
+    for (int c = 0; c < kCount; ++c) s[c] = s[c] + jk * row[K + c];
+  }
+  for (int c = 0; c < kCount; ++c) sums[c] = s[c];
+}
+
+using RowKernel = void (*)(const double*, std::size_t, std::size_t, double*);
+
+template <int NP, std::size_t... K>
+constexpr std::array<RowKernel, NP> row_kernels(std::index_sequence<K...>) {
+  return {&sum_row_block<NP, static_cast<int>(K)>...};
+}
+
 template <int NP>
-void accumulate_rows_fixed(const double* jacobian, const double* residuals, std::size_t m,
-                           int k_begin, int k_end, double* normal, double* gradient) {
-  double sums[NP][NP + 1];  // row k: the products with column l ≥ k, then the gradient entry
-  for (int k = 0; k < NP; ++k) {
-    for (int l = k; l < NP; ++l) sums[k][l] = normal[k * kMaxParameters + l];
-    sums[k][NP] = gradient[k];
-  }
-  for (std::size_t i = 0; i < m; ++i) {
-    const double* row = jacobian + i * NP;
-    const double r = residuals[i];
-    for (int k = 0; k < NP; ++k) {
-      if (k < k_begin || k >= k_end) continue;
-      const double jk = row[k];
-      for (int l = k; l < NP; ++l) sums[k][l] = sums[k][l] + jk * row[l];
-      sums[k][NP] = sums[k][NP] + jk * r;
-    }
-  }
-  for (int k = k_begin; k < k_end; ++k) {
-    for (int l = k; l < NP; ++l) normal[k * kMaxParameters + l] = sums[k][l];
-    gradient[k] = sums[k][NP];
-  }
+RowKernel row_kernel_of(int k) {
+  static constexpr std::array<RowKernel, NP> kKernels = row_kernels<NP>(std::make_index_sequence<NP>{});
+  return kKernels[static_cast<std::size_t>(k)];
 }
 
-void accumulate_normal_rows(const double* jacobian, const double* residuals, std::size_t m,
-                            int np, int k_begin, int k_end, double* normal, double* gradient) {
+RowKernel row_kernel(int np, int k) {
   switch (np) {
-    case 2: return accumulate_rows_fixed<2>(jacobian, residuals, m, k_begin, k_end, normal, gradient);
-    case 4: return accumulate_rows_fixed<4>(jacobian, residuals, m, k_begin, k_end, normal, gradient);
-    case 6: return accumulate_rows_fixed<6>(jacobian, residuals, m, k_begin, k_end, normal, gradient);
-    case 8: return accumulate_rows_fixed<8>(jacobian, residuals, m, k_begin, k_end, normal, gradient);
-    case 10: return accumulate_rows_fixed<10>(jacobian, residuals, m, k_begin, k_end, normal, gradient);
-    case 12: return accumulate_rows_fixed<12>(jacobian, residuals, m, k_begin, k_end, normal, gradient);
-    default: return;  // no terms: nothing to sum
+    case 2: return row_kernel_of<2>(k);
+    case 4: return row_kernel_of<4>(k);
+    case 6: return row_kernel_of<6>(k);
+    case 8: return row_kernel_of<8>(k);
+    case 10: return row_kernel_of<10>(k);
+    default: return row_kernel_of<12>(k);
   }
 }
 
-// Completes a step from the upper triangle of JᵀJ and from Jᵀr: mirrors the
-// triangle, adds the damping to the diagonal, inverts, writes trial = p − δ
-// (first np slots) and returns e = Σ δ_k².
-double finish_step(const double* upper, const double* gradient, int np, double damping,
-                   const ParameterVector& p, ParameterVector& trial) {
+// Rows [k_begin, k_end) of the augmented triangle over points 0 … m − 1:
+// each sum starts at 0 and takes the points in index order.
+void sum_triangle_rows(const double* rows, std::size_t m, int np, int k_begin, int k_end,
+                       TriangleSums& sums) {
+  for (int k = k_begin; k < k_end; ++k) {
+    for (int c = 0; c <= np - k; ++c) sums[k][c] = 0.0;
+  }
+  for (std::size_t begin = 0; begin < m; begin += kBlockPoints) {
+    const std::size_t end = std::min(m, begin + kBlockPoints);
+    for (int k = k_begin; k < k_end; ++k) row_kernel(np, k)(rows, begin, end, sums[k]);
+  }
+}
+
+// Completes a step from the augmented triangle: mirrors JᵀJ, adds the
+// damping to the diagonal, inverts, writes trial = p − δ (first np slots) and
+// returns e = Σ δ_k².
+double finish_step(const TriangleSums& sums, int np, double damping, const ParameterVector& p,
+                   ParameterVector& trial) {
   double normal[kMaxParameters * kMaxParameters] = {};
   double inverse[kMaxParameters * kMaxParameters] = {};
   for (int k = 0; k < np; ++k) {
     for (int l = 0; l < np; ++l) {
-      normal[k * kMaxParameters + l] =
-          l >= k ? upper[k * kMaxParameters + l] : upper[l * kMaxParameters + k];
+      normal[k * kMaxParameters + l] = l >= k ? sums[k][l - k] : sums[l][k - l];
     }
   }
   for (int k = 0; k < np; ++k) {
@@ -116,7 +135,9 @@ double finish_step(const double* upper, const double* gradient, int np, double d
   double length = 0.0;
   for (int k = 0; k < np; ++k) {
     double delta = 0.0;
-    for (int l = 0; l < np; ++l) delta = delta + inverse[k * kMaxParameters + l] * gradient[l];
+    for (int l = 0; l < np; ++l) {
+      delta = delta + inverse[k * kMaxParameters + l] * sums[l][np - l];
+    }
     trial[k] = p[k] - delta;
     length = length + delta * delta;
   }
@@ -195,37 +216,38 @@ class Team {
 
 }  // namespace
 
-// The fit's storage, taken once per fit: ln λ per point, and the residuals and
-// Jacobian rows (row length np) of the current vector and of the trial.
+// The fit's storage, taken once per fit: ln λ per point, the augmented rows
+// [J_i, r_i] (row length np + 1) of the current vector and of the trial, and
+// the triangle of the current vector's normal equations while it holds.
 struct FitWork {
   std::size_t m = 0;
   int n = 0;
   int np = 0;
+  std::size_t stride = 1;
   std::vector<double> log_stretch;
-  std::vector<double> residuals;
-  std::vector<double> jacobian;
-  std::vector<double> trial_residuals;
-  std::vector<double> trial_jacobian;
+  std::vector<double> rows;
+  std::vector<double> trial_rows;
   double current_sum = 0.0;  // S of the current vector
+  TriangleSums sums = {};    // normal equations of the current vector
+  bool sums_valid = false;   // whether `sums` belong to the current vector
   Team team;
-  // Rows [row_split[t], row_split[t + 1]) of JᵀJ are summed by member t.
+  // Rows [row_split[t], row_split[t + 1]) of the triangle are summed by member t.
   std::vector<int> row_split;
 
   FitWork(const FitProblem& problem, int threads)
       : m(static_cast<std::size_t>(problem.point_count)),
         n(problem.term_count),
         np(2 * problem.term_count),
+        stride(static_cast<std::size_t>(np) + 1),
         log_stretch(m),
-        residuals(m),
-        jacobian(m * static_cast<std::size_t>(np)),
-        trial_residuals(m),
-        trial_jacobian(m * static_cast<std::size_t>(np)),
+        rows(m * stride),
+        trial_rows(m * stride),
         team(threads),
         row_split(static_cast<std::size_t>(threads) + 1, 0) {
     for (std::size_t i = 0; i < m; ++i) log_stretch[i] = std::log(problem.stretch[i]);
-    // Row k of the triangle holds np − k products and one gradient entry:
-    // each row goes to the member in whose share of all the sums its middle
-    // lies, so that the members sum about the same number of entries.
+    // Row k of the triangle holds np − k + 1 sums: each row goes to the
+    // member in whose share of all the sums its middle lies, so that the
+    // members sum about the same number of entries.
     const int total = np * (np + 1) / 2 + np;
     int before = 0;
     for (int k = 0; k < np; ++k) {
@@ -236,10 +258,9 @@ struct FitWork {
     }
   }
 
-  // Residuals and Jacobian rows of p, spread over the team by ranges of
+  // The augmented rows of p into `out`, spread over the team by ranges of
   // points; returns S = Σ r_i², summed in index order.
-  double evaluate(const FitProblem& problem, const ParameterVector& p, double* out_residuals,
-                  double* out_jacobian) {
+  double evaluate(const FitProblem& problem, const ParameterVector& p, double* out) {
     const int members = team.size();
     auto job = [&](int t) {
       const std::size_t begin = m * static_cast<std::size_t>(t) / static_cast<std::size_t>(members);
@@ -247,24 +268,30 @@ struct FitWork {
           m * static_cast<std::size_t>(t + 1) / static_cast<std::size_t>(members);
       for (std::size_t i = begin; i < end; ++i) {
         const double a = lateral_factor(mode_of(problem, static_cast<std::int64_t>(i)));
-        out_residuals[i] = point_residual(problem.stretch[i], log_stretch[i], a, problem.stress[i],
-                                          p.data(), n, out_jacobian + i * static_cast<std::size_t>(np));
+        double* row = out + i * stride;
+        row[np] = point_residual(problem.stretch[i], log_stretch[i], a, problem.stress[i],
+                                 p.data(), n, row);
       }
     };
     team.run(job);
     double sum = 0.0;
-    for (std::size_t i = 0; i < m; ++i) sum = out_residuals[i] * out_residuals[i] + sum;
+    for (std::size_t i = 0; i < m; ++i) {
+      const double r = out[i * stride + static_cast<std::size_t>(np)];
+      sum = r * r + sum;
+    }
     return sum;
   }
 
-  // JᵀJ (upper triangle) and Jᵀr of the current vector, rows spread over the team.
-  void normal_equations(double* upper, double* gradient) {
+  // The normal equations of the current vector, rows of the triangle spread
+  // over the team; kept until the current vector changes.
+  void update_sums() {
+    if (sums_valid) return;
     auto job = [&](int t) {
-      accumulate_normal_rows(jacobian.data(), residuals.data(), m, np,
-                             row_split[static_cast<std::size_t>(t)],
-                             row_split[static_cast<std::size_t>(t) + 1], upper, gradient);
+      sum_triangle_rows(rows.data(), m, np, row_split[static_cast<std::size_t>(t)],
+                        row_split[static_cast<std::size_t>(t) + 1], sums);
     };
     team.run(job);
+    sums_valid = true;
   }
 };
 
@@ -336,16 +363,17 @@ double damped_step(const FitProblem& problem, const ParameterVector& p, const do
                    double damping, ParameterVector& trial) {
   const std::size_t m = static_cast<std::size_t>(problem.point_count);
   const int np = 2 * problem.term_count;
-  std::vector<double> jacobian(m * static_cast<std::size_t>(np));
+  const std::size_t stride = static_cast<std::size_t>(np) + 1;
+  std::vector<double> rows(m * stride);
   for (std::size_t i = 0; i < m; ++i) {
     const double a = lateral_factor(mode_of(problem, static_cast<std::int64_t>(i)));
     point_residual(problem.stretch[i], std::log(problem.stretch[i]), a, problem.stress[i],
-                   p.data(), problem.term_count, jacobian.data() + i * static_cast<std::size_t>(np));
+                   p.data(), problem.term_count, rows.data() + i * stride);
+    rows[i * stride + static_cast<std::size_t>(np)] = residuals[i];
   }
-  double upper[kMaxParameters * kMaxParameters] = {};
-  double gradient[kMaxParameters] = {};
-  accumulate_normal_rows(jacobian.data(), residuals, m, np, 0, np, upper, gradient);
-  return finish_step(upper, gradient, np, damping, p, trial);
+  TriangleSums sums = {};
+  sum_triangle_rows(rows.data(), m, np, 0, np, sums);
+  return finish_step(sums, np, damping, p, trial);
 }
 
 FitState begin_fit(const FitProblem& problem, const ParameterVector& start,
@@ -359,26 +387,23 @@ FitState begin_fit(const FitProblem& problem, const ParameterVector& start,
   state.trial = start;
   state.work = std::make_shared<FitWork>(problem, threads);
   FitWork& work = *state.work;
-  work.current_sum = work.evaluate(problem, start, work.residuals.data(), work.jacobian.data());
+  work.current_sum = work.evaluate(problem, start, work.rows.data());
   return state;
 }
 
 bool fit_iteration(const FitProblem& problem, FitState& state) {
   FitWork& work = *state.work;
   state.sum = work.current_sum;
-  double upper[kMaxParameters * kMaxParameters] = {};
-  double gradient[kMaxParameters] = {};
-  work.normal_equations(upper, gradient);
-  state.step_length = finish_step(upper, gradient, work.np, state.damping, state.current, state.trial);
-  state.trial_sum =
-      work.evaluate(problem, state.trial, work.trial_residuals.data(), work.trial_jacobian.data());
+  work.update_sums();
+  state.step_length = finish_step(work.sums, work.np, state.damping, state.current, state.trial);
+  state.trial_sum = work.evaluate(problem, state.trial, work.trial_rows.data());
   state.accepted = !(state.trial_sum > state.sum || (is_nan(state.trial_sum) && !is_nan(state.sum)));
   if (state.accepted) {
     state.damping = state.damping / kDampingFactor;
     for (int k = 0; k < work.np; ++k) state.current[k] = state.trial[k];
-    std::swap(work.residuals, work.trial_residuals);
-    std::swap(work.jacobian, work.trial_jacobian);
+    std::swap(work.rows, work.trial_rows);
     work.current_sum = state.trial_sum;
+    work.sums_valid = false;
   } else {
     state.damping = state.damping * kDampingFactor;
   }
