@@ -23,18 +23,6 @@ constexpr double kStartExponents[] = {1.0, -2.0, 10.0};
 
 bool is_nan(double x) { return x != x; }
 
-// Processors this process may run on: its affinity mask where the system has
-// one (so that a process pinned to one core uses one thread), else the
-// machine's hardware threads; at least 1.
-int available_processors() {
-#if defined(__linux__)
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-#endif
-  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
-
 // Residual r = stress − f of one point with stretch λ, ln λ and lateral
 // factor a, for the n terms of p; when `row` is given, also its Jacobian row
 // (2n entries). The one definition of the per-point arithmetic.
@@ -294,6 +282,15 @@ struct FitWork {
     sums_valid = true;
   }
 };
+
+int available_processors() {
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
 
 ParameterVector start_vector(int n) {
   ParameterVector p{};

@@ -87,6 +87,11 @@ struct FitOptions {
   std::int64_t min_points_per_thread = 8192;  // fewer points per thread do not pay for it
 };
 
+// Processors this process may run on: its affinity mask where the system has
+// one (so that a process pinned to one core uses one thread), else the
+// machine's hardware threads; at least 1.
+int available_processors();
+
 struct FitWork;  // the fit's buffers and threads, private to the fit
 
 // State of one fit between iterations.

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "analysis.h"
+#include "global_search.h"
 #include "ogden_fit.h"
 #include "plot.h"
 #include "report.h"
@@ -28,6 +29,7 @@ constexpr const char* kUsage =
     "  --details      add fit quality per mode and Drucker stability limits\n"
     "  --abaqus       add the *HYPERELASTIC, OGDEN material card\n"
     "  --plot F.svg   write an SVG chart of the data and the fitted curves to F.svg\n"
+    "  --global       search a grid of exponent sets for the best fit, then refine it\n"
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
@@ -45,6 +47,7 @@ struct Options {
   bool version = false;
   bool details = false;
   bool abaqus = false;
+  bool global = false;
   std::string plot_path;   // empty: no plot
   std::string input_path;  // empty or "-": standard input
 };
@@ -79,14 +82,15 @@ bool parse_options(const std::vector<std::string>& args, Options& options, std::
         error = "option '--plot' needs a file name";
         return false;
       }
-    } else if (name == "--details" || name == "--abaqus" || name == "--help" || name == "-h" ||
-               name == "--version") {
+    } else if (name == "--details" || name == "--abaqus" || name == "--global" ||
+               name == "--help" || name == "-h" || name == "--version") {
       if (has_value) {
         error = "option '" + name + "' takes no value";
         return false;
       }
       options.details |= name == "--details";
       options.abaqus |= name == "--abaqus";
+      options.global |= name == "--global";
       options.help |= name == "--help" || name == "-h";
       options.version |= name == "--version";
     } else {
@@ -95,6 +99,17 @@ bool parse_options(const std::vector<std::string>& args, Options& options, std::
     }
   }
   return true;
+}
+
+// One line on how the global search went, for --details.
+std::string describe_search(const GlobalResult& global, int n) {
+  std::string note = "Global search: " + std::to_string(global.sets_screened) +
+                     " exponent sets screened, " + std::to_string(global.starts_refined) +
+                     " starts refined (the fixed start among them); the best began ";
+  if (global.fixed_start_won) return note + "at the fixed start\n";
+  note += "at the grid exponents";
+  for (int j = 0; j < n; ++j) note += (j ? ", " : " ") + format_g(global.start[2 * j + 1]);
+  return note + "\n";
 }
 
 // Writes `text` to `path` in one piece: to a new file beside it first, then
@@ -166,13 +181,21 @@ int run_program(const std::vector<std::string>& args, std::istream& in, std::ost
   }
 
   const int n = problem.term_count;
-  const FitResult result = run_fit(problem, start_vector(n));
+  FitResult result;
+  std::string search_note;  // for --details: how the global search went
+  if (options.global) {
+    const GlobalResult global = global_fit(problem);
+    result = global.fit;
+    search_note = describe_search(global, n);
+  } else {
+    result = run_fit(problem, start_vector(n));
+  }
 
   std::vector<std::string> warnings = stability_warnings(problem, result.parameters);
   std::string text = format_report(result, n);
   if (options.details) {
     text += '\n';
-    text += format_details(problem, result);
+    text += format_details(problem, result, search_note);
   }
   if (options.abaqus) {
     if (const std::string card = format_abaqus_card(result, n); !card.empty()) {

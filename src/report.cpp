@@ -118,12 +118,14 @@ std::string stability_side(const Onset& onset, const char* side, double extent) 
 
 }  // namespace
 
-std::string format_details(const FitProblem& problem, const FitResult& result) {
+std::string format_details(const FitProblem& problem, const FitResult& result,
+                           const std::string& note) {
   const int n = problem.term_count;
   const ParameterVector& p = result.parameters;
   double mu0 = 0.0;
   for (int j = 0; j < n; ++j) mu0 += ogden_mu(p, j);
-  std::string out = "Initial shear modulus mu0 = " + format_g(mu0) + "\n";
+  std::string out = note.empty() ? "" : note + "\n";
+  out += "Initial shear modulus mu0 = " + format_g(mu0) + "\n";
 
   const std::vector<ModeQuality> modes = mode_quality(problem, p);
   if (!modes.empty()) {

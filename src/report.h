@@ -30,8 +30,10 @@ std::string format_report(const FitResult& result, int term_count);
 
 // The --details section: the initial shear modulus μ0 = Σ μ_j, a table of
 // points, strain range, RMS and largest residual and R² per mode that has
-// points, and the Drucker stability limits of each mode and side.
-std::string format_details(const FitProblem& problem, const FitResult& result);
+// points, and the Drucker stability limits of each mode and side; `note`
+// (a line, or empty) leads the section.
+std::string format_details(const FitProblem& problem, const FitResult& result,
+                           const std::string& note = "");
 
 // The Abaqus material card "*HYPERELASTIC, OGDEN, N=n" with data lines of at
 // most eight values, μ1, α1, …, μn, αn, D1, …, Dn (D = 0: incompressible),

@@ -1,0 +1,323 @@
+#include "global_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace ogden {
+
+namespace {
+
+constexpr int kGridSize = static_cast<int>(std::size(kGridExponents));
+
+// Basis value φ(λ) = λ^(α − 1) − λ^(a·α − 1) of one term.
+double basis(double lambda, double a, double alpha) {
+  return std::pow(lambda, alpha - 1.0) - std::pow(lambda, a * alpha - 1.0);
+}
+
+// Least squares min ‖y − A·b‖² by Householder QR. `columns` holds the n
+// columns of A, m entries each, and is overwritten; `y` (m entries) too.
+// Returns the sum of squares, or not-a-number for a degenerate basis.
+double solve_least_squares(std::vector<double>& columns, std::vector<double>& y, std::size_t m,
+                           int n, double* b) {
+  if (static_cast<std::size_t>(n) > m) return std::nan("");
+  double largest = 0.0;
+  for (int j = 0; j < n; ++j) {
+    double norm = 0.0;
+    for (std::size_t i = 0; i < m; ++i) norm += columns[j * m + i] * columns[j * m + i];
+    largest = std::max(largest, std::sqrt(norm));
+  }
+  // A non-finite or zero basis fails here: the test is false for not-a-number.
+  if (!(largest > 0.0 && std::isfinite(largest))) return std::nan("");
+  double diagonal[kMaxTerms];
+  for (int j = 0; j < n; ++j) {
+    double* col = &columns[j * m];
+    double norm = 0.0;
+    for (std::size_t i = j; i < m; ++i) norm += col[i] * col[i];
+    norm = std::sqrt(norm);
+    if (!(norm > kRankTolerance * largest)) return std::nan("");
+    const double alpha = col[j] > 0.0 ? -norm : norm;
+    col[j] -= alpha;  // col[j … m) is now the reflector v
+    double v_norm = 0.0;
+    for (std::size_t i = j; i < m; ++i) v_norm += col[i] * col[i];
+    auto reflect = [&](double* target) {
+      double dot = 0.0;
+      for (std::size_t i = j; i < m; ++i) dot += col[i] * target[i];
+      const double scale = 2.0 * dot / v_norm;
+      for (std::size_t i = j; i < m; ++i) target[i] -= scale * col[i];
+    };
+    for (int c = j + 1; c < n; ++c) reflect(&columns[c * m]);
+    reflect(y.data());
+    diagonal[j] = alpha;
+  }
+  for (int j = n - 1; j >= 0; --j) {
+    double value = y[j];
+    for (int c = j + 1; c < n; ++c) value -= columns[c * m + j] * b[c];
+    b[j] = value / diagonal[j];
+  }
+  double sum = 0.0;
+  for (std::size_t i = n; i < m; ++i) sum += y[i] * y[i];
+  return std::isfinite(sum) ? sum : std::nan("");
+}
+
+std::uint64_t binomial(int n, int k) {
+  if (k < 0 || k > n) return 0;
+  std::uint64_t value = 1;
+  for (int i = 1; i <= k; ++i) value = value * static_cast<std::uint64_t>(n - k + i) / i;
+  return value;
+}
+
+// The `rank`-th n-subset of the grid's indices in lexicographic order.
+void unrank(std::uint64_t rank, int n, int* indices) {
+  int next = 0;
+  for (int p = 0; p < n; ++p) {
+    for (int v = next;; ++v) {
+      const std::uint64_t after = binomial(kGridSize - v - 1, n - p - 1);
+      if (rank < after) {
+        indices[p] = v;
+        next = v + 1;
+        break;
+      }
+      rank -= after;
+    }
+  }
+}
+
+// Up to kScreenPointsPerMode evenly spaced points of each mode.
+FitProblem subsample(const FitProblem& problem) {
+  FitProblem screen;
+  screen.term_count = problem.term_count;
+  std::int32_t* counts[] = {&screen.uniaxial_count, &screen.planar_count,
+                            &screen.equibiaxial_count};
+  const std::int64_t begins[] = {0, problem.uniaxial_count,
+                                 static_cast<std::int64_t>(problem.uniaxial_count) + problem.planar_count,
+                                 problem.point_count};
+  for (int mode = 0; mode < 3; ++mode) {
+    const std::int64_t count = begins[mode + 1] - begins[mode];
+    const std::int64_t taken = std::min(count, kScreenPointsPerMode);
+    for (std::int64_t k = 0; k < taken; ++k) {
+      const std::int64_t i = begins[mode] + k * count / taken;
+      screen.stretch.push_back(problem.stretch[i]);
+      screen.stress.push_back(problem.stress[i]);
+    }
+    *counts[mode] = static_cast<std::int32_t>(taken);
+  }
+  screen.point_count = screen.uniaxial_count + screen.planar_count + screen.equibiaxial_count;
+  return screen;
+}
+
+struct Screened {
+  double sum;
+  std::uint64_t rank;
+};
+
+bool better(const Screened& x, const Screened& y) {
+  return x.sum < y.sum || (x.sum == y.sum && x.rank < y.rank);
+}
+
+// The sum of squares of the exponents `alphas` with optimal coefficients, +∞
+// for a degenerate basis (so that a search steps away from it).
+double projected_sum(const FitProblem& problem, const double* alphas, int n) {
+  double b[kMaxTerms];
+  const double sum = optimal_coefficients(problem, alphas, n, b);
+  return std::isfinite(sum) ? sum : std::numeric_limits<double>::infinity();
+}
+
+// Nelder–Mead search over the n exponents from `alphas` (overwritten with the
+// best found), minimising projected_sum on `problem`.
+void polish_exponents(const FitProblem& problem, double* alphas, int n) {
+  struct Vertex {
+    double alpha[kMaxTerms];
+    double sum;
+  };
+  std::vector<Vertex> simplex(static_cast<std::size_t>(n) + 1);
+  for (int v = 0; v <= n; ++v) {
+    for (int j = 0; j < n; ++j) simplex[v].alpha[j] = alphas[j] + (v == j + 1 ? kPolishStep : 0.0);
+    simplex[v].sum = projected_sum(problem, simplex[v].alpha, n);
+  }
+  auto by_sum = [](const Vertex& x, const Vertex& y) { return x.sum < y.sum; };
+  auto point = [&](const double* centre, const Vertex& worst, double t) {
+    Vertex trial;
+    for (int j = 0; j < n; ++j) trial.alpha[j] = centre[j] + t * (worst.alpha[j] - centre[j]);
+    trial.sum = projected_sum(problem, trial.alpha, n);
+    return trial;
+  };
+  for (int evaluations = n + 1; evaluations < kPolishEvaluationsPerTerm * n;) {
+    std::stable_sort(simplex.begin(), simplex.end(), by_sum);
+    Vertex& best = simplex.front();
+    Vertex& worst = simplex.back();
+    if (!(worst.sum - best.sum > kPolishTolerance * best.sum)) break;  // also ends on +∞ − +∞
+    double centre[kMaxTerms] = {};
+    for (int v = 0; v < n; ++v) {
+      for (int j = 0; j < n; ++j) centre[j] += simplex[v].alpha[j] / n;
+    }
+    const Vertex reflected = point(centre, worst, -1.0);
+    ++evaluations;
+    if (reflected.sum < best.sum) {
+      const Vertex expanded = point(centre, worst, -2.0);
+      ++evaluations;
+      worst = expanded.sum < reflected.sum ? expanded : reflected;
+    } else if (reflected.sum < simplex[n - 1].sum) {
+      worst = reflected;
+    } else {
+      const Vertex contracted = point(centre, worst, 0.5);
+      ++evaluations;
+      if (contracted.sum < worst.sum) {
+        worst = contracted;
+      } else {
+        for (int v = 1; v <= n; ++v) {
+          for (int j = 0; j < n; ++j) {
+            simplex[v].alpha[j] = best.alpha[j] + 0.5 * (simplex[v].alpha[j] - best.alpha[j]);
+          }
+          simplex[v].sum = projected_sum(problem, simplex[v].alpha, n);
+        }
+        evaluations += n;
+      }
+    }
+  }
+  std::stable_sort(simplex.begin(), simplex.end(), by_sum);
+  if (std::isfinite(simplex.front().sum)) std::copy_n(simplex.front().alpha, n, alphas);
+}
+
+// Runs job(t) for t = 0 … threads − 1 on that many threads.
+template <class Job>
+void run_parallel(int threads, Job job) {
+  std::vector<std::thread> pool;
+  for (int t = 1; t < threads; ++t) pool.emplace_back(job, t);
+  job(0);
+  for (std::thread& thread : pool) thread.join();
+}
+
+}  // namespace
+
+double optimal_coefficients(const FitProblem& problem, const double* alphas, int n, double* b) {
+  const std::size_t m = static_cast<std::size_t>(problem.point_count);
+  std::vector<double> columns(m * static_cast<std::size_t>(n));
+  for (std::size_t i = 0; i < m; ++i) {
+    const double a = lateral_factor(mode_of(problem, static_cast<std::int64_t>(i)));
+    for (int j = 0; j < n; ++j) columns[j * m + i] = basis(problem.stretch[i], a, alphas[j]);
+  }
+  std::vector<double> y(problem.stress.begin(), problem.stress.end());
+  return solve_least_squares(columns, y, m, n, b);
+}
+
+GlobalResult global_fit(const FitProblem& problem, const FitOptions& options) {
+  const int n = problem.term_count;
+  GlobalResult global;
+  std::vector<ParameterVector> starts = {start_vector(n)};  // the fixed start comes first
+
+  if (n > 0 && problem.point_count > 0) {
+    // The basis of every grid exponent at every screened point, once.
+    const FitProblem screen = subsample(problem);
+    const std::size_t ms = static_cast<std::size_t>(screen.point_count);
+    std::vector<double> table(static_cast<std::size_t>(kGridSize) * ms);
+    for (std::size_t i = 0; i < ms; ++i) {
+      const double a = lateral_factor(mode_of(screen, static_cast<std::int64_t>(i)));
+      for (int g = 0; g < kGridSize; ++g) {
+        table[g * ms + i] = basis(screen.stretch[i], a, kGridExponents[g]);
+      }
+    }
+    const std::uint64_t total = binomial(kGridSize, n);
+    const std::uint64_t sets = std::min<std::uint64_t>(total, kMaxGridSets);
+    global.sets_screened = static_cast<std::int64_t>(sets);
+    const int threads = std::max(1, std::min<int>(available_processors(),
+                                                  options.threads > 0 ? options.threads : 1 << 20));
+    std::vector<std::vector<Screened>> best(static_cast<std::size_t>(threads));
+    run_parallel(threads, [&](int t) {
+      std::vector<double> columns(ms * static_cast<std::size_t>(n)), y(ms);
+      std::vector<Screened>& mine = best[static_cast<std::size_t>(t)];
+      for (std::uint64_t k = sets * t / threads; k < sets * (t + 1) / threads; ++k) {
+        const std::uint64_t rank = k * total / sets;  // an even sample when the grid is larger
+        int indices[kMaxTerms];
+        unrank(rank, n, indices);
+        for (int j = 0; j < n; ++j) {
+          std::copy_n(&table[indices[j] * ms], ms, &columns[j * ms]);
+        }
+        std::copy(screen.stress.begin(), screen.stress.end(), y.begin());
+        double b[kMaxTerms];
+        const double sum = solve_least_squares(columns, y, ms, n, b);
+        if (!std::isfinite(sum)) continue;
+        mine.push_back({sum, rank});
+        if (mine.size() > 4 * kRefinedSets) {
+          std::sort(mine.begin(), mine.end(), better);
+          mine.resize(kRefinedSets);
+        }
+      }
+    });
+    std::vector<Screened> all;
+    for (const auto& mine : best) all.insert(all.end(), mine.begin(), mine.end());
+    std::sort(all.begin(), all.end(), better);
+    all.resize(std::min<std::size_t>(all.size(), kRefinedSets));
+    // Each chosen set polished on the subsample, its coefficients then made
+    // optimal for all points.
+    std::vector<ParameterVector> polished(all.size());
+    std::vector<char> usable(all.size(), 0);
+    run_parallel(std::max(1, std::min<int>(threads, static_cast<int>(all.size()))), [&](int t) {
+      const int members = std::max(1, std::min<int>(threads, static_cast<int>(all.size())));
+      for (std::size_t c = static_cast<std::size_t>(t); c < all.size();
+           c += static_cast<std::size_t>(members)) {
+        int indices[kMaxTerms];
+        unrank(all[c].rank, n, indices);
+        double alphas[kMaxTerms], b[kMaxTerms];
+        for (int j = 0; j < n; ++j) alphas[j] = kGridExponents[indices[j]];
+        polish_exponents(screen, alphas, n);
+        if (!std::isfinite(optimal_coefficients(problem, alphas, n, b))) continue;
+        for (int j = 0; j < n; ++j) {
+          polished[c][2 * j] = b[j];
+          polished[c][2 * j + 1] = alphas[j];
+        }
+        usable[c] = 1;
+      }
+    });
+    for (std::size_t c = 0; c < all.size(); ++c) {
+      if (usable[c]) starts.push_back(polished[c]);
+    }
+  }
+
+  // Small data sets refine their starts side by side, one thread each;
+  // large ones one after another, each fit on all threads.
+  std::vector<FitResult> fits(starts.size());
+  const bool side_by_side = problem.point_count < 2 * options.min_points_per_thread;
+  if (side_by_side) {
+    FitOptions single = options;
+    single.threads = 1;
+    const int threads = std::max(1, std::min<int>(available_processors(),
+                                                  static_cast<int>(starts.size())));
+    run_parallel(threads, [&](int t) {
+      for (std::size_t c = static_cast<std::size_t>(t); c < starts.size();
+           c += static_cast<std::size_t>(threads)) {
+        fits[c] = run_fit(problem, starts[c], single);
+      }
+    });
+  } else {
+    for (std::size_t c = 0; c < starts.size(); ++c) fits[c] = run_fit(problem, starts[c], options);
+  }
+
+  // The lowest finite sum among the runs that stopped on the tolerance, else
+  // among all; not-a-number never wins; ties go to the earlier start.
+  std::size_t chosen = 0;
+  bool chosen_converged = false;
+  bool chosen_finite = false;
+  for (std::size_t c = 0; c < fits.size(); ++c) {
+    const bool finite = std::isfinite(fits[c].sum);
+    const bool converged = fits[c].converged && finite;
+    const bool wins = c == 0 || (converged && !chosen_converged) ||
+                      (converged == chosen_converged && finite &&
+                       (!chosen_finite || fits[c].sum < fits[chosen].sum));
+    if (wins) {
+      chosen = c;
+      chosen_converged = converged;
+      chosen_finite = finite;
+    }
+  }
+  global.fit = fits[chosen];
+  global.starts_refined = static_cast<int>(starts.size());
+  global.fixed_start_won = chosen == 0;
+  global.start = starts[chosen];
+  return global;
+}
+
+}  // namespace ogden

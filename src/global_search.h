@@ -1,0 +1,58 @@
+// Global search: the best fit the model admits, for data the fixed start
+// cannot reach (a dominant negative exponent, over-parameterised sets).
+//
+// The model is linear in the coefficients: for fixed exponents α the best b
+// solve a linear least-squares problem, solved here by Householder QR of the
+// N-column basis φ_j(λ_i) = λ_i^(α_j − 1) − λ_i^(a_i·α_j − 1). A deterministic
+// grid of exponent sets (kGridExponents, N distinct values, α = 0 excluded)
+// is screened with those optimal coefficients on an evenly spaced subsample
+// of each mode; the best few sets are polished there (a Nelder–Mead search
+// over the exponents, with the coefficients optimal at every step), then
+// refined, with their optimal coefficients on the full data, by the program's
+// own fit, as is the fixed start. The result
+// is the refined run with the lowest sum of squares that stopped on the step
+// tolerance, or the lowest of all when none did. The same data give the same
+// result, whatever the number of threads.
+#ifndef OGDEN_FIT_GLOBAL_SEARCH_H
+#define OGDEN_FIT_GLOBAL_SEARCH_H
+
+#include <cstdint>
+
+#include "ogden_fit.h"
+
+namespace ogden {
+
+// The grid's exponents, from −12 to 30.
+inline constexpr double kGridExponents[] = {-12, -10, -8, -6,  -5,  -4,  -3, -2.5, -2, -1.5,
+                                            -1,  -0.5, 0.5, 1, 1.5, 2, 2.5, 3,  4,  5,
+                                            6,   8,   10,  12, 15,  20, 25,  30};
+inline constexpr int kMaxGridSets = 4000;           // exponent sets screened at most; larger
+                                                    // grids (N ≥ 4) are sampled evenly
+inline constexpr std::int64_t kScreenPointsPerMode = 400;  // points of a mode the screen uses
+inline constexpr int kRefinedSets = 12;             // best screened sets refined on all points
+inline constexpr int kPolishEvaluationsPerTerm = 150;  // sums a polish of the exponents may take
+inline constexpr double kPolishStep = 0.25;         // first simplex step of a polish, in α
+inline constexpr double kPolishTolerance = 1e-10;   // relative spread of sums that ends a polish
+inline constexpr double kRankTolerance = 1e-12;     // a basis column whose QR pivot is below
+                                                    // this share of the largest is degenerate
+
+// The coefficients b (n of them, into `b`) that minimise S on `problem` for the
+// exponents `alphas`, in the model's residual form. Returns that S, or
+// not-a-number when the basis is degenerate (rank below n, or not finite).
+double optimal_coefficients(const FitProblem& problem, const double* alphas, int n, double* b);
+
+struct GlobalResult {
+  FitResult fit;                 // the chosen refined run
+  std::int64_t sets_screened = 0;
+  int starts_refined = 0;        // the screened sets refined, and the fixed start
+  bool fixed_start_won = false;  // the chosen run began at the fixed start
+  ParameterVector start{};       // where the chosen run began
+};
+
+// The global search on `problem` (term_count terms), its fits spread as
+// `options` say.
+GlobalResult global_fit(const FitProblem& problem, const FitOptions& options = {});
+
+}  // namespace ogden
+
+#endif  // OGDEN_FIT_GLOBAL_SEARCH_H
