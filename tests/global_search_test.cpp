@@ -1,0 +1,220 @@
+#include "global_search.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "report.h"
+
+namespace ogden {
+namespace {
+
+struct Term {
+  double mu, alpha;
+};
+
+// Test data of a material with the given Ogden terms: 14 uniaxial points to
+// strain 3, 10 planar to 2, 10 equibiaxial to 1.5 (or only uniaxial ones),
+// with 1% relative noise from a fixed seed, fitted with n terms.
+FitProblem material_data(const std::vector<Term>& terms, int n, bool uniaxial_only = false) {
+  FitProblem problem;
+  problem.term_count = n;
+  problem.uniaxial_count = uniaxial_only ? 20 : 14;
+  problem.planar_count = uniaxial_only ? 0 : 10;
+  problem.equibiaxial_count = uniaxial_only ? 0 : 10;
+  problem.point_count = problem.uniaxial_count + problem.planar_count + problem.equibiaxial_count;
+  std::mt19937_64 random(5);
+  std::normal_distribution<double> noise(0.0, 0.01);
+  const int counts[] = {problem.uniaxial_count, problem.planar_count, problem.equibiaxial_count};
+  const double tops[] = {uniaxial_only ? 4.0 : 3.0, 2.0, 1.5};
+  const double factors[] = {-0.5, -1.0, -2.0};
+  for (int mode = 0; mode < 3; ++mode) {
+    for (int k = 1; k <= counts[mode]; ++k) {
+      const double lambda = 1.0 + tops[mode] * k / counts[mode];
+      double stress = 0.0;
+      for (const Term& t : terms) {
+        stress += 2 * t.mu / t.alpha *
+                  (std::pow(lambda, t.alpha - 1) - std::pow(lambda, factors[mode] * t.alpha - 1));
+      }
+      problem.stretch.push_back(lambda);
+      problem.stress.push_back(stress * (1.0 + noise(random)));
+    }
+  }
+  return problem;
+}
+
+// S for exponents α with the best coefficients, by the normal equations and
+// Gaussian elimination with partial pivoting: a solver of its own, as a check
+// on the search's.
+double brute_sum(const FitProblem& problem, const double* alphas, int n) {
+  double a[kMaxTerms][kMaxTerms + 1] = {};
+  std::vector<double> phi(static_cast<std::size_t>(n));
+  for (int i = 0; i < problem.point_count; ++i) {
+    const double f = lateral_factor(mode_of(problem, i));
+    for (int j = 0; j < n; ++j) {
+      phi[j] = std::pow(problem.stretch[i], alphas[j] - 1) -
+               std::pow(problem.stretch[i], f * alphas[j] - 1);
+    }
+    for (int r = 0; r < n; ++r) {
+      for (int c = 0; c < n; ++c) a[r][c] += phi[r] * phi[c];
+      a[r][n] += phi[r] * problem.stress[i];
+    }
+  }
+  for (int c = 0; c < n; ++c) {
+    int pivot = c;
+    for (int r = c + 1; r < n; ++r) pivot = std::fabs(a[r][c]) > std::fabs(a[pivot][c]) ? r : pivot;
+    std::swap(a[c], a[pivot]);
+    if (!(std::fabs(a[c][c]) > 1e-300)) return std::numeric_limits<double>::infinity();
+    for (int r = 0; r < n; ++r) {
+      if (r == c) continue;
+      const double m = a[r][c] / a[c][c];
+      for (int k = c; k <= n; ++k) a[r][k] -= m * a[c][k];
+    }
+  }
+  double sum = 0.0;
+  for (int i = 0; i < problem.point_count; ++i) {
+    const double f = lateral_factor(mode_of(problem, i));
+    double model = 0.0;
+    for (int j = 0; j < n; ++j) {
+      model += a[j][n] / a[j][j] *
+               (std::pow(problem.stretch[i], alphas[j] - 1) -
+                std::pow(problem.stretch[i], f * alphas[j] - 1));
+    }
+    sum += (problem.stress[i] - model) * (problem.stress[i] - model);
+  }
+  return std::isfinite(sum) ? sum : std::numeric_limits<double>::infinity();
+}
+
+// The least S a dense grid of exponents finds, over [lo, hi] with `step`,
+// then zoomed in three times around the best.
+double brute_force(const FitProblem& problem, double lo, double hi, double step) {
+  const int n = problem.term_count;
+  double best_alpha[kMaxTerms] = {};
+  double best = std::numeric_limits<double>::infinity();
+  std::vector<double> low(n, lo), high(n, hi);
+  for (int zoom = 0; zoom < 4; ++zoom) {
+    std::vector<int> count(n);
+    for (int j = 0; j < n; ++j) count[j] = static_cast<int>(std::round((high[j] - low[j]) / step));
+    std::vector<int> at(n, 0);
+    double alphas[kMaxTerms];
+    for (bool more = true; more;) {
+      bool valid = true;
+      for (int j = 0; j < n; ++j) {
+        alphas[j] = low[j] + at[j] * step;
+        valid = valid && std::fabs(alphas[j]) > 1e-9 && (j == 0 || alphas[j] > alphas[j - 1] + 1e-9);
+      }
+      if (valid) {
+        const double sum = brute_sum(problem, alphas, n);
+        if (sum < best) {
+          best = sum;
+          std::copy_n(alphas, n, best_alpha);
+        }
+      }
+      more = false;
+      for (int j = n - 1; j >= 0; --j) {
+        if (++at[j] <= count[j]) {
+          more = true;
+          break;
+        }
+        at[j] = 0;
+      }
+    }
+    for (int j = 0; j < n; ++j) {
+      low[j] = best_alpha[j] - 2 * step;
+      high[j] = best_alpha[j] + 2 * step;
+    }
+    step /= 10;
+  }
+  return best;
+}
+
+struct Case {
+  const char* name;
+  FitProblem problem;
+  double lo, hi, step;  // the brute-force grid
+};
+
+// Data the fixed start cannot fit: it ends at the cap, the search finds a
+// converged fit within 0.1% of the best a brute-force search finds.
+TEST(GlobalFit, ReachesTheBestFitWhereTheFixedStartCannot) {
+  const std::vector<Case> cases = {
+      {"one term, alpha -4", material_data({{0.5, -4.0}}, 1), -12, 30, 0.01},
+      {"one term, alpha -2.2", material_data({{0.5, -2.2}}, 1), -12, 30, 0.01},
+      {"one term, alpha -0.8", material_data({{0.5, -0.8}}, 1), -12, 30, 0.01},
+      {"two terms, uniaxial", material_data({{0.5, -3.0}, {0.01, 5.0}}, 2, true), -8, 10, 0.05},
+      {"two terms, alpha -4 dominant", material_data({{0.5, -4.0}, {0.1, 1.5}}, 2), -8, 10, 0.05},
+      {"three terms", material_data({{0.6, -3.0}, {0.1, 2.0}, {0.005, 6.0}}, 3), -6, 8, 0.25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FitResult fixed = run_fit(c.problem, start_vector(c.problem.term_count));
+    EXPECT_FALSE(judge(fixed, c.problem.term_count).usable);
+    const GlobalResult global = global_fit(c.problem);
+    EXPECT_TRUE(judge(global.fit, c.problem.term_count).usable) << global.fit.count;
+    EXPECT_FALSE(global.fixed_start_won);
+    const double best = brute_force(c.problem, c.lo, c.hi, c.step);
+    EXPECT_LE(global.fit.sum, best * 1.001) << "search " << global.fit.sum << ", brute force " << best;
+  }
+}
+
+TEST(GlobalFit, NeverWorseThanAGoodFixedStartFit) {
+  std::ifstream file(OGDEN_EXAMPLES_DIR "/filled_rubber.csv", std::ios::binary);
+  FitProblem problem;
+  ReadError error;
+  ASSERT_TRUE(read_test_data(file, problem, error));
+  const FitResult fixed = run_fit(problem, start_vector(problem.term_count));
+  ASSERT_TRUE(fixed.converged);
+  const GlobalResult global = global_fit(problem);
+  EXPECT_TRUE(global.fit.converged);
+  EXPECT_LE(global.fit.sum, fixed.sum);
+  EXPECT_EQ(global.sets_screened, 3276);  // 28 choose 3: the whole grid
+}
+
+TEST(GlobalFit, LargeGridsAreSampledAndThreadsChangeNoBit) {
+  for (int n = 4; n <= kMaxTerms; ++n) {
+    SCOPED_TRACE(n);
+    FitProblem problem = material_data({{0.4, -2.0}, {0.3, 1.0}, {0.02, 4.0}}, n);
+    FitOptions one, two;
+    one.threads = 1;
+    two.threads = 2;
+    two.min_points_per_thread = 1;
+    const GlobalResult a = global_fit(problem, one);
+    const GlobalResult b = global_fit(problem, two);
+    EXPECT_EQ(a.sets_screened, kMaxGridSets);
+    EXPECT_EQ(a.fit.count, b.fit.count);
+    EXPECT_EQ(std::memcmp(&a.fit.sum, &b.fit.sum, sizeof a.fit.sum), 0);
+    EXPECT_EQ(a.fit.parameters, b.fit.parameters);
+  }
+}
+
+TEST(OptimalCoefficients, RecoversExactCoefficientsAndRefusesDegenerateBases) {
+  FitProblem problem = material_data({{0.4, -2.0}, {0.02, 4.0}}, 2);
+  // Replace the noisy stresses by the model's own.
+  const double b_true[] = {2 * 0.4 / -2.0, 2 * 0.02 / 4.0};
+  const double alphas[] = {-2.0, 4.0};
+  for (int i = 0; i < problem.point_count; ++i) {
+    const double f = lateral_factor(mode_of(problem, i));
+    problem.stress[i] = 0.0;
+    for (int j = 0; j < 2; ++j) {
+      problem.stress[i] += b_true[j] * (std::pow(problem.stretch[i], alphas[j] - 1) -
+                                        std::pow(problem.stretch[i], f * alphas[j] - 1));
+    }
+  }
+  double b[2];
+  EXPECT_NEAR(optimal_coefficients(problem, alphas, 2, b), 0.0, 1e-20);
+  EXPECT_NEAR(b[0], b_true[0], 1e-12);
+  EXPECT_NEAR(b[1], b_true[1], 1e-12);
+  const double equal[] = {4.0, 4.0};
+  EXPECT_TRUE(std::isnan(optimal_coefficients(problem, equal, 2, b)));
+  const double zero[] = {0.0};
+  EXPECT_TRUE(std::isnan(optimal_coefficients(problem, zero, 1, b)));
+}
+
+}  // namespace
+}  // namespace ogden
