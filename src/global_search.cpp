@@ -208,6 +208,7 @@ GlobalResult global_fit(const FitProblem& problem, const FitOptions& options) {
   const int n = problem.term_count;
   GlobalResult global;
   std::vector<ParameterVector> starts = {start_vector(n)};  // the fixed start comes first
+  std::vector<std::vector<double>> grid_sets = {{}};         // each start's grid exponents
 
   if (n > 0 && problem.point_count > 0) {
     // The basis of every grid exponent at every screened point, once.
@@ -273,7 +274,13 @@ GlobalResult global_fit(const FitProblem& problem, const FitOptions& options) {
       }
     });
     for (std::size_t c = 0; c < all.size(); ++c) {
-      if (usable[c]) starts.push_back(polished[c]);
+      if (!usable[c]) continue;
+      starts.push_back(polished[c]);
+      int indices[kMaxTerms];
+      unrank(all[c].rank, n, indices);
+      std::vector<double> set;
+      for (int j = 0; j < n; ++j) set.push_back(kGridExponents[indices[j]]);
+      grid_sets.push_back(set);
     }
   }
 
@@ -317,6 +324,7 @@ GlobalResult global_fit(const FitProblem& problem, const FitOptions& options) {
   global.starts_refined = static_cast<int>(starts.size());
   global.fixed_start_won = chosen == 0;
   global.start = starts[chosen];
+  std::copy(grid_sets[chosen].begin(), grid_sets[chosen].end(), global.grid_exponents);
   return global;
 }
 

@@ -47,6 +47,7 @@ struct GlobalResult {
   int starts_refined = 0;        // the screened sets refined, and the fixed start
   bool fixed_start_won = false;  // the chosen run began at the fixed start
   ParameterVector start{};       // where the chosen run began
+  double grid_exponents[kMaxTerms] = {};  // the grid set its start was polished from
 };
 
 // The global search on `problem` (term_count terms), its fits spread as

@@ -107,8 +107,10 @@ std::string describe_search(const GlobalResult& global, int n) {
                      " exponent sets screened, " + std::to_string(global.starts_refined) +
                      " starts refined (the fixed start among them); the best began ";
   if (global.fixed_start_won) return note + "at the fixed start\n";
-  note += "at the grid exponents";
+  note += "at the exponents";
   for (int j = 0; j < n; ++j) note += (j ? ", " : " ") + format_g(global.start[2 * j + 1]);
+  note += ", polished from the grid set";
+  for (int j = 0; j < n; ++j) note += (j ? ", " : " ") + format_g(global.grid_exponents[j]);
   return note + "\n";
 }
 
