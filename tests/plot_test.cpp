@@ -1,7 +1,13 @@
 #include "plot.h"
 
 #include <gtest/gtest.h>
+
+#ifndef OGDEN_HAVE_ZLIB
+#define OGDEN_HAVE_ZLIB 0
+#endif
+#if OGDEN_HAVE_ZLIB
 #include <zlib.h>
+#endif
 
 #include <cmath>
 #include <cstdint>
@@ -52,8 +58,12 @@ bool decode_png(const std::string& file, Image& image) {
   }
   const std::size_t stride = static_cast<std::size_t>(image.width) * image.channels;
   std::vector<std::uint8_t> raw((stride + 1) * image.height);
+#if OGDEN_HAVE_ZLIB
   uLongf raw_size = raw.size();
   if (uncompress(raw.data(), &raw_size, compressed.data(), compressed.size()) != Z_OK) return false;
+#else
+  return false;
+#endif
   image.pixels.assign(stride * image.height, 0);
   for (int y = 0; y < image.height; ++y) {
     const std::uint8_t filter = raw[y * (stride + 1)];
@@ -110,10 +120,10 @@ FitProblem example_problem() {
 // Renders the chart of the bundled example with a real SVG renderer and
 // finds the markers at the data and each curve through its mode's data.
 TEST(PlotSvg, RendersWithMarkersAndCurvesWhereTheDataAre) {
-  const int found = std::system("command -v rsvg-convert > /dev/null 2>&1");
-  if (found != 0) {
-    if (std::getenv("CI") != nullptr) FAIL() << "rsvg-convert is needed in CI";
-    GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+  const bool renderer = std::system("command -v rsvg-convert > /dev/null 2>&1") == 0;
+  if (!renderer || !OGDEN_HAVE_ZLIB) {
+    if (std::getenv("CI") != nullptr) FAIL() << "CI needs rsvg-convert and zlib for this test";
+    GTEST_SKIP() << "needs rsvg-convert (librsvg2-bin) and zlib (zlib1g-dev)";
   }
   const FitProblem problem = example_problem();
   const FitResult result = run_fit(problem, start_vector(problem.term_count));
