@@ -52,21 +52,25 @@ void BM_Read(benchmark::State& state) {
 }
 BENCHMARK(BM_Read)->Arg(200)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// The powers one evaluation of the model takes: 2·N·M calls of pow.
+// The 2·N·M calls of pow that one evaluation of the model at p makes, and
+// nothing else; returns their sum.
+double power_calls(const FitProblem& problem, const ParameterVector& p) {
+  double total = 0.0;
+  for (std::int64_t i = 0; i < problem.point_count; ++i) {
+    const double a = lateral_factor(mode_of(problem, i));
+    for (int j = 0; j < problem.term_count; ++j) {
+      total += std::pow(problem.stretch[i], p[2 * j + 1] - 1.0);
+      total += std::pow(problem.stretch[i], a * p[2 * j + 1] - 1.0);
+    }
+  }
+  return total;
+}
+
+// The powers one evaluation of the model takes.
 void BM_PowerCalls(benchmark::State& state) {
   const FitProblem& problem = problem_of(static_cast<int>(state.range(0)), state.range(1));
   const ParameterVector p = start_vector(problem.term_count);
-  for (auto _ : state) {
-    double total = 0.0;
-    for (std::int64_t i = 0; i < problem.point_count; ++i) {
-      const double a = lateral_factor(mode_of(problem, i));
-      for (int j = 0; j < problem.term_count; ++j) {
-        total += std::pow(problem.stretch[i], p[2 * j + 1] - 1.0);
-        total += std::pow(problem.stretch[i], a * p[2 * j + 1] - 1.0);
-      }
-    }
-    benchmark::DoNotOptimize(total);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(power_calls(problem, p));
   per_point(state, problem.point_count);
 }
 BENCHMARK(BM_PowerCalls)->Apply(sizes)->Unit(benchmark::kMillisecond);
@@ -83,17 +87,7 @@ void BM_FitPowerCalls(benchmark::State& state) {
     evaluated.push_back(fit.trial);
   }
   for (auto _ : state) {
-    double total = 0.0;
-    for (const ParameterVector& p : evaluated) {
-      for (std::int64_t i = 0; i < problem.point_count; ++i) {
-        const double a = lateral_factor(mode_of(problem, i));
-        for (int j = 0; j < problem.term_count; ++j) {
-          total += std::pow(problem.stretch[i], p[2 * j + 1] - 1.0);
-          total += std::pow(problem.stretch[i], a * p[2 * j + 1] - 1.0);
-        }
-      }
-    }
-    benchmark::DoNotOptimize(total);
+    for (const ParameterVector& p : evaluated) benchmark::DoNotOptimize(power_calls(problem, p));
   }
   state.counters["evaluations"] = static_cast<double>(evaluated.size());
 }
