@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstddef>
@@ -91,17 +92,10 @@ RowKernel row_kernel(int np, int k) {
   }
 }
 
-// Rows [k_begin, k_end) of the augmented triangle over points 0 … m − 1:
-// each sum starts at 0 and takes the points in index order.
-void sum_triangle_rows(const double* rows, std::size_t m, int np, int k_begin, int k_end,
-                       TriangleSums& sums) {
-  for (int k = k_begin; k < k_end; ++k) {
-    for (int c = 0; c <= np - k; ++c) sums[k][c] = 0.0;
-  }
-  for (std::size_t begin = 0; begin < m; begin += kBlockPoints) {
-    const std::size_t end = std::min(m, begin + kBlockPoints);
-    for (int k = k_begin; k < k_end; ++k) row_kernel(np, k)(rows, begin, end, sums[k]);
-  }
+// Adds the products of `count` augmented rows, in order, to every row of the
+// augmented triangle.
+void add_block(const double* rows, std::size_t count, int np, TriangleSums& sums) {
+  for (int k = 0; k < np; ++k) row_kernel(np, k)(rows, 0, count, sums[k]);
 }
 
 // Completes a step from the augmented triangle: mirrors JᵀJ, adds the
@@ -204,23 +198,21 @@ class Team {
 
 }  // namespace
 
-// The fit's storage, taken once per fit: ln λ per point, the augmented rows
-// [J_i, r_i] (row length np + 1) of the current vector and of the trial, and
-// the triangle of the current vector's normal equations while it holds.
+// The fit's storage, taken once per fit: ln λ per point, one block of
+// augmented rows per member of the team, and the sums of the normal equations
+// of the current vector and of the trial. No Jacobian is kept: each block's
+// rows are summed while they are still in the cache.
 struct FitWork {
   std::size_t m = 0;
   int n = 0;
   int np = 0;
   std::size_t stride = 1;
   std::vector<double> log_stretch;
-  std::vector<double> rows;
-  std::vector<double> trial_rows;
-  double current_sum = 0.0;  // S of the current vector
-  TriangleSums sums = {};    // normal equations of the current vector
-  bool sums_valid = false;   // whether `sums` belong to the current vector
+  double current_sum = 0.0;   // S of the current vector
+  TriangleSums sums = {};     // normal equations of the current vector
+  TriangleSums trial_sums = {};
   Team team;
-  // Rows [row_split[t], row_split[t + 1]) of the triangle are summed by member t.
-  std::vector<int> row_split;
+  std::vector<std::vector<double>> blocks;  // augmented rows of one block, per member
 
   FitWork(const FitProblem& problem, int threads)
       : m(static_cast<std::size_t>(problem.point_count)),
@@ -228,58 +220,51 @@ struct FitWork {
         np(2 * problem.term_count),
         stride(static_cast<std::size_t>(np) + 1),
         log_stretch(m),
-        rows(m * stride),
-        trial_rows(m * stride),
         team(threads),
-        row_split(static_cast<std::size_t>(threads) + 1, 0) {
+        blocks(static_cast<std::size_t>(threads), std::vector<double>(kBlockPoints * stride)) {
     for (std::size_t i = 0; i < m; ++i) log_stretch[i] = std::log(problem.stretch[i]);
-    // Row k of the triangle holds np − k + 1 sums: each row goes to the
-    // member in whose share of all the sums its middle lies, so that the
-    // members sum about the same number of entries.
-    const int total = np * (np + 1) / 2 + np;
-    int before = 0;
-    for (int k = 0; k < np; ++k) {
-      const int weight = np - k + 1;
-      const int member = std::min(threads - 1, (2 * before + weight) * threads / (2 * total));
-      for (int t = member + 1; t <= threads; ++t) row_split[static_cast<std::size_t>(t)] = k + 1;
-      before += weight;
-    }
   }
 
-  // The augmented rows of p into `out`, spread over the team by ranges of
-  // points; returns S = Σ r_i², summed in index order.
-  double evaluate(const FitProblem& problem, const ParameterVector& p, double* out) {
-    const int members = team.size();
+  // The normal equations of p into `out` (every sum from 0 over the points in
+  // index order) and, returned, S = Σ r_i² in index order. Block b of
+  // kBlockPoints points is evaluated by member b mod size; the blocks are then
+  // added to the sums strictly in block order, each member waiting for its
+  // turn, so that the sums are the same bits for any number of members.
+  double evaluate(const FitProblem& problem, const ParameterVector& p, TriangleSums& out) {
+    for (int k = 0; k < np; ++k) {
+      for (int c = 0; c <= np - k; ++c) out[k][c] = 0.0;
+    }
+    double sum = 0.0;
+    const std::size_t count = (m + kBlockPoints - 1) / kBlockPoints;
+    const std::size_t members = static_cast<std::size_t>(team.size());
+    std::atomic<std::size_t> turn{0};  // the next block to be added
     auto job = [&](int t) {
-      const std::size_t begin = m * static_cast<std::size_t>(t) / static_cast<std::size_t>(members);
-      const std::size_t end =
-          m * static_cast<std::size_t>(t + 1) / static_cast<std::size_t>(members);
-      for (std::size_t i = begin; i < end; ++i) {
-        const double a = lateral_factor(mode_of(problem, static_cast<std::int64_t>(i)));
-        double* row = out + i * stride;
-        row[np] = point_residual(problem.stretch[i], log_stretch[i], a, problem.stress[i],
-                                 p.data(), n, row);
+      double* rows = blocks[static_cast<std::size_t>(t)].data();
+      for (std::size_t b = static_cast<std::size_t>(t); b < count; b += members) {
+        const std::size_t begin = b * kBlockPoints;
+        const std::size_t size = std::min(m, begin + kBlockPoints) - begin;
+        for (std::size_t k = 0; k < size; ++k) {
+          const std::size_t i = begin + k;
+          const double a = lateral_factor(mode_of(problem, static_cast<std::int64_t>(i)));
+          double* row = rows + k * stride;
+          row[np] = point_residual(problem.stretch[i], log_stretch[i], a, problem.stress[i],
+                                   p.data(), n, row);
+        }
+        for (std::size_t now = turn.load(std::memory_order_acquire); now != b;
+             now = turn.load(std::memory_order_acquire)) {
+          turn.wait(now, std::memory_order_acquire);
+        }
+        for (std::size_t k = 0; k < size; ++k) {
+          const double r = rows[k * stride + static_cast<std::size_t>(np)];
+          sum = r * r + sum;
+        }
+        add_block(rows, size, np, out);
+        turn.store(b + 1, std::memory_order_release);
+        turn.notify_all();
       }
     };
     team.run(job);
-    double sum = 0.0;
-    for (std::size_t i = 0; i < m; ++i) {
-      const double r = out[i * stride + static_cast<std::size_t>(np)];
-      sum = r * r + sum;
-    }
     return sum;
-  }
-
-  // The normal equations of the current vector, rows of the triangle spread
-  // over the team; kept until the current vector changes.
-  void update_sums() {
-    if (sums_valid) return;
-    auto job = [&](int t) {
-      sum_triangle_rows(rows.data(), m, np, row_split[static_cast<std::size_t>(t)],
-                        row_split[static_cast<std::size_t>(t) + 1], sums);
-    };
-    team.run(job);
-    sums_valid = true;
   }
 };
 
@@ -369,7 +354,7 @@ double damped_step(const FitProblem& problem, const ParameterVector& p, const do
     rows[i * stride + static_cast<std::size_t>(np)] = residuals[i];
   }
   TriangleSums sums = {};
-  sum_triangle_rows(rows.data(), m, np, 0, np, sums);
+  add_block(rows.data(), m, np, sums);
   return finish_step(sums, np, damping, p, trial);
 }
 
@@ -384,23 +369,21 @@ FitState begin_fit(const FitProblem& problem, const ParameterVector& start,
   state.trial = start;
   state.work = std::make_shared<FitWork>(problem, threads);
   FitWork& work = *state.work;
-  work.current_sum = work.evaluate(problem, start, work.rows.data());
+  work.current_sum = work.evaluate(problem, start, work.sums);
   return state;
 }
 
 bool fit_iteration(const FitProblem& problem, FitState& state) {
   FitWork& work = *state.work;
   state.sum = work.current_sum;
-  work.update_sums();
   state.step_length = finish_step(work.sums, work.np, state.damping, state.current, state.trial);
-  state.trial_sum = work.evaluate(problem, state.trial, work.trial_rows.data());
+  state.trial_sum = work.evaluate(problem, state.trial, work.trial_sums);
   state.accepted = !(state.trial_sum > state.sum || (is_nan(state.trial_sum) && !is_nan(state.sum)));
   if (state.accepted) {
     state.damping = state.damping / kDampingFactor;
     for (int k = 0; k < work.np; ++k) state.current[k] = state.trial[k];
-    std::swap(work.rows, work.trial_rows);
+    std::swap(work.sums, work.trial_sums);
     work.current_sum = state.trial_sum;
-    work.sums_valid = false;
   } else {
     state.damping = state.damping * kDampingFactor;
   }

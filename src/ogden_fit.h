@@ -104,7 +104,7 @@ struct FitState {
   double step_length = 0.0;          // e of the last step
   double trial_sum = 0.0;            // S of the last trial
   bool accepted = false;             // whether the last trial was taken
-  std::shared_ptr<FitWork> work;     // residuals and Jacobian rows of `current` and `trial`
+  std::shared_ptr<FitWork> work;     // the normal equations of `current` and `trial`, threads
 };
 
 // State before the first iteration: current = start, damping kInitialDamping,
