@@ -1,6 +1,7 @@
 // The whole run from bytes to report: a complete report with exit status 0
-// or 2 that agrees with what it printed, or a one-line refusal with nothing
-// on standard output and exit status 1.
+// or 2 that agrees with what it printed (and with the warnings on the error
+// stream), or a one-line refusal with nothing on standard output and exit
+// status 1.
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -54,10 +55,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(commas == 2 * terms);
   const bool capped = report[0].rfind("ANSER count = 1000,", 0) == 0;
   const bool non_finite = out.str().find('#') != std::string::npos;
+  // Stability warnings may come with either status; an unusable fit adds one
+  // last line that says why.
+  std::size_t stability = 0;
+  for (const std::string& line : messages) {
+    stability += line.rfind("ogden-fit: warning: unstable in ", 0) == 0;
+  }
   if (status == ogden::kExitUsable) {
-    require(messages.empty() && !capped && !non_finite);
+    require(stability == messages.size() && !capped && !non_finite);
   } else {
-    require(messages.size() == 1 && (capped || non_finite));
+    require(stability + 1 == messages.size() && (capped || non_finite));
+    require(messages.back().rfind("ogden-fit: warning: the ", 0) == 0);
   }
   return 0;
 }

@@ -28,7 +28,8 @@ void mode_stretches(TestMode mode, double lambda, double stretches[3]) {
 }
 
 // The onset on one side: `direction` +1 (tension) or −1 (compression),
-// `extent` the largest |strain| checked on the grid.
+// `extent` the largest |strain| the grid covers; test points beyond it are
+// checked exactly.
 Onset find_onset(const ParameterVector& p, int n, TestMode mode, int direction, double extent,
                  const std::vector<double>& test_strains) {
   auto stable = [&](double strain) { return drucker_stable(p, n, mode, strain); };
@@ -146,16 +147,11 @@ std::vector<ModeStability> stability_limits(const FitProblem& problem, const Par
   for (TestMode mode : kModes) {
     const ModeRange range = mode_range(problem, mode);
     std::vector<double> strains;
-    double top = kStabilityMaxStrain, bottom = kStabilityMinStrain;
-    for (std::int64_t i = range.begin; i < range.end; ++i) {
-      strains.push_back(problem.stretch[i] - 1.0);
-      top = std::max(top, strains.back());
-      bottom = std::min(bottom, strains.back());
-    }
+    for (std::int64_t i = range.begin; i < range.end; ++i) strains.push_back(problem.stretch[i] - 1.0);
     ModeStability s;
     s.mode = mode;
-    s.tension = find_onset(p, problem.term_count, mode, +1, top, strains);
-    s.compression = find_onset(p, problem.term_count, mode, -1, -bottom, strains);
+    s.tension = find_onset(p, problem.term_count, mode, +1, kStabilityMaxStrain, strains);
+    s.compression = find_onset(p, problem.term_count, mode, -1, -kStabilityMinStrain, strains);
     limits.push_back(s);
   }
   return limits;

@@ -17,6 +17,7 @@ constexpr double kLowestStrain = -0.95;   // curves never go below this strain (
 constexpr int kCurveSamples = 240;        // points of each curve's polyline
 constexpr double kTargetTicks = 6;        // about this many ticks along an axis
 constexpr double kMarkerSize = 4.5;       // marker radius, pixels
+constexpr double kMaxTicks = 20;          // more ticks than this on an axis: none are drawn
 
 struct Span {
   double lo = 0.0, hi = 0.0;
@@ -47,6 +48,13 @@ void round_out(double& lo, double& hi) {
   const double step = tick_step(hi - lo);
   lo = std::floor(lo / step) * step;
   hi = std::ceil(hi / step) * step;
+}
+
+// Ticks after the first on an axis from lo to hi at `step`: none when the
+// axis cannot be divided (a range lost in rounding, or not finite).
+int tick_count(double lo, double hi, double step) {
+  const double count = std::round((hi - lo) / step);
+  return count >= 1 && count <= kMaxTicks ? static_cast<int>(count) : 0;
 }
 
 std::string number(double v) {
@@ -177,15 +185,15 @@ std::string plot_svg(const FitProblem& problem, const FitResult& result) {
 
   // Grid, ticks and their labels.
   const double x_step = tick_step(f.x_max - f.x_min), y_step = tick_step(f.y_max - f.y_min);
-  for (double k = std::round(f.x_min / x_step); k * x_step <= f.x_max + x_step * 1e-9; k += 1) {
-    const double v = k * x_step, px = f.x_pixel(v);
+  for (int k = 0; k <= tick_count(f.x_min, f.x_max, x_step); ++k) {
+    const double v = f.x_min + k * x_step, px = f.x_pixel(v);
     svg += "<line x1=\"" + pixel(px) + "\" y1=\"" + pixel(f.top) + "\" x2=\"" + pixel(px) +
            "\" y2=\"" + pixel(f.bottom) + "\" stroke=\"#dddddd\"/>\n";
     svg += "<text x=\"" + pixel(px) + "\" y=\"" + pixel(f.bottom + 18) +
            "\" text-anchor=\"middle\">" + number(std::fabs(v) < x_step * 1e-9 ? 0.0 : v) + "</text>\n";
   }
-  for (double k = std::round(f.y_min / y_step); k * y_step <= f.y_max + y_step * 1e-9; k += 1) {
-    const double v = k * y_step, py = f.y_pixel(v);
+  for (int k = 0; k <= tick_count(f.y_min, f.y_max, y_step); ++k) {
+    const double v = f.y_min + k * y_step, py = f.y_pixel(v);
     svg += "<line x1=\"" + pixel(f.left) + "\" y1=\"" + pixel(py) + "\" x2=\"" + pixel(f.right) +
            "\" y2=\"" + pixel(py) + "\" stroke=\"#dddddd\"/>\n";
     svg += "<text x=\"" + pixel(f.left - 8) + "\" y=\"" + pixel(py + 4) +
