@@ -46,6 +46,8 @@ inline double point_residual(double lambda, double log_lambda, double a, double 
 
 constexpr std::size_t kBlockPoints = 256;  // points summed per pass over one row of the
                                            // triangle: their rows stay in the nearest cache
+constexpr std::size_t kSharedStretchPoints = 32768;  // points the team evaluates between two
+                                                     // summings: their rows stay in a cache
 
 // The sums of JᵀJ and Jᵀr over augmented rows [J_i0 … J_i(np−1), r_i] (row
 // length np + 1): row k of the augmented triangle holds the np − k + 1 sums
@@ -126,8 +128,12 @@ double finish_step(const TriangleSums& sums, int np, double damping, const Param
   return length;
 }
 
+constexpr int kSpinRounds = 2000;  // yields a waiting thread makes before it sleeps: the
+                                   // fit's jobs follow each other within microseconds
+
 // A fixed team of threads that run one job together: member 0 is the
-// calling thread, members 1 … size − 1 wait for work between jobs.
+// calling thread, members 1 … size − 1 wait for work between jobs, first
+// yielding, then asleep.
 class Team {
  public:
   explicit Team(int size) : size_(size) {
@@ -136,11 +142,9 @@ class Team {
   Team(const Team&) = delete;
   Team& operator=(const Team&) = delete;
   ~Team() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
-      ++generation_;
-    }
+    stopping_.store(true, std::memory_order_relaxed);
+    generation_.fetch_add(1, std::memory_order_release);
+    { std::lock_guard<std::mutex> lock(mutex_); }
     wake_.notify_all();
     for (std::thread& worker : workers_) worker.join();
   }
@@ -154,33 +158,43 @@ class Team {
       job(0);
       return;
     }
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      call_ = [](void* context, int t) { (*static_cast<Job*>(context))(t); };
-      context_ = &job;
-      pending_ = size_ - 1;
-      ++generation_;
-    }
+    call_ = [](void* context, int t) { (*static_cast<Job*>(context))(t); };
+    context_ = &job;
+    pending_.store(size_ - 1, std::memory_order_relaxed);
+    generation_.fetch_add(1, std::memory_order_release);
+    { std::lock_guard<std::mutex> lock(mutex_); }  // a member about to sleep sees the job
     wake_.notify_all();
     job(0);
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return pending_ == 0; });
+    for (int spin = 0; pending_.load(std::memory_order_acquire) != 0; ++spin) {
+      if (spin < kSpinRounds) {
+        std::this_thread::yield();
+        continue;
+      }
+      std::unique_lock<std::mutex> lock(mutex_);
+      done_.wait(lock, [this] { return pending_.load(std::memory_order_acquire) == 0; });
+    }
   }
 
  private:
   void serve(int t) {
     std::uint64_t seen = 0;
-    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      wake_.wait(lock, [&] { return generation_ != seen; });
-      seen = generation_;
-      if (stopping_) return;
-      void (*call)(void*, int) = call_;
-      void* context = context_;
-      lock.unlock();
-      call(context, t);
-      lock.lock();
-      if (--pending_ == 0) done_.notify_one();
+      std::uint64_t now = 0;
+      for (int spin = 0; (now = generation_.load(std::memory_order_acquire)) == seen; ++spin) {
+        if (spin < kSpinRounds) {
+          std::this_thread::yield();
+          continue;
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [&] { return generation_.load(std::memory_order_acquire) != seen; });
+      }
+      seen = now;
+      if (stopping_.load(std::memory_order_relaxed)) return;
+      call_(context_, t);
+      if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        { std::lock_guard<std::mutex> lock(mutex_); }  // the caller about to sleep sees it
+        done_.notify_one();
+      }
     }
   }
 
@@ -189,81 +203,99 @@ class Team {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable done_;
-  std::uint64_t generation_ = 0;
-  bool stopping_ = false;
-  int pending_ = 0;
-  void (*call_)(void*, int) = nullptr;
+  std::atomic<std::uint64_t> generation_{0};  // counts the jobs started
+  std::atomic<int> pending_{0};               // members still running the job
+  std::atomic<bool> stopping_{false};
+  void (*call_)(void*, int) = nullptr;        // the job, published by generation_
   void* context_ = nullptr;
 };
 
 }  // namespace
 
-// The fit's storage, taken once per fit: ln λ per point, one block of
-// augmented rows per member of the team, and the sums of the normal equations
-// of the current vector and of the trial. No Jacobian is kept: each block's
-// rows are summed while they are still in the cache.
+// The fit's storage, taken once per fit: ln λ per point, the augmented rows
+// of one stretch of points, and the normal equations of the current vector
+// and of the trial. No Jacobian of all the points is kept: each stretch's rows
+// are summed while they are still in a cache.
 struct FitWork {
   std::size_t m = 0;
   int n = 0;
   int np = 0;
   std::size_t stride = 1;
+  std::size_t stretch_points = kBlockPoints;  // points evaluated before they are summed
   std::vector<double> log_stretch;
   double current_sum = 0.0;   // S of the current vector
   TriangleSums sums = {};     // normal equations of the current vector
   TriangleSums trial_sums = {};
   Team team;
-  std::vector<std::vector<double>> blocks;  // augmented rows of one block, per member
+  std::vector<double> rows;   // augmented rows of one stretch of points
+  // Rows [row_split[t], row_split[t + 1]) of the triangle are summed by member
+  // t; the last member, which has the fewest sums, also sums S.
+  std::vector<int> row_split;
 
   FitWork(const FitProblem& problem, int threads)
       : m(static_cast<std::size_t>(problem.point_count)),
         n(problem.term_count),
         np(2 * problem.term_count),
         stride(static_cast<std::size_t>(np) + 1),
+        stretch_points(threads > 1 ? kSharedStretchPoints : kBlockPoints),
         log_stretch(m),
         team(threads),
-        blocks(static_cast<std::size_t>(threads), std::vector<double>(kBlockPoints * stride)) {
+        rows(stretch_points * stride),
+        row_split(static_cast<std::size_t>(threads) + 1, 0) {
     for (std::size_t i = 0; i < m; ++i) log_stretch[i] = std::log(problem.stretch[i]);
+    // Row k of the triangle holds np − k + 1 sums: each row goes to the
+    // member in whose share of all the sums its middle lies.
+    const int total = np * (np + 1) / 2 + np;
+    int before = 0;
+    for (int k = 0; k < np; ++k) {
+      const int weight = np - k + 1;
+      const int member = std::min(threads - 1, (2 * before + weight) * threads / (2 * total));
+      for (int t = member + 1; t <= threads; ++t) row_split[static_cast<std::size_t>(t)] = k + 1;
+      before += weight;
+    }
   }
 
-  // The normal equations of p into `out` (every sum from 0 over the points in
-  // index order) and, returned, S = Σ r_i² in index order. Block b of
-  // kBlockPoints points is evaluated by member b mod size; the blocks are then
-  // added to the sums strictly in block order, each member waiting for its
-  // turn, so that the sums are the same bits for any number of members.
+  // The normal equations of p into `out` and, returned, S = Σ r_i², every sum
+  // from 0 over the points in index order. Stretch by stretch, the members
+  // evaluate the rows of a share of its points, then each adds the stretch's
+  // rows, in order, to its rows of the triangle: the same bits for any number
+  // of members.
   double evaluate(const FitProblem& problem, const ParameterVector& p, TriangleSums& out) {
     for (int k = 0; k < np; ++k) {
       for (int c = 0; c <= np - k; ++c) out[k][c] = 0.0;
     }
     double sum = 0.0;
-    const std::size_t count = (m + kBlockPoints - 1) / kBlockPoints;
     const std::size_t members = static_cast<std::size_t>(team.size());
-    std::atomic<std::size_t> turn{0};  // the next block to be added
-    auto job = [&](int t) {
-      double* rows = blocks[static_cast<std::size_t>(t)].data();
-      for (std::size_t b = static_cast<std::size_t>(t); b < count; b += members) {
-        const std::size_t begin = b * kBlockPoints;
-        const std::size_t size = std::min(m, begin + kBlockPoints) - begin;
-        for (std::size_t k = 0; k < size; ++k) {
-          const std::size_t i = begin + k;
+    for (std::size_t first = 0; first < m; first += stretch_points) {
+      const std::size_t size = std::min(stretch_points, m - first);
+      auto rows_of = [&](int t) {
+        const std::size_t begin = size * static_cast<std::size_t>(t) / members;
+        const std::size_t end = size * static_cast<std::size_t>(t + 1) / members;
+        for (std::size_t k = begin; k < end; ++k) {
+          const std::size_t i = first + k;
           const double a = lateral_factor(mode_of(problem, static_cast<std::int64_t>(i)));
-          double* row = rows + k * stride;
+          double* row = rows.data() + k * stride;
           row[np] = point_residual(problem.stretch[i], log_stretch[i], a, problem.stress[i],
                                    p.data(), n, row);
         }
-        for (std::size_t now = turn.load(std::memory_order_acquire); now != b;
-             now = turn.load(std::memory_order_acquire)) {
-          turn.wait(now, std::memory_order_acquire);
+      };
+      team.run(rows_of);
+      auto sums_of = [&](int t) {
+        const int k_begin = row_split[static_cast<std::size_t>(t)];
+        const int k_end = row_split[static_cast<std::size_t>(t) + 1];
+        for (std::size_t begin = 0; begin < size; begin += kBlockPoints) {
+          const std::size_t end = std::min(size, begin + kBlockPoints);
+          for (int k = k_begin; k < k_end; ++k) row_kernel(np, k)(rows.data(), begin, end, out[k]);
         }
-        for (std::size_t k = 0; k < size; ++k) {
-          const double r = rows[k * stride + static_cast<std::size_t>(np)];
-          sum = r * r + sum;
+        if (static_cast<std::size_t>(t) + 1 == members) {
+          for (std::size_t k = 0; k < size; ++k) {
+            const double r = rows[k * stride + static_cast<std::size_t>(np)];
+            sum = r * r + sum;
+          }
         }
-        add_block(rows, size, np, out);
-        turn.store(b + 1, std::memory_order_release);
-        turn.notify_all();
-      }
-    };
-    team.run(job);
+      };
+      team.run(sums_of);
+    }
     return sum;
   }
 };
