@@ -7,7 +7,7 @@
 set -eu
 build=$1
 reader_runs=${2:-1000000}
-run_runs=${3:-60000}
+run_runs=${3:-25000}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 work=$(mktemp -d)
@@ -19,6 +19,13 @@ fuzz() {
   cp "$here"/seeds/* "$root"/examples/*.csv "$root"/tests/golden/*.in \
      "$root"/tests/hostile/*.in "$work/$target/"
   if [ -d "$here/regressions" ]; then cp "$here"/regressions/* "$work/$target/"; fi
+  if [ "$target" = run_fuzzer ]; then
+    # Its first byte chooses the options: each seed once without, once with all.
+    for seed in "$work/$target"/*; do
+      { printf '\007'; cat "$seed"; } > "$seed.options"
+      { printf '\000'; cat "$seed"; } > "$seed.tmp" && mv "$seed.tmp" "$seed"
+    done
+  fi
   status=0
   "$build/fuzz/$target" -seed=1 -runs="$runs" -max_len="$max_len" -timeout=30 \
       -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/" "$work/$target" \

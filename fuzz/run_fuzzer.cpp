@@ -1,7 +1,7 @@
-// The whole run from bytes to report: a complete report with exit status 0
-// or 2 that agrees with what it printed (and with the warnings on the error
-// stream), or a one-line refusal with nothing on standard output and exit
-// status 1.
+// The whole run from bytes to report, with and without the options that add
+// to it: a complete report with exit status 0 or 2 that agrees with what it
+// printed (and with the warnings on the error stream), or a one-line refusal
+// with nothing on standard output and exit status 1.
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -12,7 +12,9 @@
 
 namespace {
 
-constexpr std::size_t kMaxInputBytes = 1024;  // keeps every fit of a run short
+constexpr std::size_t kMaxInputBytes = 1024;   // keeps every fit of a run short
+constexpr std::size_t kMaxGlobalBytes = 256;   // --global only on inputs this short: it fits
+                                               // a dozen times
 
 void require(bool condition) {
   if (!condition) std::abort();
@@ -32,11 +34,17 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 }  // namespace
 
+// The first byte chooses options: bit 0 --details, bit 1 --abaqus, bit 2
+// --global; the rest is the input.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > kMaxInputBytes) return -1;
-  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  if (size == 0 || size > kMaxInputBytes) return -1;
+  std::vector<std::string> args;
+  if (data[0] & 1) args.push_back("--details");
+  if (data[0] & 2) args.push_back("--abaqus");
+  if ((data[0] & 4) && size <= kMaxGlobalBytes) args.push_back("--global");
+  std::istringstream in(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
   std::ostringstream out, err;
-  const int status = ogden::run_program({}, in, out, err);
+  const int status = ogden::run_program(args, in, out, err);
   const std::vector<std::string> report = lines_of(out.str());
   const std::vector<std::string> messages = lines_of(err.str());
   if (status == ogden::kExitRefused) {
@@ -45,26 +53,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   require(status == ogden::kExitUsable || status == ogden::kExitUnusable);
-  // Status line, one line per term, the label, the line of constants.
-  require(report.size() >= 3 && report.size() <= 3 + 6);
+  // Status line, one line per term, the label, the line of constants; then
+  // what the options add.
+  std::size_t label = 0;
+  while (label < report.size() && report[label] != "Abaqus format") ++label;
+  require(label >= 1 && label <= 1 + 6 && label + 1 < report.size());
   require(report[0].rfind("ANSER count = ", 0) == 0);
-  require(report[report.size() - 2] == "Abaqus format");
-  const std::size_t terms = report.size() - 3;
+  const std::size_t terms = label - 1;
   std::size_t commas = 0;
-  for (char c : report.back()) commas += c == ',';
+  for (char c : report[label + 1]) commas += c == ',';
   require(commas == 2 * terms);
+  // --details always adds its section; --abaqus adds the card where there is one.
+  if ((data[0] & 3) == 0) require(report.size() == label + 2);
+  if (data[0] & 1) require(report.size() > label + 2);
   const bool capped = report[0].rfind("ANSER count = 1000,", 0) == 0;
-  const bool non_finite = out.str().find('#') != std::string::npos;
-  // Stability warnings may come with either status; an unusable fit adds one
-  // last line that says why.
-  std::size_t stability = 0;
+  // Not-a-number and infinity forms in the report proper (the details may
+  // hold their own).
+  bool non_finite = false;
+  for (std::size_t k = 0; k <= label + 1; ++k) non_finite |= report[k].find('#') != std::string::npos;
+  // Stability and card warnings may come with either status; an unusable fit
+  // adds one last line that says why.
+  std::size_t notes = 0;
   for (const std::string& line : messages) {
-    stability += line.rfind("ogden-fit: warning: unstable in ", 0) == 0;
+    notes += line.rfind("ogden-fit: warning: unstable in ", 0) == 0 ||
+             line.rfind("ogden-fit: warning: no material card", 0) == 0;
   }
   if (status == ogden::kExitUsable) {
-    require(stability == messages.size() && !capped && !non_finite);
+    require(notes == messages.size() && !capped && !non_finite);
   } else {
-    require(stability + 1 == messages.size() && (capped || non_finite));
+    require(notes + 1 == messages.size() && (capped || non_finite));
     require(messages.back().rfind("ogden-fit: warning: the ", 0) == 0);
   }
   return 0;
