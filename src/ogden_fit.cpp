@@ -48,6 +48,7 @@ constexpr std::size_t kBlockPoints = 256;  // points summed per pass over one ro
                                            // triangle: their rows stay in the nearest cache
 constexpr std::size_t kSharedStretchPoints = 32768;  // points the team evaluates between two
                                                      // summings: their rows stay in a cache
+constexpr std::size_t kChunkPoints = 1024;  // points a member of the team evaluates at a time
 
 // The sums of JᵀJ and Jᵀr over augmented rows [J_i0 … J_i(np−1), r_i] (row
 // length np + 1): row k of the augmented triangle holds the np − k + 1 sums
@@ -257,7 +258,7 @@ struct FitWork {
 
   // The normal equations of p into `out` and, returned, S = Σ r_i², every sum
   // from 0 over the points in index order. Stretch by stretch, the members
-  // evaluate the rows of a share of its points, then each adds the stretch's
+  // evaluate the rows of its points, then each adds the stretch's
   // rows, in order, to its rows of the triangle: the same bits for any number
   // of members.
   double evaluate(const FitProblem& problem, const ParameterVector& p, TriangleSums& out) {
@@ -268,15 +269,21 @@ struct FitWork {
     const std::size_t members = static_cast<std::size_t>(team.size());
     for (std::size_t first = 0; first < m; first += stretch_points) {
       const std::size_t size = std::min(stretch_points, m - first);
-      auto rows_of = [&](int t) {
-        const std::size_t begin = size * static_cast<std::size_t>(t) / members;
-        const std::size_t end = size * static_cast<std::size_t>(t + 1) / members;
-        for (std::size_t k = begin; k < end; ++k) {
-          const std::size_t i = first + k;
-          const double a = lateral_factor(mode_of(problem, static_cast<std::int64_t>(i)));
-          double* row = rows.data() + k * stride;
-          row[np] = point_residual(problem.stretch[i], log_stretch[i], a, problem.stress[i],
-                                   p.data(), n, row);
+      // Members take chunks of the stretch as they come free, so that a
+      // member slowed down by the machine holds up no other.
+      std::atomic<std::size_t> next_chunk{0};
+      auto rows_of = [&](int) {
+        for (;;) {
+          const std::size_t begin = next_chunk.fetch_add(1, std::memory_order_relaxed) * kChunkPoints;
+          if (begin >= size) return;
+          const std::size_t end = std::min(size, begin + kChunkPoints);
+          for (std::size_t k = begin; k < end; ++k) {
+            const std::size_t i = first + k;
+            const double a = lateral_factor(mode_of(problem, static_cast<std::int64_t>(i)));
+            double* row = rows.data() + k * stride;
+            row[np] = point_residual(problem.stretch[i], log_stretch[i], a, problem.stress[i],
+                                     p.data(), n, row);
+          }
         }
       };
       team.run(rows_of);
