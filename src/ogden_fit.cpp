@@ -46,9 +46,9 @@ inline double point_residual(double lambda, double log_lambda, double a, double 
 
 constexpr std::size_t kBlockPoints = 256;  // points summed per pass over one row of the
                                            // triangle: their rows stay in the nearest cache
-constexpr std::size_t kSharedStretchPoints = 32768;  // points the team evaluates between two
-                                                     // summings: their rows stay in a cache
-constexpr std::size_t kChunkPoints = 1024;  // points a member of the team evaluates at a time
+constexpr std::size_t kTeamBlockPoints = 2048;  // points a member of a team evaluates and then
+                                               // sums at a time: long enough that waiting for
+                                               // its turn to sum costs little
 
 // The sums of JᵀJ and Jᵀr over augmented rows [J_i0 … J_i(np−1), r_i] (row
 // length np + 1): row k of the augmented triangle holds the np − k + 1 sums
@@ -213,96 +213,75 @@ class Team {
 
 }  // namespace
 
-// The fit's storage, taken once per fit: ln λ per point, the augmented rows
-// of one stretch of points, and the normal equations of the current vector
-// and of the trial. No Jacobian of all the points is kept: each stretch's rows
-// are summed while they are still in a cache.
+// The fit's storage, taken once per fit: ln λ per point, one block of
+// augmented rows per member of the team, and the normal equations of the
+// current vector and of the trial. No Jacobian of all the points is kept: a
+// block's rows are summed by the member that evaluated them, while they are
+// in its cache.
 struct FitWork {
   std::size_t m = 0;
   int n = 0;
   int np = 0;
   std::size_t stride = 1;
-  std::size_t stretch_points = kBlockPoints;  // points evaluated before they are summed
+  std::size_t block_points = kBlockPoints;  // points evaluated, then summed, at a time
   std::vector<double> log_stretch;
   double current_sum = 0.0;   // S of the current vector
   TriangleSums sums = {};     // normal equations of the current vector
   TriangleSums trial_sums = {};
   Team team;
-  std::vector<double> rows;   // augmented rows of one stretch of points
-  // Rows [row_split[t], row_split[t + 1]) of the triangle are summed by member
-  // t; the last member, which has the fewest sums, also sums S.
-  std::vector<int> row_split;
+  std::vector<std::vector<double>> blocks;  // augmented rows of one block, per member
 
   FitWork(const FitProblem& problem, int threads)
       : m(static_cast<std::size_t>(problem.point_count)),
         n(problem.term_count),
         np(2 * problem.term_count),
         stride(static_cast<std::size_t>(np) + 1),
-        stretch_points(threads > 1 ? kSharedStretchPoints : kBlockPoints),
+        block_points(threads > 1 ? kTeamBlockPoints : kBlockPoints),
         log_stretch(m),
         team(threads),
-        rows(stretch_points * stride),
-        row_split(static_cast<std::size_t>(threads) + 1, 0) {
+        blocks(static_cast<std::size_t>(threads), std::vector<double>(block_points * stride)) {
     for (std::size_t i = 0; i < m; ++i) log_stretch[i] = std::log(problem.stretch[i]);
-    // Row k of the triangle holds np − k + 1 sums: each row goes to the
-    // member in whose share of all the sums its middle lies.
-    const int total = np * (np + 1) / 2 + np;
-    int before = 0;
-    for (int k = 0; k < np; ++k) {
-      const int weight = np - k + 1;
-      const int member = std::min(threads - 1, (2 * before + weight) * threads / (2 * total));
-      for (int t = member + 1; t <= threads; ++t) row_split[static_cast<std::size_t>(t)] = k + 1;
-      before += weight;
-    }
   }
 
   // The normal equations of p into `out` and, returned, S = Σ r_i², every sum
-  // from 0 over the points in index order. Stretch by stretch, the members
-  // evaluate the rows of its points, then each adds the stretch's
-  // rows, in order, to its rows of the triangle: the same bits for any number
-  // of members.
+  // from 0 over the points in index order. Members take blocks of points in
+  // increasing order as they come free, evaluate a block's rows, wait until
+  // every earlier block has been added, and add theirs: the sums take the
+  // blocks strictly in order, the same bits for any number of members.
   double evaluate(const FitProblem& problem, const ParameterVector& p, TriangleSums& out) {
     for (int k = 0; k < np; ++k) {
       for (int c = 0; c <= np - k; ++c) out[k][c] = 0.0;
     }
     double sum = 0.0;
-    const std::size_t members = static_cast<std::size_t>(team.size());
-    for (std::size_t first = 0; first < m; first += stretch_points) {
-      const std::size_t size = std::min(stretch_points, m - first);
-      // Members take chunks of the stretch as they come free, so that a
-      // member slowed down by the machine holds up no other.
-      std::atomic<std::size_t> next_chunk{0};
-      auto rows_of = [&](int) {
-        for (;;) {
-          const std::size_t begin = next_chunk.fetch_add(1, std::memory_order_relaxed) * kChunkPoints;
-          if (begin >= size) return;
-          const std::size_t end = std::min(size, begin + kChunkPoints);
-          for (std::size_t k = begin; k < end; ++k) {
-            const std::size_t i = first + k;
-            const double a = lateral_factor(mode_of(problem, static_cast<std::int64_t>(i)));
-            double* row = rows.data() + k * stride;
-            row[np] = point_residual(problem.stretch[i], log_stretch[i], a, problem.stress[i],
-                                     p.data(), n, row);
-          }
+    const std::size_t count = (m + block_points - 1) / block_points;
+    std::atomic<std::size_t> next{0};  // the next block to be taken
+    std::atomic<std::size_t> turn{0};  // the next block to be added
+    auto job = [&](int t) {
+      double* rows = blocks[static_cast<std::size_t>(t)].data();
+      for (std::size_t b; (b = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
+        const std::size_t first = b * block_points;
+        const std::size_t size = std::min(m, first + block_points) - first;
+        for (std::size_t k = 0; k < size; ++k) {
+          const std::size_t i = first + k;
+          const double a = lateral_factor(mode_of(problem, static_cast<std::int64_t>(i)));
+          double* row = rows + k * stride;
+          row[np] = point_residual(problem.stretch[i], log_stretch[i], a, problem.stress[i],
+                                   p.data(), n, row);
         }
-      };
-      team.run(rows_of);
-      auto sums_of = [&](int t) {
-        const int k_begin = row_split[static_cast<std::size_t>(t)];
-        const int k_end = row_split[static_cast<std::size_t>(t) + 1];
+        // The block before is held by a member already at work on it.
+        while (turn.load(std::memory_order_acquire) != b) std::this_thread::yield();
+        for (std::size_t k = 0; k < size; ++k) {
+          const double r = rows[k * stride + static_cast<std::size_t>(np)];
+          sum = r * r + sum;
+        }
         for (std::size_t begin = 0; begin < size; begin += kBlockPoints) {
           const std::size_t end = std::min(size, begin + kBlockPoints);
-          for (int k = k_begin; k < k_end; ++k) row_kernel(np, k)(rows.data(), begin, end, out[k]);
+          for (int k = 0; k < np; ++k) row_kernel(np, k)(rows, begin, end, out[k]);
         }
-        if (static_cast<std::size_t>(t) + 1 == members) {
-          for (std::size_t k = 0; k < size; ++k) {
-            const double r = rows[k * stride + static_cast<std::size_t>(np)];
-            sum = r * r + sum;
-          }
-        }
-      };
-      team.run(sums_of);
-    }
+        turn.store(b + 1, std::memory_order_release);
+      }
+    };
+    team.run(job);
     return sum;
   }
 };
