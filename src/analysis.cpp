@@ -28,10 +28,11 @@ void mode_stretches(TestMode mode, double lambda, double stretches[3]) {
 }
 
 // The onset on one side: `direction` +1 (tension) or −1 (compression),
-// `extent` the largest |strain| the grid covers; test points beyond it are
-// checked exactly.
-Onset find_onset(const ParameterVector& p, int n, TestMode mode, int direction, double extent,
-                 const std::vector<double>& test_strains) {
+// `extent` the largest |strain| the grid covers; the test points of `range`
+// are checked exactly, those beyond the grid too.
+Onset find_onset(const FitProblem& problem, const ParameterVector& p, TestMode mode,
+                 const ModeRange& range, int direction, double extent) {
+  const int n = problem.term_count;
   auto stable = [&](double strain) { return drucker_stable(p, n, mode, strain); };
   Onset onset;
   if (!stable(0.0)) {
@@ -52,7 +53,8 @@ Onset find_onset(const ParameterVector& p, int n, TestMode mode, int direction, 
   }
   // A test point before the grid's first unstable strain that is unstable
   // itself moves the onset nearer; the grid point below it is stable.
-  for (double strain : test_strains) {
+  for (std::int64_t i = range.begin; i < range.end; ++i) {
+    const double strain = problem.stretch[i] - 1.0;
     const double at = direction * strain;
     if (!(at > 0.0) || (onset.unstable && !(at < hi)) || stable(strain)) continue;
     onset.unstable = true;
@@ -81,33 +83,20 @@ const char* mode_name(TestMode mode) {
   return "uniaxial";
 }
 
-ModeRange mode_range(const FitProblem& problem, TestMode mode) {
-  const std::int64_t planar_begin = problem.uniaxial_count;
-  const std::int64_t equibiaxial_begin = planar_begin + problem.planar_count;
-  switch (mode) {
-    case TestMode::Uniaxial: return {0, planar_begin};
-    case TestMode::Planar: return {planar_begin, equibiaxial_begin};
-    case TestMode::Equibiaxial: return {equibiaxial_begin, problem.point_count};
-  }
-  return {};
-}
-
 std::vector<ModeQuality> mode_quality(const FitProblem& problem, const ParameterVector& p) {
   std::vector<double> residuals(static_cast<std::size_t>(problem.point_count));
   evaluate_residuals(problem, p, residuals.data());
   std::vector<ModeQuality> modes;
   for (TestMode mode : kModes) {
     const ModeRange range = mode_range(problem, mode);
-    if (range.end <= range.begin) continue;
+    if (range.empty()) continue;
     ModeQuality q;
     q.mode = mode;
     q.points = range.end - range.begin;
-    q.min_strain = q.max_strain = problem.stretch[range.begin] - 1.0;
+    q.min_strain = range.min_strain;
+    q.max_strain = range.max_strain;
     double squares = 0.0, mean = 0.0;
     for (std::int64_t i = range.begin; i < range.end; ++i) {
-      const double strain = problem.stretch[i] - 1.0;
-      q.min_strain = std::min(q.min_strain, strain);
-      q.max_strain = std::max(q.max_strain, strain);
       squares += residuals[i] * residuals[i];
       // NaN residuals propagate into the figures rather than vanish in max.
       q.max_residual = std::fabs(residuals[i]) > q.max_residual || std::isnan(residuals[i])
@@ -146,12 +135,10 @@ std::vector<ModeStability> stability_limits(const FitProblem& problem, const Par
   std::vector<ModeStability> limits;
   for (TestMode mode : kModes) {
     const ModeRange range = mode_range(problem, mode);
-    std::vector<double> strains;
-    for (std::int64_t i = range.begin; i < range.end; ++i) strains.push_back(problem.stretch[i] - 1.0);
     ModeStability s;
     s.mode = mode;
-    s.tension = find_onset(p, problem.term_count, mode, +1, kStabilityMaxStrain, strains);
-    s.compression = find_onset(p, problem.term_count, mode, -1, -kStabilityMinStrain, strains);
+    s.tension = find_onset(problem, p, mode, range, +1, kStabilityMaxStrain);
+    s.compression = find_onset(problem, p, mode, range, -1, -kStabilityMinStrain);
     limits.push_back(s);
   }
   return limits;
@@ -167,13 +154,13 @@ std::vector<std::string> stability_warnings(const FitProblem& problem, const Par
       return warnings;
     }
   }
-  const std::vector<ModeStability> limits = stability_limits(problem, p);
-  for (const ModeQuality& q : mode_quality(problem, p)) {
-    const ModeStability& s = limits[static_cast<std::size_t>(q.mode)];
-    const bool tension = s.tension.unstable && s.tension.strain <= q.max_strain;
-    const bool compression = s.compression.unstable && s.compression.strain >= q.min_strain;
+  for (const ModeStability& s : stability_limits(problem, p)) {
+    const ModeRange range = mode_range(problem, s.mode);
+    if (range.empty()) continue;
+    const bool tension = s.tension.unstable && s.tension.strain <= range.max_strain;
+    const bool compression = s.compression.unstable && s.compression.strain >= range.min_strain;
     if (!tension && !compression) continue;
-    std::string line = std::string("unstable in ") + mode_name(q.mode) + " ";
+    std::string line = std::string("unstable in ") + mode_name(s.mode) + " ";
     if (tension) line += "tension above nominal strain " + format_strain(s.tension.strain);
     if (tension && compression) line += " and in ";
     if (compression) {

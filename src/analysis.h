@@ -28,13 +28,6 @@ inline constexpr TestMode kModes[] = {TestMode::Uniaxial, TestMode::Planar,
 // "uniaxial", "planar" or "equibiaxial".
 const char* mode_name(TestMode mode);
 
-// The points of one mode: indices [begin, end) of the data set.
-struct ModeRange {
-  std::int64_t begin = 0;
-  std::int64_t end = 0;
-};
-ModeRange mode_range(const FitProblem& problem, TestMode mode);
-
 // How well the fit matches the points of one mode.
 struct ModeQuality {
   TestMode mode = TestMode::Uniaxial;

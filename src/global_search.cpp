@@ -92,18 +92,16 @@ FitProblem subsample(const FitProblem& problem) {
   screen.term_count = problem.term_count;
   std::int32_t* counts[] = {&screen.uniaxial_count, &screen.planar_count,
                             &screen.equibiaxial_count};
-  const std::int64_t begins[] = {0, problem.uniaxial_count,
-                                 static_cast<std::int64_t>(problem.uniaxial_count) + problem.planar_count,
-                                 problem.point_count};
-  for (int mode = 0; mode < 3; ++mode) {
-    const std::int64_t count = begins[mode + 1] - begins[mode];
+  for (TestMode mode : {TestMode::Uniaxial, TestMode::Planar, TestMode::Equibiaxial}) {
+    const ModeRange range = mode_range(problem, mode);
+    const std::int64_t count = range.end - range.begin;
     const std::int64_t taken = std::min(count, kScreenPointsPerMode);
     for (std::int64_t k = 0; k < taken; ++k) {
-      const std::int64_t i = begins[mode] + k * count / taken;
+      const std::int64_t i = range.begin + k * count / taken;
       screen.stretch.push_back(problem.stretch[i]);
       screen.stress.push_back(problem.stress[i]);
     }
-    *counts[mode] = static_cast<std::int32_t>(taken);
+    *counts[static_cast<int>(mode)] = static_cast<std::int32_t>(taken);
   }
   screen.point_count = screen.uniaxial_count + screen.planar_count + screen.equibiaxial_count;
   return screen;
@@ -191,6 +189,23 @@ void run_parallel(int threads, Job job) {
   for (std::thread& thread : pool) thread.join();
 }
 
+// Runs item(c) for c = 0 … count − 1, spread over at most `threads` threads.
+template <class Item>
+void for_each_parallel(int threads, std::size_t count, Item item) {
+  const std::size_t members =
+      std::max<std::size_t>(1, std::min(static_cast<std::size_t>(threads), count));
+  run_parallel(static_cast<int>(members), [&](int t) {
+    for (std::size_t c = static_cast<std::size_t>(t); c < count; c += members) item(c);
+  });
+}
+
+// The grid exponents of the set of rank `rank`.
+void grid_set(std::uint64_t rank, int n, double* alphas) {
+  int indices[kMaxTerms];
+  unrank(rank, n, indices);
+  for (int j = 0; j < n; ++j) alphas[j] = kGridExponents[indices[j]];
+}
+
 }  // namespace
 
 double optimal_coefficients(const FitProblem& problem, const double* alphas, int n, double* b) {
@@ -209,6 +224,8 @@ GlobalResult global_fit(const FitProblem& problem, const FitOptions& options) {
   GlobalResult global;
   std::vector<ParameterVector> starts = {start_vector(n)};  // the fixed start comes first
   std::vector<std::vector<double>> grid_sets = {{}};         // each start's grid exponents
+  const int threads = options.threads > 0 ? std::min(options.threads, available_processors())
+                                          : available_processors();
 
   if (n > 0 && problem.point_count > 0) {
     // The basis of every grid exponent at every screened point, once.
@@ -224,8 +241,6 @@ GlobalResult global_fit(const FitProblem& problem, const FitOptions& options) {
     const std::uint64_t total = binomial(kGridSize, n);
     const std::uint64_t sets = std::min<std::uint64_t>(total, kMaxGridSets);
     global.sets_screened = static_cast<std::int64_t>(sets);
-    const int threads = std::max(1, std::min<int>(available_processors(),
-                                                  options.threads > 0 ? options.threads : 1 << 20));
     std::vector<std::vector<Screened>> best(static_cast<std::size_t>(threads));
     run_parallel(threads, [&](int t) {
       std::vector<double> columns(ms * static_cast<std::size_t>(n)), y(ms);
@@ -234,9 +249,7 @@ GlobalResult global_fit(const FitProblem& problem, const FitOptions& options) {
         const std::uint64_t rank = k * total / sets;  // an even sample when the grid is larger
         int indices[kMaxTerms];
         unrank(rank, n, indices);
-        for (int j = 0; j < n; ++j) {
-          std::copy_n(&table[indices[j] * ms], ms, &columns[j * ms]);
-        }
+        for (int j = 0; j < n; ++j) std::copy_n(&table[indices[j] * ms], ms, &columns[j * ms]);
         std::copy(screen.stress.begin(), screen.stress.end(), y.begin());
         double b[kMaxTerms];
         const double sum = solve_least_squares(columns, y, ms, n, b);
@@ -256,30 +269,22 @@ GlobalResult global_fit(const FitProblem& problem, const FitOptions& options) {
     // optimal for all points.
     std::vector<ParameterVector> polished(all.size());
     std::vector<char> usable(all.size(), 0);
-    run_parallel(std::max(1, std::min<int>(threads, static_cast<int>(all.size()))), [&](int t) {
-      const int members = std::max(1, std::min<int>(threads, static_cast<int>(all.size())));
-      for (std::size_t c = static_cast<std::size_t>(t); c < all.size();
-           c += static_cast<std::size_t>(members)) {
-        int indices[kMaxTerms];
-        unrank(all[c].rank, n, indices);
-        double alphas[kMaxTerms], b[kMaxTerms];
-        for (int j = 0; j < n; ++j) alphas[j] = kGridExponents[indices[j]];
-        polish_exponents(screen, alphas, n);
-        if (!std::isfinite(optimal_coefficients(problem, alphas, n, b))) continue;
-        for (int j = 0; j < n; ++j) {
-          polished[c][2 * j] = b[j];
-          polished[c][2 * j + 1] = alphas[j];
-        }
-        usable[c] = 1;
+    for_each_parallel(threads, all.size(), [&](std::size_t c) {
+      double alphas[kMaxTerms], b[kMaxTerms];
+      grid_set(all[c].rank, n, alphas);
+      polish_exponents(screen, alphas, n);
+      if (!std::isfinite(optimal_coefficients(problem, alphas, n, b))) return;
+      for (int j = 0; j < n; ++j) {
+        polished[c][2 * j] = b[j];
+        polished[c][2 * j + 1] = alphas[j];
       }
+      usable[c] = 1;
     });
     for (std::size_t c = 0; c < all.size(); ++c) {
       if (!usable[c]) continue;
       starts.push_back(polished[c]);
-      int indices[kMaxTerms];
-      unrank(all[c].rank, n, indices);
-      std::vector<double> set;
-      for (int j = 0; j < n; ++j) set.push_back(kGridExponents[indices[j]]);
+      std::vector<double> set(static_cast<std::size_t>(n));
+      grid_set(all[c].rank, n, set.data());
       grid_sets.push_back(set);
     }
   }
@@ -291,14 +296,8 @@ GlobalResult global_fit(const FitProblem& problem, const FitOptions& options) {
   if (side_by_side) {
     FitOptions single = options;
     single.threads = 1;
-    const int threads = std::max(1, std::min<int>(available_processors(),
-                                                  static_cast<int>(starts.size())));
-    run_parallel(threads, [&](int t) {
-      for (std::size_t c = static_cast<std::size_t>(t); c < starts.size();
-           c += static_cast<std::size_t>(threads)) {
-        fits[c] = run_fit(problem, starts[c], single);
-      }
-    });
+    for_each_parallel(threads, starts.size(),
+                      [&](std::size_t c) { fits[c] = run_fit(problem, starts[c], single); });
   } else {
     for (std::size_t c = 0; c < starts.size(); ++c) fits[c] = run_fit(problem, starts[c], options);
   }

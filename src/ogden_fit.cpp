@@ -24,11 +24,11 @@ constexpr double kStartExponents[] = {1.0, -2.0, 10.0};
 
 bool is_nan(double x) { return x != x; }
 
-// Residual r = stress − f of one point with stretch λ, ln λ and lateral
-// factor a, for the n terms of p; when `row` is given, also its Jacobian row
-// (2n entries). The one definition of the per-point arithmetic.
-inline double point_residual(double lambda, double log_lambda, double a, double stress,
-                             const double* p, int n, double* row) {
+// Predicted stress f = Σ_j (u − w)·b_j of one point with stretch λ, ln λ and
+// lateral factor a, for the n terms of p; when `row` is given, also its
+// Jacobian row (2n entries). The one definition of the per-point arithmetic.
+inline double point_model(double lambda, double log_lambda, double a, const double* p, int n,
+                          double* row) {
   double total = 0.0;
   for (int j = 0; j < n; ++j) {
     const double b = p[2 * j];
@@ -41,7 +41,13 @@ inline double point_residual(double lambda, double log_lambda, double a, double 
       row[2 * j + 1] = (-b) * (u - w * a) * log_lambda;
     }
   }
-  return stress - total;
+  return total;
+}
+
+// Residual r = stress − f of one point, as point_model.
+inline double point_residual(double lambda, double log_lambda, double a, double stress,
+                             const double* p, int n, double* row) {
+  return stress - point_model(lambda, log_lambda, a, p, n, row);
 }
 
 constexpr std::size_t kBlockPoints = 256;  // points summed per pass over one row of the
@@ -334,6 +340,10 @@ void invert_gauss_jordan(double* a, double* b, int n) {
       }
     }
   }
+}
+
+double model_stress(const ParameterVector& p, int n, TestMode mode, double strain) {
+  return point_model(1.0 + strain, 0.0, lateral_factor(mode), p.data(), n, nullptr);
 }
 
 double evaluate_residuals(const FitProblem& problem, const ParameterVector& parameters,

@@ -50,6 +50,10 @@ ParameterVector start_vector(int n);
 // Lateral exponent factor a of a mode: −0.5 uniaxial, −1 planar, −2 equibiaxial.
 double lateral_factor(TestMode mode);
 
+// Nominal stress f the n-term set p predicts in `mode` at nominal strain
+// `strain` (stretch 1 + strain), in the order of operations of the fit.
+double model_stress(const ParameterVector& p, int n, TestMode mode, double strain);
+
 // Writes r_i = stress_i − f_i for i = 0 … M − 1 into `residuals` (at least M
 // entries) and returns S = Σ r_i², with
 //   total = 0; total = (u − w)·b_j + total for j = 0 … N − 1,

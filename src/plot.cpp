@@ -73,7 +73,9 @@ std::string pixel(double v) {
 Span curve_span(const FitProblem& problem, TestMode mode) {
   Span strains;
   const ModeRange range = mode_range(problem, mode);
-  for (std::int64_t i = range.begin; i < range.end; ++i) strains.add(problem.stretch[i] - 1.0);
+  if (range.empty()) return strains;
+  strains.add(range.min_strain);
+  strains.add(range.max_strain);
   if (strains.empty) return strains;
   // Data that start in tension get their curve from 0, where every mode's
   // stress is 0; otherwise the curve runs a little beyond the data.
@@ -128,16 +130,6 @@ const char* mode_colour(TestMode mode) {
     case TestMode::Equibiaxial: return "#e69f00";  // amber: lightest grey
   }
   return "#000000";
-}
-
-double model_stress(const ParameterVector& p, int n, TestMode mode, double strain) {
-  const double lambda = 1.0 + strain;
-  const double a = lateral_factor(mode);
-  double total = 0.0;
-  for (int j = 0; j < n; ++j) {
-    total += p[2 * j] * (std::pow(lambda, p[2 * j + 1] - 1.0) - std::pow(lambda, a * p[2 * j + 1] - 1.0));
-  }
-  return total;
 }
 
 PlotFrame plot_frame(const FitProblem& problem, const FitResult& result) {
@@ -255,8 +247,7 @@ std::string plot_svg(const FitProblem& problem, const FitResult& result) {
   double ly = f.top + 12;
   const double lx = f.right + 22;
   for (TestMode mode : kModes) {
-    const ModeRange range = mode_range(problem, mode);
-    if (range.end <= range.begin) continue;
+    if (mode_range(problem, mode).empty()) continue;
     svg += "<line x1=\"" + pixel(lx - 12) + "\" y1=\"" + pixel(ly) + "\" x2=\"" + pixel(lx + 12) +
            "\" y2=\"" + pixel(ly) + "\" stroke=\"" + mode_colour(mode) + "\" stroke-width=\"2\"/>\n";
     svg += marker(mode, lx, ly);

@@ -30,9 +30,6 @@ PlotFrame plot_frame(const FitProblem& problem, const FitResult& result);
 // The stroke and fill colour of a mode ("#rrggbb").
 const char* mode_colour(TestMode mode);
 
-// Nominal stress the fitted set predicts in `mode` at nominal strain `strain`.
-double model_stress(const ParameterVector& p, int n, TestMode mode, double strain);
-
 // The whole SVG document.
 std::string plot_svg(const FitProblem& problem, const FitResult& result);
 

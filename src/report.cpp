@@ -148,12 +148,10 @@ std::string format_details(const FitProblem& problem, const FitResult& result,
     if (!std::isfinite(p[k])) return out + "not checked: the constants are not all finite\n";
   }
   for (const ModeStability& s : stability_limits(problem, p)) {
+    // The check reaches past the grid to the mode's farthest test points.
     const ModeRange range = mode_range(problem, s.mode);
-    double top = kStabilityMaxStrain, bottom = kStabilityMinStrain;
-    for (std::int64_t i = range.begin; i < range.end; ++i) {
-      top = std::max(top, problem.stretch[i] - 1.0);
-      bottom = std::min(bottom, problem.stretch[i] - 1.0);
-    }
+    const double top = std::max(kStabilityMaxStrain, range.max_strain);
+    const double bottom = std::min(kStabilityMinStrain, range.min_strain);
     out += column(mode_name(s.mode), 13);
     if (!s.tension.unstable && !s.compression.unstable) {
       out += "stable from " + format_strain(bottom) + " to " + format_strain(top) + "\n";

@@ -60,6 +60,17 @@ struct FitProblem {
 // Equibiaxial.
 TestMode mode_of(const FitProblem& problem, std::int64_t index);
 
+// The points of one mode: indices [begin, end) of the data set, with their
+// smallest and largest nominal strain (both 0 for a mode without points).
+struct ModeRange {
+  std::int64_t begin = 0;
+  std::int64_t end = 0;
+  double min_strain = 0.0;
+  double max_strain = 0.0;
+  bool empty() const { return end <= begin; }
+};
+ModeRange mode_range(const FitProblem& problem, TestMode mode);
+
 // Why a data set was refused. `line` is 1-based; `point` is the 1-based point
 // number, or 0 where the fault lies in the header.
 struct ReadError {
