@@ -11,8 +11,9 @@
 
 #include "ogden_fit.h"
 #include "reference_fit.h"
+#include "whole_step.h"
 #include "rubber_data.h"
-#include "test_data.h"
+#include "reader.h"
 
 namespace ogden::bench {
 namespace {
@@ -59,8 +60,9 @@ double power_calls(const FitProblem& problem, const ParameterVector& p) {
   for (std::int64_t i = 0; i < problem.point_count; ++i) {
     const double a = lateral_factor(mode_of(problem, i));
     for (int j = 0; j < problem.term_count; ++j) {
-      total += std::pow(problem.stretch[i], p[2 * j + 1] - 1.0);
-      total += std::pow(problem.stretch[i], a * p[2 * j + 1] - 1.0);
+      const TermPowers powers = term_powers(problem.stretch[i], a, term(p, j).alpha);
+      total += powers.u;
+      total += powers.w;
     }
   }
   return total;

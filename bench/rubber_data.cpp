@@ -6,7 +6,8 @@
 #include <random>
 #include <sstream>
 
-#include "ogden_fit.h"
+#include "ogden_model.h"
+#include "reader.h"
 
 namespace ogden::bench {
 
@@ -18,34 +19,30 @@ constexpr double kNoise = 0.01;                    // relative standard deviatio
 constexpr double kMaxStrain[] = {6.0, 3.0, 2.4};   // largest strain per mode
 constexpr std::uint64_t kSeed = 20261230;          // the noise's seed
 
-double material_stress(double stretch, double a) {
-  double stress = 0.0;
-  for (int j = 0; j < 3; ++j) {
-    const double b = 2.0 * kMu[j] / kAlpha[j];
-    stress += b * (std::pow(stretch, kAlpha[j] - 1.0) - std::pow(stretch, a * kAlpha[j] - 1.0));
-  }
-  return stress;
+// The material's set: b = 2·μ/α for each term.
+ParameterVector material() {
+  ParameterVector p{};
+  for (int j = 0; j < 3; ++j) set_term(p, j, {2.0 * kMu[j] / kAlpha[j], kAlpha[j]});
+  return p;
 }
 
 // Sets the header's counts, then calls `point(strain, stress)` for every
 // point in reading order.
 template <class Point>
 void generate(int terms, std::int64_t points, FitProblem& header, Point point) {
-  header.term_count = terms;
-  header.uniaxial_count = static_cast<std::int32_t>(points * 4 / 10);
-  header.planar_count = static_cast<std::int32_t>(points * 3 / 10);
-  header.equibiaxial_count =
-      static_cast<std::int32_t>(points - header.uniaxial_count - header.planar_count);
-  header.point_count = static_cast<std::int32_t>(points);
+  const auto uniaxial = static_cast<std::int32_t>(points * 4 / 10);
+  const auto planar = static_cast<std::int32_t>(points * 3 / 10);
+  header = make_problem(terms, uniaxial, planar,
+                        static_cast<std::int32_t>(points - uniaxial - planar));
+  const ParameterVector p = material();
   std::mt19937_64 random(kSeed);
   std::normal_distribution<double> noise(0.0, kNoise);
   const std::int32_t counts[] = {header.uniaxial_count, header.planar_count,
                                  header.equibiaxial_count};
-  const TestMode modes[] = {TestMode::Uniaxial, TestMode::Planar, TestMode::Equibiaxial};
   for (int mode = 0; mode < 3; ++mode) {
     for (std::int32_t k = 1; k <= counts[mode]; ++k) {
       const double strain = kMaxStrain[mode] * k / counts[mode];
-      const double stress = material_stress(1.0 + strain, lateral_factor(modes[mode]));
+      const double stress = model_stress(p, 3, kModes[mode], strain);
       point(strain, stress * (1.0 + noise(random)));
     }
   }

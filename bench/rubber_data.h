@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "test_data.h"
+#include "data_set.h"
 
 namespace ogden::bench {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "test_data.h"
+#include "reader.h"
 
 namespace {
 void require(bool condition) {

@@ -1,31 +1,13 @@
 #include "analysis.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+
+#include "number_format.h"
 
 namespace ogden {
 
 namespace {
-
-// Principal stretches of a mode at stretch λ.
-void mode_stretches(TestMode mode, double lambda, double stretches[3]) {
-  switch (mode) {
-    case TestMode::Uniaxial:
-      stretches[0] = lambda;
-      stretches[1] = stretches[2] = 1.0 / std::sqrt(lambda);
-      return;
-    case TestMode::Planar:
-      stretches[0] = lambda;
-      stretches[1] = 1.0;
-      stretches[2] = 1.0 / lambda;
-      return;
-    case TestMode::Equibiaxial:
-      stretches[0] = stretches[1] = lambda;
-      stretches[2] = 1.0 / (lambda * lambda);
-      return;
-  }
-}
 
 // The onset on one side: `direction` +1 (tension) or −1 (compression),
 // `extent` the largest |strain| the grid covers; the test points of `range`
@@ -72,15 +54,44 @@ Onset find_onset(const FitProblem& problem, const ParameterVector& p, TestMode m
   return onset;
 }
 
+// The warning line of one mode, or empty when the set stays stable inside
+// the strain range of the mode's test data.
+std::string stability_warning(const ModeStability& s, const ModeRange& range) {
+  if (range.empty()) return "";
+  const bool tension = s.tension.unstable && s.tension.strain <= range.max_strain;
+  const bool compression = s.compression.unstable && s.compression.strain >= range.min_strain;
+  if (!tension && !compression) return "";
+  std::string line = std::string("unstable in ") + mode_name(s.mode) + " ";
+  if (tension) line += "tension above nominal strain " + format_strain(s.tension.strain);
+  if (tension && compression) line += " and in ";
+  if (compression) {
+    line += "compression below nominal strain " + format_strain(s.compression.strain);
+  }
+  return line;
+}
+
 }  // namespace
 
-const char* mode_name(TestMode mode) {
-  switch (mode) {
-    case TestMode::Uniaxial: return "uniaxial";
-    case TestMode::Planar: return "planar";
-    case TestMode::Equibiaxial: return "equibiaxial";
+Verdict judge(const FitResult& result) {
+  const bool finite = result.printed_finite();
+  Verdict verdict;
+  const std::string capped = "the fit reached the cap of " + std::to_string(kMaxIterations) +
+                             " iterations without meeting the step tolerance";
+  if (!result.converged && !finite) {
+    verdict.reason = capped + ", and the report holds values that are not finite";
+  } else if (!result.converged) {
+    verdict.reason = capped;
+  } else if (!finite) {
+    verdict.reason = "the report holds values that are not finite";
   }
-  return "uniaxial";
+  verdict.usable = verdict.reason.empty();
+  return verdict;
+}
+
+std::string card_obstacle(const FitResult& result) {
+  if (result.term_count == 0) return "the fit has no terms";
+  if (!result.constants_finite()) return "the fitted constants are not all finite";
+  return "";
 }
 
 std::vector<ModeQuality> mode_quality(const FitProblem& problem, const ParameterVector& p) {
@@ -92,7 +103,7 @@ std::vector<ModeQuality> mode_quality(const FitProblem& problem, const Parameter
     if (range.empty()) continue;
     ModeQuality q;
     q.mode = mode;
-    q.points = range.end - range.begin;
+    q.points = range.size();
     q.min_strain = range.min_strain;
     q.max_strain = range.max_strain;
     double squares = 0.0, mean = 0.0;
@@ -118,13 +129,12 @@ std::vector<ModeQuality> mode_quality(const FitProblem& problem, const Parameter
 }
 
 bool drucker_stable(const ParameterVector& p, int n, TestMode mode, double strain) {
-  double stretches[3];
-  mode_stretches(mode, 1.0 + strain, stretches);
+  const std::array<double, 3> stretches = principal_stretches(mode, 1.0 + strain);
   double d[3] = {0.0, 0.0, 0.0};
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < n; ++j) {
-      const double two_mu = p[2 * j] * p[2 * j + 1];  // 2·μ_j = b_j·α_j
-      d[i] += two_mu * std::pow(stretches[i], p[2 * j + 1]);
+      const Term t = term(p, j);
+      d[i] += t.two_mu() * std::pow(stretches[i], t.alpha);
     }
   }
   // Written so that a not-a-number fails both tests.
@@ -139,43 +149,32 @@ std::vector<ModeStability> stability_limits(const FitProblem& problem, const Par
     s.mode = mode;
     s.tension = find_onset(problem, p, mode, range, +1, kStabilityMaxStrain);
     s.compression = find_onset(problem, p, mode, range, -1, -kStabilityMinStrain);
+    // The check reaches past the grid to the mode's farthest test points.
+    s.highest = std::max(kStabilityMaxStrain, range.max_strain);
+    s.lowest = std::min(kStabilityMinStrain, range.min_strain);
     limits.push_back(s);
   }
   return limits;
 }
 
-std::vector<std::string> stability_warnings(const FitProblem& problem, const ParameterVector& p) {
-  std::vector<std::string> warnings;
-  if (problem.term_count == 0) return warnings;  // no material to judge
-  for (int j = 0; j < problem.term_count; ++j) {
-    // No set to judge when a printed constant, b, α or μ, is not finite.
-    if (!std::isfinite(p[2 * j]) || !std::isfinite(p[2 * j + 1]) ||
-        !std::isfinite(p[2 * j] * p[2 * j + 1])) {
-      return warnings;
+FitAnalysis analyse(const FitProblem& problem, const FitResult& result, bool with_quality) {
+  FitAnalysis analysis;
+  analysis.verdict = judge(result);
+  analysis.initial_shear_modulus = initial_shear_modulus(result.parameters, result.term_count);
+  if (with_quality) analysis.quality = mode_quality(problem, result.parameters);
+  if (result.term_count == 0) {
+    analysis.stability_check = StabilityCheck::NoTerms;
+  } else if (!result.constants_finite()) {
+    analysis.stability_check = StabilityCheck::NotFinite;
+  } else {
+    analysis.stability_check = StabilityCheck::Checked;
+    analysis.stability = stability_limits(problem, result.parameters);
+    for (const ModeStability& s : analysis.stability) {
+      std::string warning = stability_warning(s, mode_range(problem, s.mode));
+      if (!warning.empty()) analysis.stability_warnings.push_back(std::move(warning));
     }
   }
-  for (const ModeStability& s : stability_limits(problem, p)) {
-    const ModeRange range = mode_range(problem, s.mode);
-    if (range.empty()) continue;
-    const bool tension = s.tension.unstable && s.tension.strain <= range.max_strain;
-    const bool compression = s.compression.unstable && s.compression.strain >= range.min_strain;
-    if (!tension && !compression) continue;
-    std::string line = std::string("unstable in ") + mode_name(s.mode) + " ";
-    if (tension) line += "tension above nominal strain " + format_strain(s.tension.strain);
-    if (tension && compression) line += " and in ";
-    if (compression) {
-      line += "compression below nominal strain " + format_strain(s.compression.strain);
-    }
-    warnings.push_back(line);
-  }
-  return warnings;
-}
-
-std::string format_strain(double strain) {
-  char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, strain + 0.0,
-                                 std::chars_format::general, 3);
-  return std::string(buffer, end.ptr);
+  return analysis;
 }
 
 }  // namespace ogden

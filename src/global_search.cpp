@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -15,7 +14,7 @@ constexpr int kGridSize = static_cast<int>(std::size(kGridExponents));
 
 // Basis value φ(λ) = λ^(α − 1) − λ^(a·α − 1) of one term.
 double basis(double lambda, double a, double alpha) {
-  return std::pow(lambda, alpha - 1.0) - std::pow(lambda, a * alpha - 1.0);
+  return term_powers(lambda, a, alpha).basis();
 }
 
 // Least squares min ‖y − A·b‖² by Householder QR. `columns` holds the n
@@ -88,22 +87,22 @@ void unrank(std::uint64_t rank, int n, int* indices) {
 
 // Up to kScreenPointsPerMode evenly spaced points of each mode.
 FitProblem subsample(const FitProblem& problem) {
-  FitProblem screen;
-  screen.term_count = problem.term_count;
-  std::int32_t* counts[] = {&screen.uniaxial_count, &screen.planar_count,
-                            &screen.equibiaxial_count};
-  for (TestMode mode : {TestMode::Uniaxial, TestMode::Planar, TestMode::Equibiaxial}) {
+  std::int32_t taken[3];
+  for (TestMode mode : kModes) {
+    const std::int64_t count = mode_range(problem, mode).size();
+    taken[static_cast<int>(mode)] = static_cast<std::int32_t>(std::min(count, kScreenPointsPerMode));
+  }
+  FitProblem screen = make_problem(problem.term_count, taken[0], taken[1], taken[2]);
+  for (TestMode mode : kModes) {
     const ModeRange range = mode_range(problem, mode);
-    const std::int64_t count = range.end - range.begin;
-    const std::int64_t taken = std::min(count, kScreenPointsPerMode);
-    for (std::int64_t k = 0; k < taken; ++k) {
-      const std::int64_t i = range.begin + k * count / taken;
+    const std::int64_t count = range.size();
+    const std::int64_t points = taken[static_cast<int>(mode)];
+    for (std::int64_t k = 0; k < points; ++k) {
+      const std::int64_t i = range.begin + k * count / points;
       screen.stretch.push_back(problem.stretch[i]);
       screen.stress.push_back(problem.stress[i]);
     }
-    *counts[static_cast<int>(mode)] = static_cast<std::int32_t>(taken);
   }
-  screen.point_count = screen.uniaxial_count + screen.planar_count + screen.equibiaxial_count;
   return screen;
 }
 
@@ -180,25 +179,6 @@ void polish_exponents(const FitProblem& problem, double* alphas, int n) {
   if (std::isfinite(simplex.front().sum)) std::copy_n(simplex.front().alpha, n, alphas);
 }
 
-// Runs job(t) for t = 0 … threads − 1 on that many threads.
-template <class Job>
-void run_parallel(int threads, Job job) {
-  std::vector<std::thread> pool;
-  for (int t = 1; t < threads; ++t) pool.emplace_back(job, t);
-  job(0);
-  for (std::thread& thread : pool) thread.join();
-}
-
-// Runs item(c) for c = 0 … count − 1, spread over at most `threads` threads.
-template <class Item>
-void for_each_parallel(int threads, std::size_t count, Item item) {
-  const std::size_t members =
-      std::max<std::size_t>(1, std::min(static_cast<std::size_t>(threads), count));
-  run_parallel(static_cast<int>(members), [&](int t) {
-    for (std::size_t c = static_cast<std::size_t>(t); c < count; c += members) item(c);
-  });
-}
-
 // The grid exponents of the set of rank `rank`.
 void grid_set(std::uint64_t rank, int n, double* alphas) {
   int indices[kMaxTerms];
@@ -219,91 +199,114 @@ double optimal_coefficients(const FitProblem& problem, const double* alphas, int
   return solve_least_squares(columns, y, m, n, b);
 }
 
-GlobalResult global_fit(const FitProblem& problem, const FitOptions& options) {
-  const int n = problem.term_count;
-  GlobalResult global;
-  std::vector<ParameterVector> starts = {start_vector(n)};  // the fixed start comes first
-  std::vector<std::vector<double>> grid_sets = {{}};         // each start's grid exponents
-  const int threads = options.threads > 0 ? std::min(options.threads, available_processors())
-                                          : available_processors();
+namespace {
 
-  if (n > 0 && problem.point_count > 0) {
-    // The basis of every grid exponent at every screened point, once.
-    const FitProblem screen = subsample(problem);
-    const std::size_t ms = static_cast<std::size_t>(screen.point_count);
-    std::vector<double> table(static_cast<std::size_t>(kGridSize) * ms);
-    for (std::size_t i = 0; i < ms; ++i) {
-      const double a = lateral_factor(mode_of(screen, static_cast<std::int64_t>(i)));
-      for (int g = 0; g < kGridSize; ++g) {
-        table[g * ms + i] = basis(screen.stretch[i], a, kGridExponents[g]);
-      }
-    }
-    const std::uint64_t total = binomial(kGridSize, n);
-    const std::uint64_t sets = std::min<std::uint64_t>(total, kMaxGridSets);
-    global.sets_screened = static_cast<std::int64_t>(sets);
-    std::vector<std::vector<Screened>> best(static_cast<std::size_t>(threads));
-    run_parallel(threads, [&](int t) {
-      std::vector<double> columns(ms * static_cast<std::size_t>(n)), y(ms);
-      std::vector<Screened>& mine = best[static_cast<std::size_t>(t)];
-      for (std::uint64_t k = sets * t / threads; k < sets * (t + 1) / threads; ++k) {
-        const std::uint64_t rank = k * total / sets;  // an even sample when the grid is larger
-        int indices[kMaxTerms];
-        unrank(rank, n, indices);
-        for (int j = 0; j < n; ++j) std::copy_n(&table[indices[j] * ms], ms, &columns[j * ms]);
-        std::copy(screen.stress.begin(), screen.stress.end(), y.begin());
-        double b[kMaxTerms];
-        const double sum = solve_least_squares(columns, y, ms, n, b);
-        if (!std::isfinite(sum)) continue;
-        mine.push_back({sum, rank});
-        if (mine.size() > 4 * kRefinedSets) {
-          std::sort(mine.begin(), mine.end(), better);
-          mine.resize(kRefinedSets);
-        }
-      }
-    });
-    std::vector<Screened> all;
-    for (const auto& mine : best) all.insert(all.end(), mine.begin(), mine.end());
-    std::sort(all.begin(), all.end(), better);
-    all.resize(std::min<std::size_t>(all.size(), kRefinedSets));
-    // Each chosen set polished on the subsample, its coefficients then made
-    // optimal for all points.
-    std::vector<ParameterVector> polished(all.size());
-    std::vector<char> usable(all.size(), 0);
-    for_each_parallel(threads, all.size(), [&](std::size_t c) {
-      double alphas[kMaxTerms], b[kMaxTerms];
-      grid_set(all[c].rank, n, alphas);
-      polish_exponents(screen, alphas, n);
-      if (!std::isfinite(optimal_coefficients(problem, alphas, n, b))) return;
-      for (int j = 0; j < n; ++j) {
-        polished[c][2 * j] = b[j];
-        polished[c][2 * j + 1] = alphas[j];
-      }
-      usable[c] = 1;
-    });
-    for (std::size_t c = 0; c < all.size(); ++c) {
-      if (!usable[c]) continue;
-      starts.push_back(polished[c]);
-      std::vector<double> set(static_cast<std::size_t>(n));
-      grid_set(all[c].rank, n, set.data());
-      grid_sets.push_back(set);
+// The basis of every grid exponent at every point of `screen`: entry
+// g·M + i for grid exponent g and point i.
+std::vector<double> basis_table(const FitProblem& screen) {
+  const std::size_t ms = static_cast<std::size_t>(screen.point_count);
+  std::vector<double> table(static_cast<std::size_t>(kGridSize) * ms);
+  for (std::size_t i = 0; i < ms; ++i) {
+    const double a = lateral_factor(mode_of(screen, static_cast<std::int64_t>(i)));
+    for (int g = 0; g < kGridSize; ++g) {
+      table[g * ms + i] = basis(screen.stretch[i], a, kGridExponents[g]);
     }
   }
+  return table;
+}
 
-  // Small data sets refine their starts side by side, one thread each;
-  // large ones one after another, each fit on all threads.
+// The best kRefinedSets of `sets` evenly sampled grid sets of n exponents,
+// by their sum with optimal coefficients on `screen`, best first; ties go to
+// the lower rank. The same sets for any number of threads.
+std::vector<Screened> screen_grid(const FitProblem& screen, int n, std::uint64_t sets,
+                                  const FitOptions& options) {
+  const std::size_t ms = static_cast<std::size_t>(screen.point_count);
+  const std::vector<double> table = basis_table(screen);
+  const std::uint64_t total = binomial(kGridSize, n);
+  const int threads = thread_count(static_cast<std::int64_t>(sets), 1, options.threads);
+  std::vector<std::vector<Screened>> best(static_cast<std::size_t>(threads));
+  for_each_parallel(threads, best.size(), [&](std::size_t t) {
+    std::vector<double> columns(ms * static_cast<std::size_t>(n)), y(ms);
+    std::vector<Screened>& mine = best[t];
+    for (std::uint64_t k = sets * t / threads; k < sets * (t + 1) / threads; ++k) {
+      const std::uint64_t rank = k * total / sets;  // an even sample when the grid is larger
+      int indices[kMaxTerms];
+      unrank(rank, n, indices);
+      for (int j = 0; j < n; ++j) std::copy_n(&table[indices[j] * ms], ms, &columns[j * ms]);
+      std::copy(screen.stress.begin(), screen.stress.end(), y.begin());
+      double b[kMaxTerms];
+      const double sum = solve_least_squares(columns, y, ms, n, b);
+      if (!std::isfinite(sum)) continue;
+      mine.push_back({sum, rank});
+      if (mine.size() > 4 * kRefinedSets) {
+        std::sort(mine.begin(), mine.end(), better);
+        mine.resize(kRefinedSets);
+      }
+    }
+  }, options.start);
+  std::vector<Screened> all;
+  for (const auto& mine : best) all.insert(all.end(), mine.begin(), mine.end());
+  std::sort(all.begin(), all.end(), better);
+  all.resize(std::min<std::size_t>(all.size(), kRefinedSets));
+  return all;
+}
+
+// A start of the refinement: the vector, and the grid set it came from.
+struct Start {
+  ParameterVector vector{};
+  double grid_exponents[kMaxTerms] = {};
+};
+
+// Each screened set polished on `screen`, its coefficients then made optimal
+// for all points of `problem`; sets whose basis is degenerate there are left
+// out. In the order of `chosen`.
+std::vector<Start> polish_sets(const FitProblem& problem, const FitProblem& screen, int n,
+                               const std::vector<Screened>& chosen, const FitOptions& options) {
+  std::vector<Start> polished(chosen.size());
+  std::vector<char> usable(chosen.size(), 0);
+  const int threads = thread_count(static_cast<std::int64_t>(chosen.size()), 1, options.threads);
+  for_each_parallel(threads, chosen.size(), [&](std::size_t c) {
+    double alphas[kMaxTerms], b[kMaxTerms];
+    grid_set(chosen[c].rank, n, polished[c].grid_exponents);
+    std::copy_n(polished[c].grid_exponents, n, alphas);
+    polish_exponents(screen, alphas, n);
+    if (!std::isfinite(optimal_coefficients(problem, alphas, n, b))) return;
+    for (int j = 0; j < n; ++j) set_term(polished[c].vector, j, {b[j], alphas[j]});
+    usable[c] = 1;
+  }, options.start);
+  std::vector<Start> starts;
+  for (std::size_t c = 0; c < chosen.size(); ++c) {
+    if (usable[c]) starts.push_back(polished[c]);
+  }
+  return starts;
+}
+
+// The fit from every start. Small data sets refine their starts side by
+// side, one thread each; large ones one after another, each fit on all
+// threads.
+std::vector<FitResult> refine_starts(const FitProblem& problem, const std::vector<Start>& starts,
+                                     const FitOptions& options) {
   std::vector<FitResult> fits(starts.size());
   const bool side_by_side = problem.point_count < 2 * options.min_points_per_thread;
   if (side_by_side) {
     FitOptions single = options;
     single.threads = 1;
-    for_each_parallel(threads, starts.size(),
-                      [&](std::size_t c) { fits[c] = run_fit(problem, starts[c], single); });
+    const int threads = thread_count(static_cast<std::int64_t>(starts.size()), 1, options.threads);
+    for_each_parallel(threads, starts.size(), [&](std::size_t c) {
+      fits[c] = run_fit(problem, starts[c].vector, single);
+    }, options.start);
   } else {
-    for (std::size_t c = 0; c < starts.size(); ++c) fits[c] = run_fit(problem, starts[c], options);
+    for (std::size_t c = 0; c < starts.size(); ++c) {
+      fits[c] = run_fit(problem, starts[c].vector, options);
+    }
   }
+  return fits;
+}
 
-  // The lowest finite sum among the runs that stopped on the tolerance, else
-  // among all; not-a-number never wins; ties go to the earlier start.
+// The index of the fit with the lowest finite sum among the fits that
+// stopped on the tolerance, else among all; not-a-number never wins; ties go
+// to the earlier start, and the first fit wins when no sum is finite.
+std::size_t choose_fit(const std::vector<FitResult>& fits) {
   std::size_t chosen = 0;
   bool chosen_converged = false;
   bool chosen_finite = false;
@@ -319,11 +322,31 @@ GlobalResult global_fit(const FitProblem& problem, const FitOptions& options) {
       chosen_finite = finite;
     }
   }
+  return chosen;
+}
+
+}  // namespace
+
+GlobalResult global_fit(const FitProblem& problem, const FitOptions& options) {
+  const int n = problem.term_count;
+  GlobalResult global;
+  std::vector<Start> starts(1);  // the fixed start comes first
+  starts[0].vector = start_vector(n);
+  if (n > 0 && problem.point_count > 0) {
+    const FitProblem screen = subsample(problem);
+    const std::uint64_t sets = std::min<std::uint64_t>(binomial(kGridSize, n), kMaxGridSets);
+    global.sets_screened = static_cast<std::int64_t>(sets);
+    const std::vector<Start> polished =
+        polish_sets(problem, screen, n, screen_grid(screen, n, sets, options), options);
+    starts.insert(starts.end(), polished.begin(), polished.end());
+  }
+  const std::vector<FitResult> fits = refine_starts(problem, starts, options);
+  const std::size_t chosen = choose_fit(fits);
   global.fit = fits[chosen];
   global.starts_refined = static_cast<int>(starts.size());
   global.fixed_start_won = chosen == 0;
-  global.start = starts[chosen];
-  std::copy(grid_sets[chosen].begin(), grid_sets[chosen].end(), global.grid_exponents);
+  global.start = starts[chosen].vector;
+  std::copy_n(starts[chosen].grid_exponents, kMaxTerms, global.grid_exponents);
   return global;
 }
 

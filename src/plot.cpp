@@ -1,12 +1,11 @@
 #include "plot.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <vector>
 
 #include "analysis.h"
-#include "report.h"
+#include "number_format.h"
 
 namespace ogden {
 
@@ -18,6 +17,27 @@ constexpr int kCurveSamples = 240;        // points of each curve's polyline
 constexpr double kTargetTicks = 6;        // about this many ticks along an axis
 constexpr double kMarkerSize = 4.5;       // marker radius, pixels
 constexpr double kMaxTicks = 20;          // more ticks than this on an axis: none are drawn
+constexpr int kLabelDigits = 6;           // significant digits of a tick label
+constexpr int kPixelDecimals = 1;         // decimals of a pixel coordinate
+
+// Layout of the image around the plot area, pixels.
+constexpr double kTitleBaseline = 28;     // the title's baseline from the top
+constexpr int kTitleFontSize = 16;
+constexpr double kXLabelGap = 18;         // tick label baselines below the area
+constexpr double kYLabelGap = 8;          // tick labels' right ends left of the area
+constexpr double kLabelRaise = 4;         // a label's baseline below its tick, centring it
+constexpr double kXTitleGap = 40;         // the x axis title's baseline below the area
+constexpr double kYTitleLeft = 22;        // the y axis title's centre from the left edge
+constexpr double kLegendTop = 12;         // the first legend entry below the area's top
+constexpr double kLegendLeft = 22;        // legend symbols' centre right of the area
+constexpr double kLegendLine = 12;        // half length of a legend's line
+constexpr double kLegendTextGap = 22;     // legend text right of its symbol's centre
+constexpr double kLegendSpacing = 24;     // between legend entries
+constexpr double kCurveClamp = 10;        // curve points kept within this many image
+                                          // heights above and below the image
+constexpr const char* kGridColour = "#dddddd";
+constexpr const char* kDashes = "7 5";    // the dash pattern of unstable stretches
+constexpr double kZeroShare = 1e-9;       // a tick within this share of a step of 0 is 0
 
 struct Span {
   double lo = 0.0, hi = 0.0;
@@ -57,17 +77,9 @@ int tick_count(double lo, double hi, double step) {
   return count >= 1 && count <= kMaxTicks ? static_cast<int>(count) : 0;
 }
 
-std::string number(double v) {
-  char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 6);
-  return std::string(buffer, end.ptr);
-}
-
-std::string pixel(double v) {
-  char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 1);
-  return std::string(buffer, end.ptr);
-}
+// A tick label's value; a pixel coordinate.
+std::string number(double v) { return format_general(v, kLabelDigits); }
+std::string pixel(double v) { return format_fixed(v, kPixelDecimals); }
 
 // The strains a mode's curve spans: its tested range, a little extended.
 Span curve_span(const FitProblem& problem, TestMode mode) {
@@ -84,13 +96,6 @@ Span curve_span(const FitProblem& problem, TestMode mode) {
                                  : std::max(kLowestStrain, strains.lo - extra);
   strains.hi += extra;
   return strains;
-}
-
-bool parameters_finite(const FitResult& result, int n) {
-  for (int k = 0; k < 2 * n; ++k) {
-    if (!std::isfinite(result.parameters[k])) return false;
-  }
-  return true;
 }
 
 // A marker of the mode's shape centred at (x, y).
@@ -133,7 +138,6 @@ const char* mode_colour(TestMode mode) {
 }
 
 PlotFrame plot_frame(const FitProblem& problem, const FitResult& result) {
-  const int n = problem.term_count;
   Span x, y;
   x.add(0.0);
   y.add(0.0);
@@ -141,7 +145,7 @@ PlotFrame plot_frame(const FitProblem& problem, const FitResult& result) {
     x.add(problem.stretch[i] - 1.0);
     y.add(problem.stress[i]);
   }
-  if (parameters_finite(result, n)) {
+  if (result.constants_finite()) {
     for (TestMode mode : kModes) {
       const Span strains = curve_span(problem, mode);
       if (strains.empty) continue;
@@ -159,107 +163,135 @@ PlotFrame plot_frame(const FitProblem& problem, const FitResult& result) {
   return frame;
 }
 
-std::string plot_svg(const FitProblem& problem, const FitResult& result) {
-  const int n = problem.term_count;
-  const PlotFrame f = plot_frame(problem, result);
-  const std::string w = std::to_string(kPlotWidth), h = std::to_string(kPlotHeight);
-  std::string svg =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
-      "\" viewBox=\"0 0 " + w + " " + h + "\" font-family=\"sans-serif\" font-size=\"13\">\n"
-      "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"white\"/>\n"
-      "<text x=\"" + pixel((f.left + f.right) / 2) + "\" y=\"28\" text-anchor=\"middle\" "
-      "font-size=\"16\">Ogden fit, N = " + std::to_string(n) + ", S = " + format_g(result.sum) +
-      "</text>\n"
-      "<defs><clipPath id=\"area\"><rect x=\"" + pixel(f.left) + "\" y=\"" + pixel(f.top) +
-      "\" width=\"" + pixel(f.right - f.left) + "\" height=\"" + pixel(f.bottom - f.top) +
-      "\"/></clipPath></defs>\n";
+namespace {
 
-  // Grid, ticks and their labels.
+// The document's head: the frame, the title and the plot area's clip path.
+std::string svg_head(const PlotFrame& f, const FitResult& result) {
+  const std::string w = std::to_string(kPlotWidth), h = std::to_string(kPlotHeight);
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
+         "\" viewBox=\"0 0 " + w + " " + h + "\" font-family=\"sans-serif\" font-size=\"13\">\n"
+         "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"white\"/>\n"
+         "<text x=\"" + pixel((f.left + f.right) / 2) + "\" y=\"" + number(kTitleBaseline) +
+         "\" text-anchor=\"middle\" font-size=\"" + std::to_string(kTitleFontSize) +
+         "\">Ogden fit, N = " + std::to_string(result.term_count) + ", S = " +
+         format_g(result.sum) + "</text>\n"
+         "<defs><clipPath id=\"area\"><rect x=\"" + pixel(f.left) + "\" y=\"" + pixel(f.top) +
+         "\" width=\"" + pixel(f.right - f.left) + "\" height=\"" + pixel(f.bottom - f.top) +
+         "\"/></clipPath></defs>\n";
+}
+
+// A tick's value for its label: 0 for a value lost in rounding near 0.
+double tick_value(double v, double step) { return std::fabs(v) < step * kZeroShare ? 0.0 : v; }
+
+// Grid lines, ticks with their labels, the area's border and the axis titles.
+std::string svg_axes(const PlotFrame& f) {
+  std::string svg;
   const double x_step = tick_step(f.x_max - f.x_min), y_step = tick_step(f.y_max - f.y_min);
   for (int k = 0; k <= tick_count(f.x_min, f.x_max, x_step); ++k) {
     const double v = f.x_min + k * x_step, px = f.x_pixel(v);
     svg += "<line x1=\"" + pixel(px) + "\" y1=\"" + pixel(f.top) + "\" x2=\"" + pixel(px) +
-           "\" y2=\"" + pixel(f.bottom) + "\" stroke=\"#dddddd\"/>\n";
-    svg += "<text x=\"" + pixel(px) + "\" y=\"" + pixel(f.bottom + 18) +
-           "\" text-anchor=\"middle\">" + number(std::fabs(v) < x_step * 1e-9 ? 0.0 : v) + "</text>\n";
+           "\" y2=\"" + pixel(f.bottom) + "\" stroke=\"" + kGridColour + "\"/>\n";
+    svg += "<text x=\"" + pixel(px) + "\" y=\"" + pixel(f.bottom + kXLabelGap) +
+           "\" text-anchor=\"middle\">" + number(tick_value(v, x_step)) + "</text>\n";
   }
   for (int k = 0; k <= tick_count(f.y_min, f.y_max, y_step); ++k) {
     const double v = f.y_min + k * y_step, py = f.y_pixel(v);
     svg += "<line x1=\"" + pixel(f.left) + "\" y1=\"" + pixel(py) + "\" x2=\"" + pixel(f.right) +
-           "\" y2=\"" + pixel(py) + "\" stroke=\"#dddddd\"/>\n";
-    svg += "<text x=\"" + pixel(f.left - 8) + "\" y=\"" + pixel(py + 4) +
-           "\" text-anchor=\"end\">" + number(std::fabs(v) < y_step * 1e-9 ? 0.0 : v) + "</text>\n";
+           "\" y2=\"" + pixel(py) + "\" stroke=\"" + kGridColour + "\"/>\n";
+    svg += "<text x=\"" + pixel(f.left - kYLabelGap) + "\" y=\"" + pixel(py + kLabelRaise) +
+           "\" text-anchor=\"end\">" + number(tick_value(v, y_step)) + "</text>\n";
   }
   svg += "<rect x=\"" + pixel(f.left) + "\" y=\"" + pixel(f.top) + "\" width=\"" +
          pixel(f.right - f.left) + "\" height=\"" + pixel(f.bottom - f.top) +
          "\" fill=\"none\" stroke=\"black\"/>\n";
-  svg += "<text x=\"" + pixel((f.left + f.right) / 2) + "\" y=\"" + pixel(f.bottom + 40) +
+  svg += "<text x=\"" + pixel((f.left + f.right) / 2) + "\" y=\"" + pixel(f.bottom + kXTitleGap) +
          "\" text-anchor=\"middle\">Nominal strain</text>\n";
-  svg += "<text transform=\"translate(22 " + pixel((f.top + f.bottom) / 2) +
-         ") rotate(-90)\" text-anchor=\"middle\">Nominal stress</text>\n";
+  svg += "<text transform=\"translate(" + number(kYTitleLeft) + " " +
+         pixel((f.top + f.bottom) / 2) + ") rotate(-90)\" text-anchor=\"middle\">Nominal stress</text>\n";
+  return svg;
+}
 
-  // Fitted curves: runs of stable samples solid, unstable ones dashed.
-  svg += "<g clip-path=\"url(#area)\" fill=\"none\" stroke-width=\"2\">\n";
-  if (n > 0 && parameters_finite(result, n)) {
-    for (TestMode mode : kModes) {
-      const Span strains = curve_span(problem, mode);
-      if (strains.empty) continue;
-      std::string run;
-      bool run_stable = true;
-      auto flush = [&] {
-        if (run.find(' ') != std::string::npos) {
-          svg += "<polyline stroke=\"" + std::string(mode_colour(mode)) + "\"" +
-                 (run_stable ? "" : " stroke-dasharray=\"7 5\"") + " points=\"" + run + "\"/>\n";
-        }
-        run.clear();
-      };
-      for (int k = 0; k <= kCurveSamples; ++k) {
-        const double strain = strains.lo + (strains.hi - strains.lo) * k / kCurveSamples;
-        const double stress = model_stress(result.parameters, n, mode, strain);
-        const bool stable = drucker_stable(result.parameters, n, mode, strain);
-        if (!std::isfinite(stress)) {
-          flush();
-          continue;
-        }
-        // Clamp far-off values so that the clipped line keeps its direction.
-        const double py = std::clamp(f.y_pixel(stress), -10.0 * kPlotHeight, 11.0 * kPlotHeight);
-        const std::string point = pixel(f.x_pixel(strain)) + "," + pixel(py);
-        if (!run.empty() && stable != run_stable) {
-          run += " " + point;  // the run ends where the next one starts
-          flush();
-        }
-        if (run.empty()) run_stable = stable;
-        run += (run.empty() ? "" : " ") + point;
-      }
+// The fitted curve of one mode as polylines: runs of stable samples solid,
+// unstable ones dashed.
+std::string svg_curve(const PlotFrame& f, const FitProblem& problem, const FitResult& result,
+                      TestMode mode) {
+  const int n = result.term_count;
+  const Span strains = curve_span(problem, mode);
+  if (strains.empty) return "";
+  std::string svg, run;
+  bool run_stable = true;
+  auto flush = [&] {
+    if (run.find(' ') != std::string::npos) {
+      svg += "<polyline stroke=\"" + std::string(mode_colour(mode)) + "\"" +
+             (run_stable ? std::string() : std::string(" stroke-dasharray=\"") + kDashes + "\"") +
+             " points=\"" + run + "\"/>\n";
+    }
+    run.clear();
+  };
+  for (int k = 0; k <= kCurveSamples; ++k) {
+    const double strain = strains.lo + (strains.hi - strains.lo) * k / kCurveSamples;
+    const double stress = model_stress(result.parameters, n, mode, strain);
+    const bool stable = drucker_stable(result.parameters, n, mode, strain);
+    if (!std::isfinite(stress)) {
+      flush();
+      continue;
+    }
+    // Clamp far-off values so that the clipped line keeps its direction.
+    const double py = std::clamp(f.y_pixel(stress), -kCurveClamp * kPlotHeight,
+                                 (kCurveClamp + 1) * kPlotHeight);
+    const std::string point = pixel(f.x_pixel(strain)) + "," + pixel(py);
+    if (!run.empty() && stable != run_stable) {
+      run += " " + point;  // the run ends where the next one starts
       flush();
     }
+    if (run.empty()) run_stable = stable;
+    run += (run.empty() ? "" : " ") + point;
+  }
+  flush();
+  return svg;
+}
+
+// One legend entry at (lx, ly): a line in `colour` (dashed when asked), a
+// symbol over it, and its text.
+std::string legend_entry(double lx, double ly, const std::string& colour, bool dashed,
+                         const std::string& symbol, const char* text) {
+  return "<line x1=\"" + pixel(lx - kLegendLine) + "\" y1=\"" + pixel(ly) + "\" x2=\"" +
+         pixel(lx + kLegendLine) + "\" y2=\"" + pixel(ly) + "\" stroke=\"" + colour +
+         "\" stroke-width=\"2\"" +
+         (dashed ? std::string(" stroke-dasharray=\"") + kDashes + "\"" : std::string()) +
+         "/>\n" + symbol + "<text x=\"" + pixel(lx + kLegendTextGap) + "\" y=\"" +
+         pixel(ly + kLabelRaise) + "\">" + text + "</text>\n";
+}
+
+// The legend: each mode with points, then the dashed "unstable" entry.
+std::string svg_legend(const PlotFrame& f, const FitProblem& problem) {
+  std::string svg;
+  double ly = f.top + kLegendTop;
+  const double lx = f.right + kLegendLeft;
+  for (TestMode mode : kModes) {
+    if (mode_range(problem, mode).empty()) continue;
+    svg += legend_entry(lx, ly, mode_colour(mode), false, marker(mode, lx, ly), mode_name(mode));
+    ly += kLegendSpacing;
+  }
+  return svg + legend_entry(lx, ly, "black", true, "", "unstable");
+}
+
+}  // namespace
+
+std::string plot_svg(const FitProblem& problem, const FitResult& result) {
+  const PlotFrame f = plot_frame(problem, result);
+  std::string svg = svg_head(f, result) + svg_axes(f);
+  svg += "<g clip-path=\"url(#area)\" fill=\"none\" stroke-width=\"2\">\n";
+  if (result.term_count > 0 && result.constants_finite()) {
+    for (TestMode mode : kModes) svg += svg_curve(f, problem, result, mode);
   }
   svg += "</g>\n";
-
-  // Test points.
   for (std::int64_t i = 0; i < problem.point_count; ++i) {
     svg += marker(mode_of(problem, i), f.x_pixel(problem.stretch[i] - 1.0),
                   f.y_pixel(problem.stress[i]));
   }
-
-  // Legend.
-  double ly = f.top + 12;
-  const double lx = f.right + 22;
-  for (TestMode mode : kModes) {
-    if (mode_range(problem, mode).empty()) continue;
-    svg += "<line x1=\"" + pixel(lx - 12) + "\" y1=\"" + pixel(ly) + "\" x2=\"" + pixel(lx + 12) +
-           "\" y2=\"" + pixel(ly) + "\" stroke=\"" + mode_colour(mode) + "\" stroke-width=\"2\"/>\n";
-    svg += marker(mode, lx, ly);
-    svg += "<text x=\"" + pixel(lx + 22) + "\" y=\"" + pixel(ly + 4) + "\">" + mode_name(mode) +
-           "</text>\n";
-    ly += 24;
-  }
-  svg += "<line x1=\"" + pixel(lx - 12) + "\" y1=\"" + pixel(ly) + "\" x2=\"" + pixel(lx + 12) +
-         "\" y2=\"" + pixel(ly) + "\" stroke=\"black\" stroke-width=\"2\" stroke-dasharray=\"7 5\"/>\n";
-  svg += "<text x=\"" + pixel(lx + 22) + "\" y=\"" + pixel(ly + 4) + "\">unstable</text>\n";
-  svg += "</svg>\n";
-  return svg;
+  return svg + svg_legend(f, problem) + "</svg>\n";
 }
 
 }  // namespace ogden

@@ -1,15 +1,6 @@
-// The program's command line and phases, wired to streams: read the test
-// data, fit, report.
-//
-//   ogden-fit [OPTIONS] [FILE]
-//
-// FILE (or standard input, for no FILE or "-") is read as test data; the
-// report goes to standard output. Options add to the report, never change it:
-//   --details      a section on fit quality per mode and stability limits
-//   --abaqus       the material card, ready to paste
-//   --plot F.svg   an SVG chart of the data and the fitted curves
-//   --global       search all exponent sets for the best fit first
-//   -h, --help     usage; --version: the version
+// The program: the phases of one run wired to streams. Reads the command
+// line and the test data, fits, analyses the fit once, composes every output
+// and writes them.
 //
 // Exit statuses:
 //   kExitUsable    0  the report is written; the fit stopped on the step

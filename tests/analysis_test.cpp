@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,25 @@ ParameterVector terms(std::vector<double> values) {
 }
 
 FitProblem planar_points(int n, std::vector<double> strains) {
-  FitProblem problem;
-  problem.term_count = n;
-  problem.planar_count = problem.point_count = static_cast<int>(strains.size());
+  FitProblem problem = make_problem(n, 0, static_cast<std::int32_t>(strains.size()), 0);
   for (double s : strains) {
     problem.stretch.push_back(1.0 + s);
     problem.stress.push_back(s);
   }
   return problem;
+}
+
+// A converged fit of the set p with n terms.
+FitResult fitted(const ParameterVector& p, int n) {
+  FitResult result;
+  result.term_count = n;
+  result.parameters = p;
+  result.converged = true;
+  return result;
+}
+
+std::vector<std::string> warnings(const FitProblem& problem, const ParameterVector& p) {
+  return analyse(problem, fitted(p, problem.term_count), false).stability_warnings;
 }
 
 TEST(Stability, OneTermFollowsTheSignOfMu) {
@@ -61,26 +73,60 @@ TEST(Stability, TwoTermPlanarOnsetMatchesTheHandDerivation) {
 
 TEST(Stability, WarnsOnlyInsideTheTestedRange) {
   const ParameterVector p = terms({1.0, 2.0, 0.1, -2.0});  // planar onset at strain 2.0465
-  EXPECT_TRUE(stability_warnings(planar_points(2, {0.5, 1.5}), p).empty());
-  EXPECT_EQ(stability_warnings(planar_points(2, {0.5, 2.5}), p),
+  EXPECT_TRUE(warnings(planar_points(2, {0.5, 1.5}), p).empty());
+  EXPECT_EQ(warnings(planar_points(2, {0.5, 2.5}), p),
             std::vector<std::string>{"unstable in planar tension above nominal strain 2.05"});
-  EXPECT_EQ(stability_warnings(planar_points(2, {-0.8, 0.5}), p),
+  EXPECT_EQ(warnings(planar_points(2, {-0.8, 0.5}), p),
             std::vector<std::string>{"unstable in planar compression below nominal strain -0.672"});
   // A test point past the grid's end is checked too.
   const ModeStability far = stability_limits(planar_points(1, {12.0}), terms({1.0, 2.0}))[1];
   EXPECT_FALSE(far.tension.unstable);
-  // No terms, or constants that are not finite: nothing to judge.
-  EXPECT_TRUE(stability_warnings(planar_points(0, {0.5}), p).empty());
-  EXPECT_TRUE(stability_warnings(planar_points(1, {0.5}), terms({NAN, 2.0})).empty());
+}
+
+// Whether the constants can be used is decided by one rule: b, α and μ of
+// every term finite. A set whose b and α are finite but whose μ overflows is
+// neither checked for stability nor given a card.
+TEST(Analyse, OneRuleForConstantsThatCannotBeUsed) {
+  struct Case {
+    const char* name;
+    int n;
+    ParameterVector p;
+    StabilityCheck check;
+    const char* card_obstacle;
+  };
+  const Case cases[] = {
+      {"usable", 1, terms({1.0, 2.0}), StabilityCheck::Checked, ""},
+      {"no terms", 0, terms({}), StabilityCheck::NoTerms, "the fit has no terms"},
+      {"coefficient not a number", 1, terms({NAN, 2.0}), StabilityCheck::NotFinite,
+       "the fitted constants are not all finite"},
+      {"mu overflows", 1, terms({1e300, 1e300}), StabilityCheck::NotFinite,
+       "the fitted constants are not all finite"},
+      {"slots beyond the terms are not looked at", 1, terms({1.0, 2.0, NAN, NAN}),
+       StabilityCheck::Checked, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FitProblem problem = planar_points(c.n, {0.5, 12.0});
+    const FitAnalysis analysis = analyse(problem, fitted(c.p, c.n), false);
+    EXPECT_EQ(analysis.stability_check, c.check);
+    EXPECT_EQ(analysis.stability.empty(), c.check != StabilityCheck::Checked);
+    EXPECT_TRUE(analysis.stability_warnings.empty());
+    EXPECT_EQ(card_obstacle(fitted(c.p, c.n)), c.card_obstacle);
+  }
+}
+
+TEST(Analyse, ComputesQualityOnlyWhenAsked) {
+  const FitProblem problem = planar_points(1, {0.5, 1.0});
+  const FitResult result = fitted(terms({1.0, 2.0}), 1);
+  EXPECT_TRUE(analyse(problem, result, false).quality.empty());
+  const FitAnalysis analysis = analyse(problem, result, true);
+  ASSERT_EQ(analysis.quality.size(), 1u);
+  EXPECT_EQ(analysis.quality[0].mode, TestMode::Planar);
+  EXPECT_EQ(analysis.initial_shear_modulus, 1.0);  // μ = b·α/2
 }
 
 TEST(ModeQuality, FiguresPerModeWithPoints) {
-  FitProblem problem;
-  problem.term_count = 1;
-  problem.uniaxial_count = 2;
-  problem.equibiaxial_count = 1;
-  problem.point_count = 3;
-  problem.stretch = {1.5, 2.0, 1.2};
+  FitProblem problem = make_problem(1, 2, 0, 1, {1.5, 2.0, 1.2});
   const ParameterVector p = terms({1.0, 2.0});
   // Uniaxial stresses off the model by +0.1 and −0.3; the equibiaxial one exact.
   problem.stress = {1.5 - std::pow(1.5, -2.0) + 0.1, 2.0 - std::pow(2.0, -2.0) - 0.3,
@@ -98,6 +144,29 @@ TEST(ModeQuality, FiguresPerModeWithPoints) {
   EXPECT_EQ(modes[1].mode, TestMode::Equibiaxial);
   EXPECT_NEAR(modes[1].rms, 0.0, 1e-15);
   EXPECT_FALSE(modes[1].has_r_squared);  // one point: no spread
+}
+
+TEST(Judge, UsableOnlyWhenConvergedAndFinite) {
+  FitResult good;
+  good.term_count = 1;
+  good.converged = true;
+  good.parameters = start_vector(1);
+  EXPECT_TRUE(judge(good).usable);
+
+  FitResult capped = good;
+  capped.converged = false;
+  capped.count = kMaxIterations;
+  EXPECT_FALSE(judge(capped).usable);
+  EXPECT_NE(judge(capped).reason.find("cap of 1000 iterations"), std::string::npos);
+
+  FitResult overflowing = good;  // b and α finite, μ = b·α·0.5 overflows
+  overflowing.parameters[0] = 1e300;
+  overflowing.parameters[1] = 1e300;
+  EXPECT_EQ(judge(overflowing).reason, "the report holds values that are not finite");
+  // Slots beyond the terms are not printed and not judged.
+  FitResult unused = good;
+  unused.parameters[2] = std::numeric_limits<double>::infinity();
+  EXPECT_TRUE(judge(unused).usable);
 }
 
 }  // namespace

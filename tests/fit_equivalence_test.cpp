@@ -11,6 +11,7 @@
 
 #include "ogden_fit.h"
 #include "reference_fit.h"
+#include "whole_step.h"
 
 namespace ogden {
 namespace {
@@ -30,12 +31,11 @@ DataSet random_data_set(std::mt19937_64& random, const std::string& name, int n,
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   DataSet data;
   data.name = name;
+  const int uniaxial = per_mode + static_cast<int>(unit(random) * per_mode);
+  const int planar = static_cast<int>(unit(random) * per_mode);
+  const int equibiaxial = static_cast<int>(unit(random) * per_mode);
+  data.problem = make_problem(n, uniaxial, planar, equibiaxial);
   FitProblem& problem = data.problem;
-  problem.term_count = n;
-  problem.uniaxial_count = per_mode + static_cast<int>(unit(random) * per_mode);
-  problem.planar_count = static_cast<int>(unit(random) * per_mode);
-  problem.equibiaxial_count = static_cast<int>(unit(random) * per_mode);
-  problem.point_count = problem.uniaxial_count + problem.planar_count + problem.equibiaxial_count;
   double mu[kMaxTerms], alpha[kMaxTerms];
   for (int j = 0; j < true_terms; ++j) {
     alpha[j] = -4.0 + 12.0 * unit(random);

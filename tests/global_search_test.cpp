@@ -10,25 +10,22 @@
 #include <string>
 #include <vector>
 
-#include "report.h"
+#include "analysis.h"
+#include "reader.h"
+#include "failing_starter.h"
 
 namespace ogden {
 namespace {
 
-struct Term {
+struct MaterialTerm {
   double mu, alpha;
 };
 
 // Test data of a material with the given Ogden terms: 14 uniaxial points to
 // strain 3, 10 planar to 2, 10 equibiaxial to 1.5 (or only uniaxial ones),
 // with 1% relative noise from a fixed seed, fitted with n terms.
-FitProblem material_data(const std::vector<Term>& terms, int n, bool uniaxial_only = false) {
-  FitProblem problem;
-  problem.term_count = n;
-  problem.uniaxial_count = uniaxial_only ? 20 : 14;
-  problem.planar_count = uniaxial_only ? 0 : 10;
-  problem.equibiaxial_count = uniaxial_only ? 0 : 10;
-  problem.point_count = problem.uniaxial_count + problem.planar_count + problem.equibiaxial_count;
+FitProblem material_data(const std::vector<MaterialTerm>& terms, int n, bool uniaxial_only = false) {
+  FitProblem problem = uniaxial_only ? make_problem(n, 20, 0, 0) : make_problem(n, 14, 10, 10);
   std::mt19937_64 random(5);
   std::normal_distribution<double> noise(0.0, 0.01);
   const int counts[] = {problem.uniaxial_count, problem.planar_count, problem.equibiaxial_count};
@@ -38,7 +35,7 @@ FitProblem material_data(const std::vector<Term>& terms, int n, bool uniaxial_on
     for (int k = 1; k <= counts[mode]; ++k) {
       const double lambda = 1.0 + tops[mode] * k / counts[mode];
       double stress = 0.0;
-      for (const Term& t : terms) {
+      for (const MaterialTerm& t : terms) {
         stress += 2 * t.mu / t.alpha *
                   (std::pow(lambda, t.alpha - 1) - std::pow(lambda, factors[mode] * t.alpha - 1));
       }
@@ -154,9 +151,9 @@ TEST(GlobalFit, ReachesTheBestFitWhereTheFixedStartCannot) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const FitResult fixed = run_fit(c.problem, start_vector(c.problem.term_count));
-    EXPECT_FALSE(judge(fixed, c.problem.term_count).usable);
+    EXPECT_FALSE(judge(fixed).usable);
     const GlobalResult global = global_fit(c.problem);
-    EXPECT_TRUE(judge(global.fit, c.problem.term_count).usable) << global.fit.count;
+    EXPECT_TRUE(judge(global.fit).usable) << global.fit.count;
     EXPECT_FALSE(global.fixed_start_won);
     const double best = brute_force(c.problem, c.lo, c.hi, c.step);
     EXPECT_LE(global.fit.sum, best * 1.001) << "search " << global.fit.sum << ", brute force " << best;
@@ -186,7 +183,13 @@ TEST(GlobalFit, LargeGridsAreSampledAndThreadsChangeNoBit) {
     two.min_points_per_thread = 1;
     const GlobalResult a = global_fit(problem, one);
     const GlobalResult b = global_fit(problem, two);
+    FitOptions starved = two;  // no thread can be started: all the work on the caller's
+    starved.start = failing_starter(0);
+    const GlobalResult c = global_fit(problem, starved);
     EXPECT_EQ(a.sets_screened, kMaxGridSets);
+    EXPECT_EQ(a.fit.count, c.fit.count);
+    EXPECT_EQ(std::memcmp(&a.fit.sum, &c.fit.sum, sizeof a.fit.sum), 0);
+    EXPECT_EQ(a.fit.parameters, c.fit.parameters);
     EXPECT_EQ(a.fit.count, b.fit.count);
     EXPECT_EQ(std::memcmp(&a.fit.sum, &b.fit.sum, sizeof a.fit.sum), 0);
     EXPECT_EQ(a.fit.parameters, b.fit.parameters);

@@ -20,6 +20,7 @@
 
 #include "analysis.h"
 #include "ogden_fit.h"
+#include "reader.h"
 
 namespace ogden {
 namespace {
@@ -181,12 +182,9 @@ TEST(PlotSvg, RendersWithMarkersAndCurvesWhereTheDataAre) {
 
 TEST(PlotSvg, UnstableStretchesAreDashed) {
   // b = 1, α = 2 with b = 0.1, α = −2 turns unstable in planar tension.
-  FitProblem problem;
-  problem.term_count = 2;
-  problem.planar_count = problem.point_count = 2;
-  problem.stretch = {2.0, 4.0};
-  problem.stress = {1.0, 2.0};
+  const FitProblem problem = make_problem(2, 0, 2, 0, {2.0, 4.0}, {1.0, 2.0});
   FitResult result;
+  result.term_count = 2;
   result.parameters = {1.0, 2.0, 0.1, -2.0};
   const std::string svg = plot_svg(problem, result);
   EXPECT_NE(svg.find("stroke=\"#c1272d\" points="), std::string::npos);             // solid part

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "normal_equations.h"
+
 namespace ogden::reference {
 
 double evaluate_residuals(const FitProblem& problem, const ParameterVector& parameters,
@@ -82,6 +84,7 @@ FitResult run_fit(const FitProblem& problem, const ParameterVector& start, int m
   ParameterVector current = start, trial = start;
   double damping = kInitialDamping;
   FitResult result;
+  result.term_count = problem.term_count;
   std::int32_t iteration = 0;
   while (iteration < max_iterations) {
     result.sum = reference::evaluate_residuals(problem, current, residuals.data());

@@ -1,4 +1,4 @@
-// Test-data input: reads a rubber test data set (a header of four counts, then
+// Test-data reader: reads a rubber test data set (a header of four counts, then
 // one strain,stress pair per point) into a FitProblem.
 //
 // Promises:
@@ -28,48 +28,16 @@
 // - A CR LF pair is one line end (a lone CR counts as a line end too when
 //   lines are numbered); a byte 0x1A ends the input; a UTF-8 byte order mark
 //   at the very start is skipped.
-#ifndef OGDEN_FIT_TEST_DATA_H
-#define OGDEN_FIT_TEST_DATA_H
+#ifndef OGDEN_FIT_READER_H
+#define OGDEN_FIT_READER_H
 
 #include <cstdint>
 #include <istream>
 #include <string>
-#include <vector>
+
+#include "data_set.h"
 
 namespace ogden {
-
-inline constexpr int kMaxTerms = 6;  // Ogden terms a fit may ask for
-
-// Deformation mode of a test point.
-enum class TestMode { Uniaxial, Planar, Equibiaxial };
-
-// The test data set. Points come grouped: the uniaxial ones first, then the
-// planar ones, then the equibiaxial ones.
-struct FitProblem {
-  std::int32_t term_count = 0;         // N, Ogden terms to fit, 0 to kMaxTerms
-  std::int32_t uniaxial_count = 0;     // uniaxial points
-  std::int32_t planar_count = 0;       // planar (pure shear) points
-  std::int32_t equibiaxial_count = 0;  // equibiaxial points
-  std::int32_t point_count = 0;        // M, the three counts together
-  std::vector<double> stretch;         // λ = 1 + nominal strain, one per point
-  std::vector<double> stress;          // nominal stress, one per point
-};
-
-// Mode of point `index` (0-based, reading order): Uniaxial when index <
-// uniaxial_count, else Planar when index < uniaxial_count + planar_count, else
-// Equibiaxial.
-TestMode mode_of(const FitProblem& problem, std::int64_t index);
-
-// The points of one mode: indices [begin, end) of the data set, with their
-// smallest and largest nominal strain (both 0 for a mode without points).
-struct ModeRange {
-  std::int64_t begin = 0;
-  std::int64_t end = 0;
-  double min_strain = 0.0;
-  double max_strain = 0.0;
-  bool empty() const { return end <= begin; }
-};
-ModeRange mode_range(const FitProblem& problem, TestMode mode);
 
 // Why a data set was refused. `line` is 1-based; `point` is the 1-based point
 // number, or 0 where the fault lies in the header.
@@ -93,4 +61,4 @@ bool read_test_data(std::istream& in, FitProblem& problem, ReadError& error);
 
 }  // namespace ogden
 
-#endif  // OGDEN_FIT_TEST_DATA_H
+#endif  // OGDEN_FIT_READER_H

@@ -1,4 +1,4 @@
-#include "test_data.h"
+#include "reader.h"
 
 #include <gtest/gtest.h>
 
@@ -163,16 +163,6 @@ TEST(ReadTestData, ReadsManyPointsAcrossChunks) {
     ASSERT_EQ(problem.stretch[i], (i + 0.125) + 1.0) << i;
     ASSERT_EQ(problem.stress[i], -i / 1000.0) << i;
   }
-}
-
-TEST(ModeOf, GroupsFollowTheCounts) {
-  FitProblem problem;
-  problem.uniaxial_count = 2;
-  problem.planar_count = 3;
-  problem.equibiaxial_count = 1;
-  const TestMode expected[] = {TestMode::Uniaxial, TestMode::Uniaxial, TestMode::Planar,
-                               TestMode::Planar,   TestMode::Planar,   TestMode::Equibiaxial};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(mode_of(problem, i), expected[i]) << i;
 }
 
 TEST(Describe, NamesLinePointAndSource) {

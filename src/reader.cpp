@@ -1,4 +1,4 @@
-#include "test_data.h"
+#include "reader.h"
 
 #include <algorithm>
 #include <charconv>
@@ -233,32 +233,6 @@ bool skip_byte_order_mark(Scanner& s, std::string& taken) {
 }
 
 }  // namespace
-
-TestMode mode_of(const FitProblem& problem, std::int64_t index) {
-  if (index < problem.uniaxial_count) return TestMode::Uniaxial;
-  if (index < static_cast<std::int64_t>(problem.uniaxial_count) + problem.planar_count) {
-    return TestMode::Planar;
-  }
-  return TestMode::Equibiaxial;
-}
-
-ModeRange mode_range(const FitProblem& problem, TestMode mode) {
-  const std::int64_t planar_begin = problem.uniaxial_count;
-  const std::int64_t equibiaxial_begin = planar_begin + problem.planar_count;
-  ModeRange range;
-  switch (mode) {
-    case TestMode::Uniaxial: range = {0, planar_begin}; break;
-    case TestMode::Planar: range = {planar_begin, equibiaxial_begin}; break;
-    case TestMode::Equibiaxial: range = {equibiaxial_begin, problem.point_count}; break;
-  }
-  if (range.empty()) return range;
-  range.min_strain = range.max_strain = problem.stretch[range.begin] - 1.0;
-  for (std::int64_t i = range.begin; i < range.end; ++i) {
-    range.min_strain = std::min(range.min_strain, problem.stretch[i] - 1.0);
-    range.max_strain = std::max(range.max_strain, problem.stretch[i] - 1.0);
-  }
-  return range;
-}
 
 std::string describe(const ReadError& error, const std::string& source) {
   std::string out = source.empty() ? "line " + std::to_string(error.line)

@@ -1,0 +1,43 @@
+// The command line: what the options and arguments ask for, and the usage
+// text.
+//
+//   ogden-fit [OPTIONS] [FILE]
+//
+// FILE (or standard input, for no FILE or "-") is read as test data; "--"
+// makes every later argument a file. Options add to the report, never change
+// it:
+//   --details      a section on fit quality per mode and stability limits
+//   --abaqus       the material card, ready to paste
+//   --plot F.svg   an SVG chart of the data and the fitted curves (also --plot=F.svg)
+//   --global       search all exponent sets for the best fit first
+//   -h, --help     usage; --version: the version
+#ifndef OGDEN_FIT_COMMAND_LINE_H
+#define OGDEN_FIT_COMMAND_LINE_H
+
+#include <string>
+#include <vector>
+
+namespace ogden {
+
+// What a command line asks for.
+struct Options {
+  bool help = false;
+  bool version = false;
+  bool details = false;
+  bool abaqus = false;
+  bool global = false;
+  std::string plot_path;   // empty: no plot
+  std::string input_path;  // empty or "-": standard input
+  bool reads_standard_input() const { return input_path.empty() || input_path == "-"; }
+};
+
+// Parses `args` (without the program's name) into `options`; on a refusal
+// returns false with `error` set to the message, without the program's name.
+bool parse_options(const std::vector<std::string>& args, Options& options, std::string& error);
+
+// The text of --help.
+extern const char* const kUsage;
+
+}  // namespace ogden
+
+#endif  // OGDEN_FIT_COMMAND_LINE_H

@@ -1,0 +1,90 @@
+#include "number_format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace ogden {
+
+namespace {
+
+constexpr int kSignificantDigits = 6;   // precision of the %g form
+constexpr int kMinExponent = -4;        // below this decimal exponent: exponent form
+constexpr int kMinExponentDigits = 3;   // digits the exponent is padded to
+constexpr std::uint64_t kSignBit = 0x8000000000000000ull;
+constexpr std::uint64_t kQuietBit = 0x0008000000000000ull;
+constexpr std::uint64_t kFractionBits = 0x000FFFFFFFFFFFFFull;
+constexpr std::size_t kBufferBytes = 400;  // holds the longest fixed form of a double at this precision
+
+// Removes trailing zeros of a fraction and a then trailing decimal point.
+void strip_fraction(std::string& digits) {
+  if (digits.find('.') == std::string::npos) return;
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  if (!digits.empty() && digits.back() == '.') digits.pop_back();
+}
+
+std::string non_finite(double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const bool negative = (bits & kSignBit) != 0;
+  const std::string sign = negative ? "-" : "";
+  if (std::isinf(value)) return sign + "1.#INF";
+  const std::uint64_t fraction = bits & kFractionBits;
+  if ((fraction & kQuietBit) == 0) return sign + "1.#SNAN";
+  if (negative && fraction == kQuietBit) return "-1.#IND";
+  return sign + "1.#QNAN";
+}
+
+}  // namespace
+
+std::string format_g(double value, bool uppercase) {
+  if (!std::isfinite(value)) return non_finite(value);
+  char buffer[kBufferBytes];
+  // The exponent after rounding to six significant digits decides the form.
+  auto sci = std::to_chars(buffer, buffer + kBufferBytes, value, std::chars_format::scientific,
+                           kSignificantDigits - 1);
+  std::string scientific(buffer, sci.ptr);
+  const std::size_t e = scientific.find('e');
+  const int exponent = std::atoi(scientific.c_str() + e + 1);
+  if (exponent < kMinExponent || exponent >= kSignificantDigits) {
+    std::string mantissa = scientific.substr(0, e);
+    strip_fraction(mantissa);
+    const std::string digits = std::to_string(exponent < 0 ? -exponent : exponent);
+    mantissa += uppercase ? 'E' : 'e';
+    mantissa += exponent < 0 ? '-' : '+';
+    for (int d = static_cast<int>(digits.size()); d < kMinExponentDigits; ++d) mantissa += '0';
+    mantissa += digits;
+    return mantissa;
+  }
+  auto fixed = std::to_chars(buffer, buffer + kBufferBytes, value, std::chars_format::fixed,
+                             kSignificantDigits - 1 - exponent);
+  std::string out(buffer, fixed.ptr);
+  strip_fraction(out);
+  return out;
+}
+
+std::string format_shortest(double value) {
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, end.ptr);
+}
+
+std::string format_strain(double strain) { return format_general(strain + 0.0, 3); }
+
+std::string format_general(double value, int digits) {
+  char buffer[32];
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+  return std::string(buffer, end.ptr);
+}
+
+std::string format_fixed(double value, int decimals) {
+  char buffer[kBufferBytes];
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  return std::string(buffer, end.ptr);
+}
+
+}  // namespace ogden

@@ -1,0 +1,36 @@
+// Number forms of the program's outputs, independent of the locale: the
+// report's %g form, the shortest form that reads back to the same double,
+// the three-digit form of a strain in messages, and the plain forms of the
+// chart.
+#ifndef OGDEN_FIT_NUMBER_FORMAT_H
+#define OGDEN_FIT_NUMBER_FORMAT_H
+
+#include <string>
+
+namespace ogden {
+
+// `value` in the C %g form at six significant digits (%G with `uppercase`),
+// the exponent written with its sign and at least three digits (1e-005,
+// 1E+006), -0 for a negative zero, and the forms 1.#INF, -1.#INF, -1.#IND,
+// 1.#QNAN, -1.#QNAN, 1.#SNAN, -1.#SNAN for the non-finite values. Digits come
+// from the correctly rounded conversion of the exact binary value (ties to
+// even).
+std::string format_g(double value, bool uppercase = false);
+
+// The fewest digits that read back to the same double (a finite `value`).
+std::string format_shortest(double value);
+
+// A strain for a message: three significant digits, shortest form, 0 for a
+// negative zero.
+std::string format_strain(double strain);
+
+// `value` with at most `digits` significant digits, shortest form ("%g"
+// without padding, a two-digit exponent).
+std::string format_general(double value, int digits);
+
+// `value` with `decimals` digits after the point ("%.Nf").
+std::string format_fixed(double value, int decimals);
+
+}  // namespace ogden
+
+#endif  // OGDEN_FIT_NUMBER_FORMAT_H

@@ -1,0 +1,88 @@
+#include "parallel.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
+namespace ogden {
+
+int available_processors() {
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+int thread_count(std::int64_t items, std::int64_t min_items_per_thread, int requested) {
+  const int most = requested > 0 ? requested : available_processors();
+  const std::int64_t per_thread = std::max<std::int64_t>(1, min_items_per_thread);
+  return static_cast<int>(std::clamp<std::int64_t>(items / per_thread, 1, most));
+}
+
+std::thread start_thread(std::function<void()> body) { return std::thread(std::move(body)); }
+
+Team::Team(int size, const ThreadStarter& start) {
+  try {
+    workers_.reserve(static_cast<std::size_t>(std::max(size - 1, 0)));
+    for (int t = 1; t < size; ++t) workers_.push_back(start([this, t] { serve(t); }));
+  } catch (const std::exception&) {
+    // The members that started serve the team; the rest of the work is theirs.
+  }
+  size_ = 1 + static_cast<int>(workers_.size());
+}
+
+Team::~Team() {
+  stopping_.store(true, std::memory_order_relaxed);
+  generation_.fetch_add(1, std::memory_order_release);
+  { std::lock_guard<std::mutex> lock(mutex_); }
+  wake_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+void Team::dispatch(void (*call)(void*, int), void* context) {
+  call_ = call;
+  context_ = context;
+  pending_.store(size_ - 1, std::memory_order_relaxed);
+  generation_.fetch_add(1, std::memory_order_release);
+  { std::lock_guard<std::mutex> lock(mutex_); }  // a member about to sleep sees the job
+  wake_.notify_all();
+  call(context, 0);
+  for (int spin = 0; pending_.load(std::memory_order_acquire) != 0; ++spin) {
+    if (spin < kSpinRounds) {
+      std::this_thread::yield();
+      continue;
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return pending_.load(std::memory_order_acquire) == 0; });
+  }
+}
+
+void Team::serve(int t) {
+  std::uint64_t seen = 0;
+  for (;;) {
+    std::uint64_t now = 0;
+    for (int spin = 0; (now = generation_.load(std::memory_order_acquire)) == seen; ++spin) {
+      if (spin < kSpinRounds) {
+        std::this_thread::yield();
+        continue;
+      }
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [&] { return generation_.load(std::memory_order_acquire) != seen; });
+    }
+    seen = now;
+    if (stopping_.load(std::memory_order_relaxed)) return;
+    call_(context_, t);
+    if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      { std::lock_guard<std::mutex> lock(mutex_); }  // the caller about to sleep sees it
+      done_.notify_one();
+    }
+  }
+}
+
+}  // namespace ogden
