@@ -20,6 +20,9 @@ TEST(StartVector, UnitCoefficientsAndFixedExponents) {
       EXPECT_EQ(p[2 * j + 1], exponents[j]) << n;
     }
   }
+  // Beyond the terms: the first three exponents whatever n is, else 0.
+  EXPECT_EQ(start_vector(1), (ParameterVector{1, 1, 0, -2, 0, 10, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(start_vector(0), (ParameterVector{0, 1, 0, -2, 0, 10, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(EvaluateResiduals, OneTermPredictsEachMode) {

@@ -32,8 +32,7 @@ TEST(FormatAbaqusCard, EightValuesALineInShortestForm) {
   };
   FitResult result;
   for (int j = 0; j < kMaxTerms; ++j) {
-    result.parameters[2 * j] = 0.1 * (j + 1);         // μ_j = b_j·α_j/2
-    result.parameters[2 * j + 1] = j % 2 ? -2.0 : 3.0;
+    set_term(result.parameters, j, {0.1 * (j + 1), j % 2 ? -2.0 : 3.0});  // μ_j = b_j·α_j/2
   }
   const Card cards[] = {
       {1, "*HYPERELASTIC, OGDEN, N=1\n0.15000000000000002, 3, 0\n"},
