@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "message_text.h"
+
 namespace ogden {
 
 const char* const kUsage =
@@ -24,6 +26,34 @@ const char* const kUsage =
     "could not be written; 2 a complete report of a fit that reached the iteration\n"
     "cap or holds values that are not finite.\n";
 
+namespace {
+
+// The value of the option args[k], from "NAME=VALUE" or else the next
+// argument (k then moves to it), into `value`; refuses a value that is
+// missing or empty, and an option given before (`value` not empty).
+bool take_value(const std::vector<std::string>& args, std::size_t& k, const char* what,
+                std::string& value, std::string& error) {
+  const std::string& arg = args[k];
+  const std::size_t equals = arg.find('=');
+  const std::string name = arg.substr(0, equals);
+  if (!value.empty()) {
+    error = "option " + quote(name) + " given twice";
+    return false;
+  }
+  if (equals != std::string::npos) {
+    value = arg.substr(equals + 1);
+  } else if (k + 1 < args.size()) {
+    value = args[++k];
+  }
+  if (value.empty()) {
+    error = "option " + quote(name) + " needs " + what;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool parse_options(const std::vector<std::string>& args, Options& options, std::string& error) {
   bool files_only = false;
   bool have_input = false;
@@ -31,7 +61,7 @@ bool parse_options(const std::vector<std::string>& args, Options& options, std::
     const std::string& arg = args[k];
     if (files_only || arg == "-" || arg.empty() || arg[0] != '-') {
       if (have_input) {
-        error = "more than one input file: '" + options.input_path + "' and '" + arg + "'";
+        error = "more than one input file: " + quote(options.input_path) + " and " + quote(arg);
         return false;
       }
       have_input = true;
@@ -44,19 +74,11 @@ bool parse_options(const std::vector<std::string>& args, Options& options, std::
     if (arg == "--") {
       files_only = true;
     } else if (name == "--plot") {
-      if (has_value) {
-        options.plot_path = arg.substr(equals + 1);
-      } else if (k + 1 < args.size()) {
-        options.plot_path = args[++k];
-      }
-      if (options.plot_path.empty()) {
-        error = "option '--plot' needs a file name";
-        return false;
-      }
+      if (!take_value(args, k, "a file name", options.plot_path, error)) return false;
     } else if (name == "--details" || name == "--abaqus" || name == "--global" ||
                name == "--help" || name == "-h" || name == "--version") {
       if (has_value) {
-        error = "option '" + name + "' takes no value";
+        error = "option " + quote(name) + " takes no value";
         return false;
       }
       options.details |= name == "--details";
@@ -65,7 +87,7 @@ bool parse_options(const std::vector<std::string>& args, Options& options, std::
       options.help |= name == "--help" || name == "-h";
       options.version |= name == "--version";
     } else {
-      error = "unknown option '" + arg + "' (see 'ogden-fit --help')";
+      error = "unknown option " + quote(arg) + " (see 'ogden-fit --help')";
       return false;
     }
   }

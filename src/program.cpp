@@ -4,11 +4,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <system_error>
 
 #include "analysis.h"
 #include "command_line.h"
+#include "data_checks.h"
+#include "file_system.h"
 #include "global_search.h"
+#include "message_text.h"
 #include "number_format.h"
 #include "ogden_fit.h"
 #include "plot.h"
@@ -21,30 +25,42 @@ namespace {
 
 constexpr const char* kName = "ogden-fit: ";  // lead of every message
 
-// Reads the data set the options name into `problem`; on a refusal writes
-// its message to `err` and returns false.
+// Reads the data set the options name into `problem`, adding a warning for
+// input that goes on after it; on a refusal writes its message to `err` and
+// returns false.
 bool read_input(const Options& options, std::istream& in, FitProblem& problem,
-                std::ostream& err) {
+                std::vector<std::string>& warnings, std::ostream& err) {
   ReadError read_error;
+  ReadNotes notes;
+  std::string source;  // the file's name in messages; empty for standard input
+  bool read = false;
   if (options.reads_standard_input()) {
-    if (read_test_data(in, problem, read_error)) return true;
-    err << kName << describe(read_error) << '\n';
+    read = read_test_data(in, problem, read_error, &notes, standard_input_is_regular_file());
+  } else {
+    source = options.input_path;
+    std::error_code ignored;
+    if (std::filesystem::is_directory(source, ignored)) {
+      err << kName << "cannot read " << quote(source) << ": it is a directory\n";
+      return false;
+    }
+    std::ifstream file(source, std::ios::binary);
+    if (!file) {
+      err << kName << "cannot open " << quote(source) << ": " << std::strerror(errno) << '\n';
+      return false;
+    }
+    read = read_test_data(file, problem, read_error, &notes, is_regular_file(source));
+  }
+  if (!read) {
+    err << kName << describe(read_error, source) << '\n';
     return false;
   }
-  const std::string& source = options.input_path;
-  std::error_code ignored;
-  if (std::filesystem::is_directory(source, ignored)) {
-    err << kName << "cannot read '" << source << "': it is a directory\n";
-    return false;
+  if (notes.trailing_line > 0) {
+    warnings.push_back(
+        (source.empty() ? "line " : escape(source) + ":") + std::to_string(notes.trailing_line) +
+        ": input goes on after the " + std::to_string(problem.point_count) +
+        " announced points; the rest is not read");
   }
-  std::ifstream file(source, std::ios::binary);
-  if (!file) {
-    err << kName << "cannot open '" << source << "': " << std::strerror(errno) << '\n';
-    return false;
-  }
-  if (read_test_data(file, problem, read_error)) return true;
-  err << kName << describe(read_error, source) << '\n';
-  return false;
+  return true;
 }
 
 // One line on how the global search went, for --details.
@@ -87,7 +103,9 @@ struct Outputs {
 Outputs compose(const Options& options, const FitProblem& problem, const Fitted& fitted,
                 const FitAnalysis& analysis) {
   Outputs outputs;
-  outputs.warnings = analysis.stability_warnings;
+  outputs.warnings = data_warnings(problem);
+  outputs.warnings.insert(outputs.warnings.end(), analysis.stability_warnings.begin(),
+                          analysis.stability_warnings.end());
   outputs.report = format_report(fitted.result);
   if (options.details) {
     outputs.report += '\n';
@@ -106,31 +124,57 @@ Outputs compose(const Options& options, const FitProblem& problem, const Fitted&
   return outputs;
 }
 
-// Writes `text` to `path` in one piece: to a new file beside it first, then
-// renamed over it, so that the file is never seen half-written.
-bool write_file(const std::string& path, const std::string& text, std::string& error) {
-  const std::string temporary = path + ".part";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (file) file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (file) file.flush();
-    if (!file) {
-      error = std::strerror(errno);
-      file.close();
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return false;
+// Writes `text` to `out` in one piece; false when it could not be written.
+bool write_text(std::ostream& out, const std::string& text) {
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+// The run after the command line is parsed; may throw what the library
+// throws (std::bad_alloc above all).
+int run(const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
+  if (options.help || options.version) {
+    if (write_text(out, options.help ? kUsage : "ogden-fit " OGDEN_FIT_VERSION "\n")) {
+      return kExitUsable;
     }
+    err << kName << "cannot write the " << (options.help ? "help" : "version")
+        << " to standard output\n";
+    return kExitRefused;
   }
-  std::error_code failure;
-  std::filesystem::rename(temporary, path, failure);
-  if (failure) {
-    error = failure.message();
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    return false;
+  std::string error;
+  ChartTarget chart;
+  if (!options.plot_path.empty() && !plan_chart(options.plot_path, options.input_path, chart, error)) {
+    err << kName << "cannot write the plot " << quote(options.plot_path) << ": " << error << '\n';
+    return kExitRefused;
   }
-  return true;
+
+  FitProblem problem;
+  std::vector<std::string> warnings;
+  if (!read_input(options, in, problem, warnings, err)) return kExitRefused;
+  const Fitted fitted = fit(options, problem);
+  const FitAnalysis analysis = analyse(problem, fitted.result, options.details);
+  Outputs outputs = compose(options, problem, fitted, analysis);
+  warnings.insert(warnings.end(), outputs.warnings.begin(), outputs.warnings.end());
+
+  // The chart in full beside its place, then the report, then the chart put
+  // in place: a report that cannot be written leaves no new chart.
+  StagedChart staged;
+  if (!options.plot_path.empty() && !staged.stage(chart, outputs.plot, error)) {
+    err << kName << "cannot write the plot " << quote(options.plot_path) << ": " << error << '\n';
+    return kExitRefused;
+  }
+  if (!write_text(out, outputs.report)) {
+    err << kName << "cannot write the report to standard output\n";
+    return kExitRefused;
+  }
+  if (!options.plot_path.empty() && !staged.commit(error)) {
+    err << kName << "cannot write the plot " << quote(options.plot_path) << ": " << error
+        << " (the report is written)\n";
+    return kExitRefused;
+  }
+  for (const std::string& warning : warnings) err << kName << "warning: " << warning << '\n';
+  return analysis.verdict.usable ? kExitUsable : kExitUnusable;
 }
 
 }  // namespace
@@ -143,30 +187,15 @@ int run_program(const std::vector<std::string>& args, std::istream& in, std::ost
     err << kName << error << '\n';
     return kExitRefused;
   }
-  if (options.help || options.version) {
-    out << (options.help ? kUsage : "ogden-fit " OGDEN_FIT_VERSION "\n");
-    out.flush();
-    return out ? kExitUsable : kExitRefused;
+  try {
+    return run(options, in, out, err);
+  } catch (const std::bad_alloc&) {
+    err << kName << "out of memory: the data set and its fit need more memory than this "
+                    "process may take\n";
+  } catch (const std::exception& failure) {
+    err << kName << "cannot go on: " << escape(failure.what()) << '\n';
   }
-
-  FitProblem problem;
-  if (!read_input(options, in, problem, err)) return kExitRefused;
-  const Fitted fitted = fit(options, problem);
-  const FitAnalysis analysis = analyse(problem, fitted.result, options.details);
-  const Outputs outputs = compose(options, problem, fitted, analysis);
-
-  if (!options.plot_path.empty() && !write_file(options.plot_path, outputs.plot, error)) {
-    err << kName << "cannot write the plot '" << options.plot_path << "': " << error << '\n';
-    return kExitRefused;
-  }
-  out.write(outputs.report.data(), static_cast<std::streamsize>(outputs.report.size()));
-  out.flush();
-  if (!out) {
-    err << kName << "cannot write the report to standard output\n";
-    return kExitRefused;
-  }
-  for (const std::string& warning : outputs.warnings) err << kName << "warning: " << warning << '\n';
-  return analysis.verdict.usable ? kExitUsable : kExitUnusable;
+  return kExitRefused;
 }
 
 }  // namespace ogden

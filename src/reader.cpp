@@ -1,5 +1,7 @@
 #include "reader.h"
 
+#include "message_text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
@@ -16,6 +18,8 @@ constexpr std::size_t kChunkBytes = 1 << 16;   // bytes asked of the stream at a
 constexpr std::size_t kQuoteBytes = 24;        // input bytes quoted in a message at most
 constexpr std::int64_t kMaxCount = std::numeric_limits<std::int32_t>::max();  // a count's bound
 constexpr std::int64_t kExponentCap = 1'000'000'000;  // decimal exponents beyond this saturate
+constexpr std::size_t kSignificantDigitsKept = 800;  // more than the 767 significant digits a
+                                                      // halfway point between doubles can have
 
 bool is_space(int c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
@@ -50,6 +54,26 @@ class Scanner {
 
   std::int64_t line() const { return line_; }
 
+  // Why the input could not be read on, or empty when it ended or never
+  // failed.
+  const std::string& failure() const { return failure_; }
+
+  // The line of the first byte from here on that is not white space, or 0
+  // when there is none before the end: looks at what is buffered and, when
+  // `read_on`, reads on to the first such byte (never for a source that may
+  // wait, such as a pipe or a terminal).
+  std::int64_t next_content_line(bool read_on) {
+    for (;;) {
+      while (next_ < filled_) {
+        const int c = static_cast<unsigned char>(chunk_[next_]);
+        if (c == kEndOfInputByte) return 0;
+        if (!is_space(c)) return line_;
+        advance();
+      }
+      if (!read_on || !fill()) return 0;
+    }
+  }
+
   // What stands at the current position, for a message: "end of input",
   // "a line end", or the bytes `taken` (already consumed) followed by the rest
   // of the line, quoted, shortened and escaped. Consumes what it quotes.
@@ -63,36 +87,20 @@ class Scanner {
       raw.push_back(static_cast<char>(peek()));
       advance();
     }
-    return quote(raw);
-  }
-
-  static std::string quote(const std::string& raw) {
-    static const char kHex[] = "0123456789abcdef";
-    std::string out = "'";
-    const std::size_t shown = raw.size() > kQuoteBytes ? kQuoteBytes : raw.size();
-    for (std::size_t i = 0; i < shown; ++i) {
-      const unsigned char c = static_cast<unsigned char>(raw[i]);
-      if (c == '\\' || c == '\'') {
-        out += '\\';
-        out += static_cast<char>(c);
-      } else if (c == '\t') {
-        out += "\\t";
-      } else if (c >= 0x20 && c < 0x7F) {
-        out += static_cast<char>(c);
-      } else {
-        out += "\\x";
-        out += kHex[c >> 4];
-        out += kHex[c & 0x0F];
-      }
-    }
-    out += raw.size() > kQuoteBytes ? "'..." : "'";
-    return out;
+    return quote(raw, kQuoteBytes);
   }
 
  private:
   bool fill() {
     if (ended_ || source_ == nullptr) return false;
-    const std::streamsize got = source_->sgetn(chunk_.data(), static_cast<std::streamsize>(chunk_.size()));
+    std::streamsize got = 0;
+    try {
+      got = source_->sgetn(chunk_.data(), static_cast<std::streamsize>(chunk_.size()));
+    } catch (const std::ios_base::failure& failure) {
+      failure_ = failure.code().message();
+    } catch (const std::exception& failure) {
+      failure_ = failure.what();
+    }
     next_ = 0;
     filled_ = got > 0 ? static_cast<std::size_t>(got) : 0;
     if (filled_ == 0) ended_ = true;
@@ -104,6 +112,7 @@ class Scanner {
   std::size_t next_ = 0;
   std::size_t filled_ = 0;
   bool ended_ = false;
+  std::string failure_;
   bool after_cr_ = false;
   std::int64_t line_ = 1;
 };
@@ -136,14 +145,17 @@ Scan scan_whole(Scanner& s, std::int64_t& value, std::string& text) {
 }
 
 // Real number at the current position (white space before it skipped).
-// `text` receives the bytes consumed. OutOfRange means a magnitude beyond
-// the largest double; a magnitude below the smallest subnormal reads as a
-// zero of its sign.
+// `text` receives the first bytes consumed, enough to quote. OutOfRange
+// means a magnitude beyond the largest double; a magnitude below the
+// smallest subnormal reads as a zero of its sign. Memory stays bounded
+// whatever the number's length: only the significant digits that can decide
+// the rounding are kept, with a sticky digit for any non-zero digit beyond
+// them, and the decimal exponents saturate.
 Scan scan_real(Scanner& s, double& value, std::string& text) {
   text.clear();
   s.skip_space();
   auto take = [&] {
-    text.push_back(static_cast<char>(s.peek()));
+    if (text.size() <= kQuoteBytes) text.push_back(static_cast<char>(s.peek()));
     s.advance();
   };
   bool negative = false;
@@ -151,32 +163,33 @@ Scan scan_real(Scanner& s, double& value, std::string& text) {
     negative = s.peek() == '-';
     take();
   }
-  // Decimal order of the leading significant digit, for telling an overflow
-  // from an underflow: integer digits after leading zeros, or minus the zeros
-  // that follow the point.
-  std::int64_t significant_integer_digits = 0;
-  std::int64_t leading_fraction_zeros = 0;
-  bool nonzero_seen = false;
+  // The significant digits d1 d2 … of the mantissa, read as 0.d1d2… × 10^order.
+  std::string digits;
+  bool sticky = false;  // a non-zero digit beyond the kept ones
+  std::int64_t order = 0;
   bool any_digit = false;
-  while (is_digit(s.peek())) {
+  auto digit = [&](bool after_point) {
+    const char c = static_cast<char>(s.peek());
     any_digit = true;
-    if (s.peek() != '0') nonzero_seen = true;
-    if (nonzero_seen && significant_integer_digits < kExponentCap) ++significant_integer_digits;
+    if (digits.empty() && c == '0') {
+      if (after_point && order > -kExponentCap) --order;  // a zero before the first significant one
+    } else {
+      if (!after_point && order < kExponentCap) ++order;
+      if (digits.size() < kSignificantDigitsKept) {
+        digits.push_back(c);
+      } else if (c != '0') {
+        sticky = true;
+      }
+    }
     take();
-  }
+  };
+  while (is_digit(s.peek())) digit(false);
   if (s.peek() == '.') {
     take();
-    while (is_digit(s.peek())) {
-      any_digit = true;
-      if (s.peek() != '0') nonzero_seen = true;
-      if (!nonzero_seen && leading_fraction_zeros < kExponentCap) ++leading_fraction_zeros;
-      take();
-    }
+    while (is_digit(s.peek())) digit(true);
   }
   if (!any_digit) return Scan::NoNumber;
-  const std::size_t mantissa_end = text.size();
   std::int64_t exponent = 0;
-  bool exponent_digit = false;
   if (s.peek() == 'e' || s.peek() == 'E') {
     take();
     bool exponent_negative = false;
@@ -185,29 +198,29 @@ Scan scan_real(Scanner& s, double& value, std::string& text) {
       take();
     }
     while (is_digit(s.peek())) {
-      exponent_digit = true;
       if (exponent < kExponentCap) exponent = exponent * 10 + (s.peek() - '0');
       take();
     }
     if (exponent_negative) exponent = -exponent;
   }
-  // The converter takes no leading '+', and an exponent letter without digits
-  // is no part of the value.
-  const std::size_t first = (text[0] == '+') ? 1 : 0;
-  const std::size_t last = exponent_digit ? text.size() : mantissa_end;
+  // An exponent letter without digits reads as exponent 0: no part of the value.
+  if (digits.empty()) {
+    value = negative ? -0.0 : 0.0;
+    return Scan::Ok;
+  }
+  if (sticky) digits.push_back('1');
+  order += exponent;
+  const std::string normal = "0." + digits + "e" + std::to_string(order);
   double converted = 0.0;
-  const auto result = std::from_chars(text.data() + first, text.data() + last, converted,
+  const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), converted,
                                       std::chars_format::general);
   if (result.ec == std::errc::result_out_of_range) {
-    const std::int64_t order =
-        (significant_integer_digits > 0 ? significant_integer_digits : -leading_fraction_zeros) +
-        exponent;
     if (order > 0) return Scan::OutOfRange;
-    converted = negative ? -0.0 : 0.0;
-  } else if (result.ec != std::errc() || result.ptr != text.data() + last) {
+    converted = 0.0;
+  } else if (result.ec != std::errc() || result.ptr != normal.data() + normal.size()) {
     return Scan::NoNumber;  // not reached for text this scanner accepts
   }
-  value = converted;
+  value = negative ? -converted : converted;
   return Scan::Ok;
 }
 
@@ -236,22 +249,27 @@ bool skip_byte_order_mark(Scanner& s, std::string& taken) {
 
 std::string describe(const ReadError& error, const std::string& source) {
   std::string out = source.empty() ? "line " + std::to_string(error.line)
-                                   : source + ":" + std::to_string(error.line);
+                                   : escape(source) + ":" + std::to_string(error.line);
   out += ": ";
+  if (!error.failure.empty()) return out + "cannot read the input: " + error.failure;
   if (error.point > 0) out += "point " + std::to_string(error.point) + ": ";
   out += "expected " + error.expected + ", found " + error.found;
-  return out;
+  if (error.point == 0) out += "; " + std::string(kHeaderForm);
+  return out + " (see 'ogden-fit --help')";
 }
 
-bool read_test_data(std::istream& in, FitProblem& problem, ReadError& error) {
+bool read_test_data(std::istream& in, FitProblem& problem, ReadError& error, ReadNotes* notes,
+                    bool read_on) {
   Scanner s(in);
   problem = FitProblem{};
+  if (notes != nullptr) *notes = ReadNotes{};
   std::string text;
   auto refuse = [&](std::int64_t point, std::string expected, std::string found) {
     error.line = s.line();
     error.point = point;
     error.expected = std::move(expected);
     error.found = std::move(found);
+    error.failure = s.failure();  // the input ended because it could not be read
     return false;
   };
 
@@ -273,7 +291,7 @@ bool read_test_data(std::istream& in, FitProblem& problem, ReadError& error) {
     if (scan == Scan::NoNumber) return refuse(0, name + " (a whole number)", s.found(text));
     const std::int64_t bound = (f == 0) ? kMaxTerms : kMaxCount;
     if (scan == Scan::OutOfRange || value < 0 || value > bound) {
-      return refuse(0, name + " from 0 to " + std::to_string(bound), Scanner::quote(text));
+      return refuse(0, name + " from 0 to " + std::to_string(bound), quote(text, kQuoteBytes));
     }
     *fields[f] = static_cast<std::int32_t>(value);
   }
@@ -290,22 +308,23 @@ bool read_test_data(std::istream& in, FitProblem& problem, ReadError& error) {
     Scan scan = scan_real(s, strain, text);
     if (scan == Scan::NoNumber) return refuse(k, "a number (the strain)", s.found(text));
     if (scan == Scan::OutOfRange) {
-      return refuse(k, "a strain within the range of a double", Scanner::quote(text));
+      return refuse(k, "a strain within the range of a double", quote(text, kQuoteBytes));
     }
     const double stretch = strain + 1.0;
     if (!(stretch > 0.0)) {
-      return refuse(k, "a strain above -1 (a stretch above 0)", Scanner::quote(text));
+      return refuse(k, "a strain above -1 (a stretch above 0)", quote(text, kQuoteBytes));
     }
     if (!expect_comma(s)) return refuse(k, "',' right after the strain", s.found());
     double stress = 0.0;
     scan = scan_real(s, stress, text);
     if (scan == Scan::NoNumber) return refuse(k, "a number (the stress)", s.found(text));
     if (scan == Scan::OutOfRange) {
-      return refuse(k, "a stress within the range of a double", Scanner::quote(text));
+      return refuse(k, "a stress within the range of a double", quote(text, kQuoteBytes));
     }
     problem.stretch.push_back(stretch);
     problem.stress.push_back(stress);
   }
+  if (notes != nullptr) notes->trailing_line = s.next_content_line(read_on);
   return true;
 }
 

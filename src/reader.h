@@ -46,18 +46,37 @@ struct ReadError {
   std::int64_t point = 0;
   std::string expected;  // e.g. "a number (the strain)"
   std::string found;     // e.g. "'abc'" or "end of input"
+  std::string failure;   // why the input could not be read on (e.g. "Is a directory"), or empty
+};
+
+// What the header holds, for a message on a header that does not.
+inline constexpr const char* kHeaderForm =
+    "the first line holds four counts: terms, uniaxial, planar and equibiaxial points, "
+    "e.g. 3,16,11,11";
+
+// What the reader saw besides the data set.
+struct ReadNotes {
+  std::int64_t trailing_line = 0;  // line where input that is not white space goes on
+                                   // after the last point, or 0
 };
 
 // The one-line message for a refusal, without the program's name:
-// "line L: point K: expected E, found F" for standard input (`source` empty),
-// "SOURCE:L: point K: expected E, found F" for a named file; "point K: " is
-// left out for a fault in the header.
+// "line L: point K: expected E, found F (see 'ogden-fit --help')" for
+// standard input (`source` empty), "SOURCE:L: ..." for a named file (the
+// name escaped as message_text does); for a fault in the header "point K: " is left out and
+// kHeaderForm follows after "; "; for input that could not be read,
+// "line L: cannot read the input: FAILURE".
 std::string describe(const ReadError& error, const std::string& source = "");
 
 // Reads a data set from `in` (read as raw bytes) into `problem`. Returns true
-// when the whole data set was read; otherwise fills `error`, and `problem` is
-// unspecified.
-bool read_test_data(std::istream& in, FitProblem& problem, ReadError& error);
+// when the whole data set was read, and then fills `notes` where given:
+// whether input goes on after the last point is judged from what is already
+// buffered and, with `read_on` (for a regular file, which never makes a
+// reader wait), from what follows up to the first byte that is not white
+// space. Otherwise fills `error`, and `problem` is unspecified. A stream that
+// fails to read (an error of the system, not its end) is a refusal too.
+bool read_test_data(std::istream& in, FitProblem& problem, ReadError& error,
+                    ReadNotes* notes = nullptr, bool read_on = false);
 
 }  // namespace ogden
 

@@ -165,13 +165,30 @@ TEST(ReadTestData, ReadsManyPointsAcrossChunks) {
   }
 }
 
-TEST(Describe, NamesLinePointAndSource) {
-  ReadError point{7, 3, "a number (the stress)", "'x'"};
-  EXPECT_EQ(describe(point), "line 7: point 3: expected a number (the stress), found 'x'");
-  EXPECT_EQ(describe(point, "data.csv"),
-            "data.csv:7: point 3: expected a number (the stress), found 'x'");
-  ReadError header{1, 0, "the term count (a whole number)", "end of input"};
-  EXPECT_EQ(describe(header), "line 1: expected the term count (a whole number), found end of input");
+TEST(Describe, NamesLinePointAndSourceAndTheWayOut) {
+  struct Case {
+    const char* name;
+    ReadError error;
+    const char* source;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a point on standard input", {7, 3, "a number (the stress)", "'x'", ""}, "",
+       "line 7: point 3: expected a number (the stress), found 'x' (see 'ogden-fit --help')"},
+      {"a point in a file", {7, 3, "a number (the stress)", "'x'", ""}, "data.csv",
+       "data.csv:7: point 3: expected a number (the stress), found 'x' (see 'ogden-fit --help')"},
+      {"the header says what it holds", {1, 0, "the term count (a whole number)", "'Strain'", ""},
+       "",
+       "line 1: expected the term count (a whole number), found 'Strain'; the first line holds "
+       "four counts: terms, uniaxial, planar and equibiaxial points, e.g. 3,16,11,11 (see "
+       "'ogden-fit --help')"},
+      {"a file name that would break the line", {2, 1, "a number (the strain)", "'x'", ""},
+       "a\nb.csv",
+       "a\\x0ab.csv:2: point 1: expected a number (the strain), found 'x' (see 'ogden-fit --help')"},
+      {"input that cannot be read", {1, 0, "", "", "Is a directory"}, "",
+       "line 1: cannot read the input: Is a directory"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(describe(c.error, c.source), c.message) << c.name;
 }
 
 }  // namespace

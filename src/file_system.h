@@ -1,0 +1,71 @@
+// The program's dealings with the file system beyond reading its input:
+// where a chart goes, and putting it there so that it is never seen
+// half-written and nothing the user did not name as the chart is replaced.
+// Every call to the system's file interface is here, so that another system
+// can give its own room.
+//
+// The rules for a plot path P:
+// - refused: "-", an existing directory, the input file itself (the same
+//   file, also through a hard or symbolic link), a chain of symbolic links
+//   that does not end;
+// - an existing file that is not a regular file (a FIFO, a device, a
+//   socket): written to directly after the report, never replaced;
+// - a symbolic link: the chart replaces, or becomes, the file it points to;
+//   the link stays;
+// - otherwise the chart is written in full to a new file of a unique name in
+//   the target's directory (created exclusively, never through a link), then
+//   renamed over the target. A replaced chart keeps its permission bits; a
+//   new one gets 0666 less the umask.
+#ifndef OGDEN_FIT_FILE_SYSTEM_H
+#define OGDEN_FIT_FILE_SYSTEM_H
+
+#include <string>
+
+namespace ogden {
+
+// Whether `path` names a regular file (following links).
+bool is_regular_file(const std::string& path);
+
+// Whether standard input is a regular file.
+bool standard_input_is_regular_file();
+
+// Where a chart goes.
+struct ChartTarget {
+  enum class Kind {
+    New,      // no file there yet: created by the rename
+    Replace,  // a regular file, replaced by the rename
+    Direct,   // not a regular file: written to as it is
+  };
+  std::string path;  // the file the chart goes to, links followed
+  Kind kind = Kind::New;
+  unsigned mode = 0;  // permission bits of the chart (New and Replace)
+};
+
+// Decides where the chart named `plot` goes, refusing the paths the rules
+// above refuse: returns false with `error` (without the program's name)
+// then. `input` is the input FILE, or empty for standard input.
+bool plan_chart(const std::string& plot, const std::string& input, ChartTarget& target,
+                std::string& error);
+
+// A chart on its way to its target: stage() writes it in full beside the
+// target (a Direct target only keeps the text), commit() puts it in place.
+// A staged chart that is not committed is removed when this is destroyed.
+class StagedChart {
+ public:
+  StagedChart() = default;
+  StagedChart(const StagedChart&) = delete;
+  StagedChart& operator=(const StagedChart&) = delete;
+  ~StagedChart();
+
+  bool stage(const ChartTarget& target, const std::string& text, std::string& error);
+  bool commit(std::string& error);
+
+ private:
+  ChartTarget target_;
+  std::string temporary_;  // the staged file, or empty
+  std::string text_;       // for a Direct target
+};
+
+}  // namespace ogden
+
+#endif  // OGDEN_FIT_FILE_SYSTEM_H

@@ -1,0 +1,207 @@
+// Where --plot puts the chart, through whole runs in a temporary directory:
+// the data file is never touched, nothing the user did not name as the chart
+// is replaced, and a run that fails leaves no new chart and no staged file.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "program.h"
+
+namespace ogden {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void put(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+bool is_chart(const std::string& text) { return text.rfind("<?xml", 0) == 0; }
+
+// A stream buffer that refuses every byte, like a full device.
+class FullDevice : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+constexpr const char* kData = "1,3,0,0\n0.5,0.6\n1,1.1\n2,2.0\n";
+
+class PlotPath : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("ogden_plot_path_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    data = dir / "data.csv";
+    put(data, kData);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs ogden-fit --plot PLOT data.csv, the report going to a full device
+  // when it fails.
+  int run(const std::string& plot, bool report_fails = false) {
+    const std::vector<std::string> args = {"--plot", plot, data.string()};
+    std::istringstream in(kData);
+    std::ostringstream good, messages;
+    FullDevice device;
+    std::ostream full(&device);
+    const int status = run_program(args, in, report_fails ? full : good, messages);
+    out = good.str();
+    err = messages.str();
+    return status;
+  }
+
+  // Whether the directory holds a staged file left behind.
+  bool staged_file_left() const {
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      if (entry.path().filename().string().rfind(".ogden-fit-", 0) == 0) return true;
+    }
+    return false;
+  }
+
+  fs::path dir, data;
+  std::string out, err;
+};
+
+TEST_F(PlotPath, RefusedBeforeAnythingIsWritten) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const fs::path& dir, const fs::path& data)> make;  // the plot path
+    const char* message_end;
+  };
+  const Case cases[] = {
+      {"the input file", [](const fs::path&, const fs::path& d) { return d.string(); },
+       "it is the input file '" },
+      {"a hard link to the input file",
+       [](const fs::path& dir, const fs::path& d) {
+         fs::create_hard_link(d, dir / "hard.svg");
+         return (dir / "hard.svg").string();
+       },
+       "it is the input file '"},
+      {"a symbolic link to the input file",
+       [](const fs::path& dir, const fs::path& d) {
+         fs::create_symlink(d, dir / "soft.svg");
+         return (dir / "soft.svg").string();
+       },
+       "it is the input file '"},
+      {"a directory",
+       [](const fs::path& dir, const fs::path&) {
+         fs::create_directory(dir / "charts");
+         return (dir / "charts").string() + "/";
+       },
+       "it is a directory"},
+      {"standard output", [](const fs::path&, const fs::path&) { return std::string("-"); },
+       "standard output holds the report: name a file for the chart"},
+      {"a directory where no file can be made",
+       [](const fs::path&, const fs::path&) { return std::string("/proc/ogden-fit-chart.svg"); },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string plot = c.make(dir, data);
+    EXPECT_EQ(run(plot), kExitRefused);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err.rfind("ogden-fit: cannot write the plot ", 0), 0u) << err;
+    EXPECT_NE(err.find(c.message_end), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1);
+    EXPECT_EQ(slurp(data), kData);
+    EXPECT_FALSE(staged_file_left());
+  }
+}
+
+TEST_F(PlotPath, WrittenWhereTheUserNamedIt) {
+  const fs::path chart = dir / "fit.svg";
+  // A new chart: 0666 less the umask.
+  const mode_t mask = ::umask(022);
+  EXPECT_EQ(run(chart.string()), kExitUsable);
+  ::umask(mask);
+  EXPECT_TRUE(is_chart(slurp(chart)));
+  EXPECT_EQ(fs::status(chart).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                fs::perms::others_read);
+  // An existing chart is replaced and keeps its permission bits.
+  put(chart, "old");
+  fs::permissions(chart, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(run(chart.string()), kExitUsable);
+  EXPECT_TRUE(is_chart(slurp(chart)));
+  EXPECT_EQ(fs::status(chart).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  // A symbolic link: the chart goes to the file it points to, new or not;
+  // the link stays.
+  fs::create_symlink("made.svg", dir / "link.svg");
+  EXPECT_EQ(run((dir / "link.svg").string()), kExitUsable);
+  EXPECT_TRUE(fs::is_symlink(dir / "link.svg"));
+  EXPECT_TRUE(is_chart(slurp(dir / "made.svg")));
+  // Files with the names of the old staging scheme are nobody's business.
+  put(dir / "victim", "keep");
+  fs::create_symlink(dir / "victim", dir / "fit.svg.part");
+  put(dir / "other.svg.part", "mine");
+  EXPECT_EQ(run(chart.string()), kExitUsable);
+  EXPECT_EQ(slurp(dir / "victim"), "keep");
+  EXPECT_EQ(slurp(dir / "other.svg.part"), "mine");
+  EXPECT_EQ(slurp(data), kData);
+  EXPECT_FALSE(staged_file_left());
+}
+
+TEST_F(PlotPath, AFifoIsWrittenToAndStaysAFifo) {
+  const fs::path fifo = dir / "pipe.svg";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = slurp(fifo); });
+  EXPECT_EQ(run(fifo.string()), kExitUsable);
+  reader.join();
+  EXPECT_TRUE(is_chart(received));
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_FALSE(staged_file_left());
+}
+
+TEST_F(PlotPath, AReportThatFailsLeavesNoNewChart) {
+  const fs::path chart = dir / "fit.svg";
+  EXPECT_EQ(run(chart.string(), true), kExitRefused);
+  EXPECT_FALSE(fs::exists(chart));
+  put(chart, "old chart");
+  EXPECT_EQ(run(chart.string(), true), kExitRefused);
+  EXPECT_EQ(slurp(chart), "old chart");
+  EXPECT_EQ(err, "ogden-fit: cannot write the report to standard output\n");
+  EXPECT_FALSE(staged_file_left());
+}
+
+TEST(PlotOption, GivenOnceWithAValue) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--plot", "a.svg", "--plot", "b.svg"}, "ogden-fit: option '--plot' given twice\n"},
+      {{"--plot=a.svg", "--plot"}, "ogden-fit: option '--plot' given twice\n"},
+      {{"--plot"}, "ogden-fit: option '--plot' needs a file name\n"},
+      {{"--plot="}, "ogden-fit: option '--plot' needs a file name\n"},
+      {{"--bad\noption"}, "ogden-fit: unknown option '--bad\\x0aoption' (see 'ogden-fit --help')\n"},
+  };
+  for (const Case& c : cases) {
+    std::istringstream in(kData);
+    std::ostringstream out, err;
+    EXPECT_EQ(run_program(c.args, in, out, err), kExitRefused);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), c.message);
+  }
+}
+
+}  // namespace
+}  // namespace ogden
