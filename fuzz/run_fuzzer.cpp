@@ -71,12 +71,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // hold their own).
   bool non_finite = false;
   for (std::size_t k = 0; k <= label + 1; ++k) non_finite |= report[k].find('#') != std::string::npos;
-  // Stability and card warnings may come with either status; an unusable fit
-  // adds one last line that says why.
+  // Warnings on the data, stability and the card may come with either
+  // status; an unusable fit adds one last line that says why.
+  auto is_verdict = [](const std::string& line) {
+    return line.rfind("ogden-fit: warning: the fit reached ", 0) == 0 ||
+           line.rfind("ogden-fit: warning: the report holds ", 0) == 0;
+  };
   std::size_t notes = 0;
   for (const std::string& line : messages) {
-    notes += line.rfind("ogden-fit: warning: unstable in ", 0) == 0 ||
-             line.rfind("ogden-fit: warning: no material card", 0) == 0;
+    notes += line.rfind("ogden-fit: warning: ", 0) == 0 && !is_verdict(line);
   }
   if (status == ogden::kExitUsable) {
     require(notes == messages.size() && !capped && !non_finite);

@@ -52,7 +52,12 @@ void Team::dispatch(void (*call)(void*, int), void* context) {
   generation_.fetch_add(1, std::memory_order_release);
   { std::lock_guard<std::mutex> lock(mutex_); }  // a member about to sleep sees the job
   wake_.notify_all();
-  call(context, 0);
+  try {
+    call(context, 0);
+  } catch (...) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!failure_) failure_ = std::current_exception();
+  }
   for (int spin = 0; pending_.load(std::memory_order_acquire) != 0; ++spin) {
     if (spin < kSpinRounds) {
       std::this_thread::yield();
@@ -61,6 +66,12 @@ void Team::dispatch(void (*call)(void*, int), void* context) {
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [this] { return pending_.load(std::memory_order_acquire) == 0; });
   }
+  std::exception_ptr failure;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::swap(failure, failure_);
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 void Team::serve(int t) {
@@ -77,7 +88,12 @@ void Team::serve(int t) {
     }
     seen = now;
     if (stopping_.load(std::memory_order_relaxed)) return;
-    call_(context_, t);
+    try {
+      call_(context_, t);
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!failure_) failure_ = std::current_exception();
+    }
     if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
       { std::lock_guard<std::mutex> lock(mutex_); }  // the caller about to sleep sees it
       done_.notify_one();

@@ -7,7 +7,9 @@
 //   members that did start, at least the calling thread. Callers that make
 //   their results independent of the member count (as the fit and the
 //   global search do) get the same bits either way.
-// - Every job has finished on every member when run() returns.
+// - Every job has finished on every member when run() returns; an exception
+//   a job throws on any member is thrown again by run() then (the first one,
+//   when several throw).
 #ifndef OGDEN_FIT_PARALLEL_H
 #define OGDEN_FIT_PARALLEL_H
 
@@ -16,6 +18,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -58,7 +61,7 @@ class Team {
   int size() const { return size_; }
 
   // Runs job(t) for every member t = 0 … size() − 1 and returns once all
-  // have finished. The job must not throw.
+  // have finished.
   template <class Job>
   void run(Job& job) {
     if (size_ == 1) {
@@ -82,6 +85,7 @@ class Team {
   std::atomic<bool> stopping_{false};
   void (*call_)(void*, int) = nullptr;        // the job, published by generation_
   void* context_ = nullptr;
+  std::exception_ptr failure_;                // the first exception of the job, under mutex_
 };
 
 // Runs evaluate(t, b) and then add(t, b) for every block b = 0 … count − 1,
@@ -89,6 +93,7 @@ class Team {
 // evaluates it, waits until add has returned for every earlier block, and
 // adds its own. So add sees the blocks strictly in order, one at a time,
 // whatever the number of members, while evaluations run side by side.
+// Neither may throw: a member that stopped would hold up the later blocks.
 template <class Evaluate, class Add>
 void run_blocks_in_order(Team& team, std::size_t count, Evaluate& evaluate, Add& add) {
   std::atomic<std::size_t> next{0};  // the next block to be taken

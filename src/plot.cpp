@@ -37,6 +37,7 @@ constexpr double kCurveClamp = 10;        // curve points kept within this many 
                                           // heights above and below the image
 constexpr const char* kGridColour = "#dddddd";
 constexpr const char* kDashes = "7 5";    // the dash pattern of unstable stretches
+constexpr double kNoteRaise = 6;         // a note's baseline above the image's bottom
 constexpr double kZeroShare = 1e-9;       // a tick within this share of a step of 0 is 0
 
 struct Span {
@@ -68,6 +69,25 @@ void round_out(double& lo, double& hi) {
   const double step = tick_step(hi - lo);
   lo = std::floor(lo / step) * step;
   hi = std::ceil(hi / step) * step;
+}
+
+// Rounds [lo, hi] out as round_out does; an axis that cannot be drawn then
+// (a range beyond a double's, or too small for its ticks) becomes [0, 1],
+// and the values off it are left out of the chart.
+void round_out_drawable(double& lo, double& hi) {
+  round_out(lo, hi);
+  const double step = tick_step(hi - lo);
+  if (!(std::isfinite(lo) && std::isfinite(hi) && hi > lo && std::isfinite(step) && step > 0.0)) {
+    lo = 0.0;
+    hi = 1.0;
+    round_out(lo, hi);
+  }
+}
+
+// Whether a pixel coordinate can be written: finite and near enough to the
+// image that the renderer keeps its precision.
+bool drawable(double pixel) {
+  return std::isfinite(pixel) && std::fabs(pixel) <= kCurveClamp * kPlotHeight;
 }
 
 // Ticks after the first on an axis from lo to hi at `step`: none when the
@@ -158,8 +178,8 @@ PlotFrame plot_frame(const FitProblem& problem, const FitResult& result) {
   frame.x_max = x.hi;
   frame.y_min = y.lo;
   frame.y_max = y.hi;
-  round_out(frame.x_min, frame.x_max);
-  round_out(frame.y_min, frame.y_max);
+  round_out_drawable(frame.x_min, frame.x_max);
+  round_out_drawable(frame.y_min, frame.y_max);
   return frame;
 }
 
@@ -233,7 +253,7 @@ std::string svg_curve(const PlotFrame& f, const FitProblem& problem, const FitRe
     const double strain = strains.lo + (strains.hi - strains.lo) * k / kCurveSamples;
     const double stress = model_stress(result.parameters, n, mode, strain);
     const bool stable = drucker_stable(result.parameters, n, mode, strain);
-    if (!std::isfinite(stress)) {
+    if (!std::isfinite(stress) || !std::isfinite(f.y_pixel(stress))) {
       flush();
       continue;
     }
@@ -287,9 +307,21 @@ std::string plot_svg(const FitProblem& problem, const FitResult& result) {
     for (TestMode mode : kModes) svg += svg_curve(f, problem, result, mode);
   }
   svg += "</g>\n";
+  std::int64_t left_out = 0;  // points whose place cannot be written
   for (std::int64_t i = 0; i < problem.point_count; ++i) {
-    svg += marker(mode_of(problem, i), f.x_pixel(problem.stretch[i] - 1.0),
-                  f.y_pixel(problem.stress[i]));
+    const double x = f.x_pixel(problem.stretch[i] - 1.0), y = f.y_pixel(problem.stress[i]);
+    if (!drawable(x) || !drawable(y)) {
+      ++left_out;
+      continue;
+    }
+    svg += marker(mode_of(problem, i), x, y);
+  }
+  if (left_out > 0) {
+    svg += "<text x=\"" + pixel(f.left) + "\" y=\"" + pixel(kPlotHeight - kNoteRaise) + "\">" +
+           std::to_string(left_out) +
+           (left_out == 1 ? " point lies beyond what these axes can show and is left out"
+                          : " points lie beyond what these axes can show and are left out") +
+           "</text>\n";
   }
   return svg + svg_legend(f, problem) + "</svg>\n";
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <new>
 #include <vector>
 
 #include "failing_starter.h"
@@ -43,6 +44,26 @@ TEST(Team, RunsOnTheMembersThatCouldStart) {
       for (const auto& count : ran) EXPECT_EQ(count.load(), 1);
     }
   }
+}
+
+TEST(Team, AnExceptionOfAnyMemberReachesTheCaller) {
+  Team team(3);
+  for (int thrower = 0; thrower < team.size(); ++thrower) {
+    SCOPED_TRACE(thrower);
+    std::atomic<int> finished{0};
+    auto job = [&](int t) {
+      if (t == thrower) throw std::bad_alloc();
+      finished.fetch_add(1);
+    };
+    EXPECT_THROW(team.run(job), std::bad_alloc);
+    EXPECT_EQ(finished.load(), team.size() - 1);  // the others ran to their end
+  }
+  int runs = 0;
+  auto quiet = [&](int t) {
+    if (t == 0) ++runs;
+  };
+  team.run(quiet);  // and the team serves on
+  EXPECT_EQ(runs, 1);
 }
 
 TEST(RunBlocksInOrder, AddsEveryBlockOnceAndInOrder) {

@@ -191,5 +191,33 @@ TEST(PlotSvg, UnstableStretchesAreDashed) {
   EXPECT_NE(svg.find("stroke=\"#c1272d\" stroke-dasharray"), std::string::npos);  // dashed part
 }
 
+// Data at the ends of a double's range never put a non-finite number into
+// the chart; what cannot be placed is left out, and the chart says so.
+TEST(PlotSvg, ExtremeValuesNeverGiveNonFiniteCoordinates) {
+  struct Case {
+    const char* name;
+    FitProblem problem;
+    bool left_out;
+  };
+  const Case cases[] = {
+      {"stresses of both signs at the largest magnitudes",
+       make_problem(1, 2, 0, 0, {1.5, 2.0}, {1e308, -1e308}), true},
+      {"subnormal stresses", make_problem(1, 3, 0, 0, {1.5, 2.0, 3.0}, {1e-310, 2e-310, 3e-310}),
+       false},
+      {"the smallest subnormals of both signs",
+       make_problem(1, 2, 0, 0, {1.5, 2.0}, {4e-324, -4e-324}), false},
+      {"strains a hair apart", make_problem(2, 2, 0, 0, {1.0 + 1e-300, 1.0 + 2e-300}, {1.0, -1.0}),
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FitResult result = run_fit(c.problem, start_vector(c.problem.term_count));
+    const std::string svg = plot_svg(c.problem, result);
+    EXPECT_EQ(svg.find("nan"), std::string::npos);
+    EXPECT_EQ(svg.find("inf"), std::string::npos);
+    EXPECT_EQ(svg.find("left out") != std::string::npos, c.left_out);
+  }
+}
+
 }  // namespace
 }  // namespace ogden

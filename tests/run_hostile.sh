@@ -4,8 +4,10 @@
 # status on its first line and the start of the expected standard error on
 # its second (empty: nothing on standard error). A refusal must be one line
 # and leave standard output empty; a report must end with the constants line.
-# With a third argument KB, the header that announces two billion points
-# also runs under a virtual memory limit of KB kilobytes.
+# A closed standard input and a directory as standard input are refused.
+# With a third argument KB, the header that announces two billion points and
+# a number of 10^8 digits run under a virtual memory limit of KB kilobytes,
+# and two million points are refused for want of memory in 40 MB.
 binary=$1
 folder=$2
 memory_limit=${3:-}
@@ -40,10 +42,43 @@ for input in "$folder"/*.in "$work"/large/*.in; do
     echo "$label: incomplete report" >&2; failed=1
   fi
 done
+# A refusal of a run with its standard input as given: exit status 1, nothing
+# on standard output, one line on standard error that starts as expected.
+refused() {
+  label=$1 expected=$2
+  status=$(cat "$work/status")
+  if [ "$status" != 1 ] || [ -s "$work/out" ] || [ "$(wc -l < "$work/err")" != 1 ]; then
+    echo "$label: exit status $status, $(wc -c < "$work/out") bytes of report" >&2; failed=1
+  fi
+  case "$(cat "$work/err")" in
+    "$expected"*) ;;
+    *) echo "$label: standard error '$(head -c 200 "$work/err")'" >&2; failed=1 ;;
+  esac
+}
+"$binary" <&- > "$work/out" 2> "$work/err"; echo $? > "$work/status"
+refused "closed standard input" "ogden-fit: line 1: cannot read the input: Bad file descriptor"
+"$binary" < "$folder" > "$work/out" 2> "$work/err"; echo $? > "$work/status"
+refused "a directory as standard input" "ogden-fit: line 1: cannot read the input: Is a directory"
 if [ -n "$memory_limit" ]; then
   if ! (ulimit -v "$memory_limit" && "$binary" < "$folder/header_two_billion_points.in" > /dev/null 2>&1
         test $? -eq 1); then
     echo "header_two_billion_points: not refused within $memory_limit KB" >&2; failed=1
   fi
+  # Two million points do not fit into a small memory: a refusal, not an abort.
+  awk 'BEGIN { print "1,2000000,0,0"; for (k = 1; k <= 2000000; k++) print k / 100000 ",1" }' \
+    > "$work/two_million_points.in"
+  (ulimit -v 40000 && "$binary" < "$work/two_million_points.in" > "$work/out" 2> "$work/err"
+   echo $? > "$work/status")
+  refused "two million points in 40 MB" "ogden-fit: out of memory"
+  # A number of 10^8 digits is read in constant memory.
+  { printf '0,1,0,0\n0.'; head -c 100000000 /dev/zero | tr '\0' '7'; printf ',1\n'; } \
+    > "$work/long_number.in"
+  (ulimit -v "$memory_limit" && "$binary" < "$work/long_number.in" > "$work/out" 2> "$work/err"
+   echo $? > "$work/status")
+  if [ "$(cat "$work/status")" != 0 ] || [ -s "$work/err" ]; then
+    echo "a number of 10^8 digits: exit status $(cat "$work/status") within $memory_limit KB" >&2
+    failed=1
+  fi
+  rm -f "$work/two_million_points.in" "$work/long_number.in"
 fi
 exit $failed
