@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ios>
+#include <system_error>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -123,7 +125,7 @@ TEST(ReadTestData, RefusesWhatItCannotReadInFull) {
       {"NUL byte", std::string("1,1,0,0\n\0\x01", 10), 2, 1, "a number (the strain)",
        "'\\x00\\x01'"},
       {"long garbage is shortened", "1,1,0,0\n" + std::string(100, 'z'), 2, 1,
-       "a number (the strain)", "'" + std::string(24, 'z') + "'..."},
+       "a number (the strain)", std::string(1, '\'') + std::string(24, 'z') + "'..."},
       {"broken byte order mark", "\xEF\xBB" "1,1,0,0\n", 1, 0, "the term count (a whole number)",
        "'\\xef\\xbb1,1,0,0'"},
   };
@@ -163,6 +165,76 @@ TEST(ReadTestData, ReadsManyPointsAcrossChunks) {
     ASSERT_EQ(problem.stretch[i], (i + 0.125) + 1.0) << i;
     ASSERT_EQ(problem.stress[i], -i / 1000.0) << i;
   }
+}
+
+TEST(ReadTestData, SaysWhereInputGoesOnAfterTheLastPoint) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::int64_t line;  // 0: nothing follows
+  };
+  const std::string head = "1,1,0,0\n0.5,1";
+  const Case cases[] = {
+      {"nothing", head, 0},
+      {"white space only", head + "\n\n \t\r\n", 0},
+      {"another point", head + "\n0.6,2\n", 3},
+      {"a word on the same line", head + " end\n", 2},
+      {"after blank lines", head + "\n\n\nx", 5},
+      {"after a Ctrl-Z nothing is input", head + "\n\x1a more", 0},
+  };
+  for (const Case& c : cases) {
+    std::istringstream in(c.input);
+    FitProblem problem;
+    ReadError error;
+    ReadNotes notes;
+    ASSERT_TRUE(read_test_data(in, problem, error, &notes)) << c.name;
+    EXPECT_EQ(notes.trailing_line, c.line) << c.name;
+  }
+}
+
+// A number is read in bounded memory, with the correctly rounded value of
+// all its digits: those beyond the kept ones still decide a tie.
+TEST(ReadTestData, LongNumbersRoundAsTheirWholeText) {
+  // 1 + 2^-53 lies half-way between 1 and the next double.
+  const std::string half_way = "1.00000000000000011102230246251565404236316680908203125";
+  struct Case {
+    const char* name;
+    std::string stress;
+    double value;
+  };
+  const Case cases[] = {
+      {"an exact tie goes to even", half_way, 1.0},
+      {"zeros after the tie change nothing", half_way + std::string(3000, '0'), 1.0},
+      {"a digit far beyond the tie rounds up", half_way + std::string(3000, '0') + "1",
+       std::nextafter(1.0, 2.0)},
+      {"many digits before the point", std::string(300, '1') + "e-299", std::stod(std::string(300, '1') + "e-299")},
+      {"leading zeros", "0000000000.0000000000" + std::string(2000, '0') + "25e2011", 2.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FitProblem problem;
+    ReadError error;
+    ASSERT_TRUE(read("0,1,0,0\n0.5," + c.stress + "\n", problem, error)) << describe(error);
+    EXPECT_EQ(problem.stress[0], c.value);
+  }
+}
+
+// A stream buffer whose source fails, as a directory or a closed descriptor does.
+class FailingSource : public std::streambuf {
+ protected:
+  int_type underflow() override {
+    throw std::ios_base::failure("read", std::make_error_code(std::errc::is_a_directory));
+  }
+  std::streamsize xsgetn(char*, std::streamsize) override { return underflow(); }
+};
+
+TEST(ReadTestData, ASourceThatFailsIsARefusal) {
+  FailingSource source;
+  std::istream in(&source);
+  FitProblem problem;
+  ReadError error;
+  EXPECT_FALSE(read_test_data(in, problem, error));
+  EXPECT_EQ(describe(error), "line 1: cannot read the input: Is a directory");
 }
 
 TEST(Describe, NamesLinePointAndSourceAndTheWayOut) {

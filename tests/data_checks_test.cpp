@@ -1,0 +1,77 @@
+#include "data_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "reader.h"
+
+namespace ogden {
+namespace {
+
+struct Case {
+  const char* name;
+  FitProblem problem;
+  std::vector<std::string> warnings;
+};
+
+TEST(DataWarnings, OneLinePerConditionAndMode) {
+  const Case cases[] = {
+      {"plausible data", make_problem(1, 2, 1, 0, {1.5, 2.0, 1.2}, {0.4, 0.9, 0.3}), {}},
+      {"no points", make_problem(3, 0, 0, 0), {}},
+      {"strain in percent",
+       make_problem(1, 3, 0, 0, {1.5, 51.0, 101.0}, {0.4, 5.0, 9.0}),
+       {"uniaxial: 2 points from point 2 have a nominal strain above 10: is the strain in "
+        "percent? It is read as nominal strain (0.5 for 50 %)"}},
+      {"one point in percent, a mode later",
+       make_problem(1, 1, 1, 0, {1.5, 21.0}, {0.4, 5.0}),
+       {"planar: point 2 has a nominal strain above 10: is the strain in percent? It is read as "
+        "nominal strain (0.5 for 50 %)"}},
+      {"flipped signs",
+       make_problem(1, 0, 0, 3, {1.5, 2.0, 0.5}, {-0.4, -0.9, 0.3}),
+       {"equibiaxial: 3 points from point 1 have a stress of the sign opposite to the strain: is "
+        "the sign flipped?"}},
+      {"compression with a negative stress is plausible",
+       make_problem(1, 2, 0, 0, {0.5, 0.8}, {-0.6, -0.2}), {}},
+      {"a mode whose strains are all 0",
+       make_problem(1, 2, 2, 0, {1.5, 2.0, 1.0, 1.0}, {0.4, 0.9, 0.1, 0.2}),
+       {"planar: the strains of all 2 points from point 3 are 0: the mode tells the fit nothing"}},
+      {"its only point at 0", make_problem(1, 2, 0, 1, {1.5, 2.0, 1.0}, {0.4, 0.9, 0.0}),
+       {"equibiaxial: the strain of its only point, point 3, is 0: the mode tells the fit "
+        "nothing"}},
+      {"fewer points than constants", make_problem(3, 2, 0, 0, {1.5, 2.0}, {0.4, 0.9}),
+       {"2 points with a non-zero strain for 6 constants (2 a term): the fit cannot determine "
+        "them all"}},
+      {"points at 0 do not count", make_problem(1, 2, 0, 0, {1.0, 2.0}, {0.0, 0.9}),
+       {"1 point with a non-zero strain for 2 constants (2 a term): the fit cannot determine "
+        "them all"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(data_warnings(c.problem), c.warnings) << c.name;
+}
+
+// The bundled examples and the golden inputs are plausible data; only the
+// golden inputs built with a flipped sign say so.
+TEST(DataWarnings, NoneForTheExamplesAndGoldenInputs) {
+  const std::set<std::string> flipped = {"huge_stresses.in", "huge_stresses_card.in"};
+  int read = 0;
+  for (const char* folder : {OGDEN_EXAMPLES_DIR, OGDEN_GOLDEN_DIR}) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (entry.path().extension() != ".in" && entry.path().extension() != ".csv") continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      FitProblem problem;
+      ReadError error;
+      if (!read_test_data(in, problem, error)) continue;  // a refusal: nothing to check
+      ++read;
+      EXPECT_EQ(data_warnings(problem).size(), flipped.count(name)) << name;
+    }
+  }
+  EXPECT_GT(read, 10);
+}
+
+}  // namespace
+}  // namespace ogden
