@@ -59,6 +59,14 @@ refused() {
 refused "closed standard input" "ogden-fit: line 1: cannot read the input: Bad file descriptor"
 "$binary" < "$folder" > "$work/out" 2> "$work/err"; echo $? > "$work/status"
 refused "a directory as standard input" "ogden-fit: line 1: cannot read the input: Is a directory"
+# A reader that closes the pipe, and help that cannot be written: exit
+# status 1 with a message, never a signal or silence.
+( "$binary" < "$folder/../../examples/filled_rubber.csv" 2> "$work/err"; echo $? > "$work/status" ) |
+  (exec 0<&-; sleep 1)
+: > "$work/out"
+refused "a reader that closes the pipe" "ogden-fit: cannot write the report to standard output"
+"$binary" --help > /dev/full 2> "$work/err"; echo $? > "$work/status"
+refused "help to a full device" "ogden-fit: cannot write the help to standard output"
 if [ -n "$memory_limit" ]; then
   if ! (ulimit -v "$memory_limit" && "$binary" < "$folder/header_two_billion_points.in" > /dev/null 2>&1
         test $? -eq 1); then
