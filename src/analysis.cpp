@@ -88,12 +88,6 @@ Verdict judge(const FitResult& result) {
   return verdict;
 }
 
-std::string card_obstacle(const FitResult& result) {
-  if (result.term_count == 0) return "the fit has no terms";
-  if (!result.constants_finite()) return "the fitted constants are not all finite";
-  return "";
-}
-
 std::vector<ModeQuality> mode_quality(const FitProblem& problem, const ParameterVector& p) {
   std::vector<double> residuals(static_cast<std::size_t>(problem.point_count));
   evaluate_residuals(problem, p, residuals.data());

@@ -34,10 +34,6 @@ struct Verdict {
 };
 Verdict judge(const FitResult& result);
 
-// Why no material card can be written for the fit ("the fit has no terms",
-// "the fitted constants are not all finite"), or empty when one can.
-std::string card_obstacle(const FitResult& result);
-
 // How well the fit matches the points of one mode.
 struct ModeQuality {
   TestMode mode = TestMode::Uniaxial;

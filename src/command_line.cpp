@@ -2,6 +2,10 @@
 
 #include "message_text.h"
 
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
 namespace ogden {
 
 const char* const kUsage =
@@ -11,7 +15,11 @@ const char* const kUsage =
     "\n"
     "Options:\n"
     "  --details      add fit quality per mode and Drucker stability limits\n"
-    "  --abaqus       add the *HYPERELASTIC, OGDEN material card\n"
+    "  --card FORM    add the material card for abaqus, ansys or lsdyna\n"
+    "  --abaqus       the same as --card abaqus\n"
+    "  --bulk K       state the initial bulk modulus K on the card (else incompressible)\n"
+    "  --poisson NU   state Poisson's ratio NU on the card instead (-1 < NU < 0.5)\n"
+    "  --density RHO  the density of the LS-DYNA card\n"
     "  --plot F.svg   write an SVG chart of the data and the fitted curves to F.svg\n"
     "  --global       search a grid of exponent sets for the best fit, then refine it\n"
     "  -h, --help     show this help and exit\n"
@@ -52,11 +60,71 @@ bool take_value(const std::vector<std::string>& args, std::size_t& k, const char
   return true;
 }
 
+// A finite number that is the whole of `text`.
+bool read_number(const std::string& text, double& value) {
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, value, std::chars_format::general);
+  return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
+}
+
+// The card's options from their texts (each empty when not given), checked
+// against each other and against their ranges.
+bool card_options(const std::string& name, const std::string& bulk, const std::string& poisson,
+                  const std::string& density, Options& options, std::string& error) {
+  if (name.empty()) {
+    const char* stray = !bulk.empty() ? "--bulk" : !poisson.empty() ? "--poisson"
+                        : !density.empty() ? "--density" : nullptr;
+    if (stray == nullptr) return true;
+    error = "option " + quote(stray) + " is for a material card: add --card FORM or --abaqus";
+    return false;
+  }
+  CardOptions card;
+  if (!card_form_of(name, card.form)) {
+    error = "option '--card' takes abaqus, ansys or lsdyna, found " + quote(name);
+    return false;
+  }
+  if (!bulk.empty() && !poisson.empty()) {
+    error = "options '--bulk' and '--poisson' both give the compressibility: give one";
+    return false;
+  }
+  double value = 0.0;
+  if (!bulk.empty()) {
+    if (!read_number(bulk, value) || !(value > 0.0)) {
+      error = "option '--bulk' needs a bulk modulus above 0, found " + quote(bulk);
+      return false;
+    }
+    card.bulk_modulus = value;
+  }
+  if (!poisson.empty()) {
+    if (!read_number(poisson, value) || !(value > -1.0 && value < 0.5)) {
+      error = "option '--poisson' needs a Poisson's ratio above -1 and below 0.5, found " +
+              quote(poisson);
+      return false;
+    }
+    card.poisson = value;
+  }
+  if (!density.empty()) {
+    if (card.form != CardForm::LsDyna) {
+      error = "option '--density' is for the LS-DYNA card: add --card lsdyna";
+      return false;
+    }
+    if (!read_number(density, value) || !(value > 0.0)) {
+      error = "option '--density' needs a density above 0, found " + quote(density);
+      return false;
+    }
+    card.density = value;
+  }
+  options.card = card;
+  return true;
+}
+
 }  // namespace
 
 bool parse_options(const std::vector<std::string>& args, Options& options, std::string& error) {
   bool files_only = false;
   bool have_input = false;
+  std::string card_name, card_option;  // the card form, and the option that named it
+  std::string bulk, poisson, density;  // the texts of the card's numbers
   for (std::size_t k = 0; k < args.size(); ++k) {
     const std::string& arg = args[k];
     if (files_only || arg == "-" || arg.empty() || arg[0] != '-') {
@@ -75,6 +143,26 @@ bool parse_options(const std::vector<std::string>& args, Options& options, std::
       files_only = true;
     } else if (name == "--plot") {
       if (!take_value(args, k, "a file name", options.plot_path, error)) return false;
+    } else if (name == "--card") {
+      if (!card_name.empty() && card_option == "--abaqus") {
+        error = "options '--abaqus' and '--card' both choose the card: give one";
+        return false;
+      }
+      card_option = name;
+      if (!take_value(args, k, "a card form (abaqus, ansys or lsdyna)", card_name, error)) {
+        return false;
+      }
+    } else if (name == "--bulk" || name == "--poisson" || name == "--density") {
+      std::string& text = name == "--bulk" ? bulk : name == "--poisson" ? poisson : density;
+      if (!take_value(args, k, "a number", text, error)) return false;
+    } else if (name == "--abaqus" && !has_value) {
+      if (!card_name.empty()) {
+        error = card_option == "--abaqus" ? "option '--abaqus' given twice"
+                                          : "options '--abaqus' and '--card' both choose the card: give one";
+        return false;
+      }
+      card_option = name;
+      card_name = "abaqus";
     } else if (name == "--details" || name == "--abaqus" || name == "--global" ||
                name == "--help" || name == "-h" || name == "--version") {
       if (has_value) {
@@ -82,7 +170,6 @@ bool parse_options(const std::vector<std::string>& args, Options& options, std::
         return false;
       }
       options.details |= name == "--details";
-      options.abaqus |= name == "--abaqus";
       options.global |= name == "--global";
       options.help |= name == "--help" || name == "-h";
       options.version |= name == "--version";
@@ -91,7 +178,7 @@ bool parse_options(const std::vector<std::string>& args, Options& options, std::
       return false;
     }
   }
-  return true;
+  return card_options(card_name, bulk, poisson, density, options, error);
 }
 
 }  // namespace ogden

@@ -7,15 +7,21 @@
 // makes every later argument a file. Options add to the report, never change
 // it:
 //   --details      a section on fit quality per mode and stability limits
-//   --abaqus       the material card, ready to paste
+//   --card FORM    the material card for abaqus, ansys or lsdyna, ready to paste
+//   --abaqus       the same as --card abaqus
+//   --bulk K, --poisson NU   the compressibility the card states
+//   --density RHO  the density of the LS-DYNA card
 //   --plot F.svg   an SVG chart of the data and the fitted curves (also --plot=F.svg)
 //   --global       search all exponent sets for the best fit first
 //   -h, --help     usage; --version: the version
 #ifndef OGDEN_FIT_COMMAND_LINE_H
 #define OGDEN_FIT_COMMAND_LINE_H
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "material_card.h"
 
 namespace ogden {
 
@@ -24,8 +30,8 @@ struct Options {
   bool help = false;
   bool version = false;
   bool details = false;
-  bool abaqus = false;
   bool global = false;
+  std::optional<CardOptions> card;  // the material card asked for, if any
   std::string plot_path;   // empty: no plot
   std::string input_path;  // empty or "-": standard input
   bool reads_standard_input() const { return input_path.empty() || input_path == "-"; }

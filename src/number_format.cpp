@@ -13,6 +13,7 @@ namespace {
 constexpr int kSignificantDigits = 6;   // precision of the %g form
 constexpr int kMinExponent = -4;        // below this decimal exponent: exponent form
 constexpr int kMinExponentDigits = 3;   // digits the exponent is padded to
+constexpr int kMaxSignificantDigits = 17;  // digits that tell every double apart
 constexpr std::uint64_t kSignBit = 0x8000000000000000ull;
 constexpr std::uint64_t kQuietBit = 0x0008000000000000ull;
 constexpr std::uint64_t kFractionBits = 0x000FFFFFFFFFFFFFull;
@@ -69,6 +70,20 @@ std::string format_shortest(double value) {
   char buffer[32];
   const auto end = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, end.ptr);
+}
+
+std::string format_field(double value, std::size_t width) {
+  std::string text = format_shortest(value);
+  for (int digits = kMaxSignificantDigits; digits >= 1 && text.size() > width; --digits) {
+    text = format_general(value, digits);
+    if (text.size() > width) {
+      char buffer[kBufferBytes];
+      const auto end = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                     std::chars_format::scientific, digits - 1);
+      text.assign(buffer, end.ptr);
+    }
+  }
+  return text;
 }
 
 std::string format_strain(double strain) { return format_general(strain + 0.0, 3); }

@@ -5,6 +5,7 @@
 #ifndef OGDEN_FIT_NUMBER_FORMAT_H
 #define OGDEN_FIT_NUMBER_FORMAT_H
 
+#include <cstddef>
 #include <string>
 
 namespace ogden {
@@ -19,6 +20,12 @@ std::string format_g(double value, bool uppercase = false);
 
 // The fewest digits that read back to the same double (a finite `value`).
 std::string format_shortest(double value);
+
+// A finite `value` in at most `width` characters (at least 7, which any
+// double fits with one significant digit): the shortest form that reads back
+// to the same double when it fits, else the form with the most significant
+// digits that fits, correctly rounded.
+std::string format_field(double value, std::size_t width);
 
 // A strain for a message: three significant digits, shortest form, 0 for a
 // negative zero.

@@ -12,6 +12,7 @@
 #include "data_checks.h"
 #include "file_system.h"
 #include "global_search.h"
+#include "material_card.h"
 #include "message_text.h"
 #include "number_format.h"
 #include "ogden_fit.h"
@@ -111,12 +112,13 @@ Outputs compose(const Options& options, const FitProblem& problem, const Fitted&
     outputs.report += '\n';
     outputs.report += format_details(analysis, fitted.search_note);
   }
-  if (options.abaqus) {
-    if (const std::string obstacle = card_obstacle(fitted.result); obstacle.empty()) {
+  if (options.card) {
+    const CardPlan plan = plan_card(fitted.result, problem.point_count, *options.card);
+    if (plan.obstacle.empty()) {
       outputs.report += '\n';
-      outputs.report += format_abaqus_card(fitted.result);
+      outputs.report += format_card(plan.card);
     } else {
-      outputs.warnings.push_back("no material card: " + obstacle);
+      outputs.warnings.push_back("no material card: " + plan.obstacle);
     }
   }
   if (!options.plot_path.empty()) outputs.plot = plot_svg(problem, fitted.result);

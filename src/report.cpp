@@ -8,7 +8,6 @@ namespace ogden {
 
 namespace {
 
-constexpr int kCardValuesPerLine = 8;  // values on one data line of an input card
 constexpr std::size_t kModeColumn = 13;  // width of the mode column of the details' tables
 constexpr std::size_t kQualityColumns[] = {kModeColumn, 8, 22, 14, 16};  // the quality table
 
@@ -95,23 +94,6 @@ std::string format_details(const FitAnalysis& analysis, const std::string& note)
   out += "Initial shear modulus mu0 = " + format_g(analysis.initial_shear_modulus) + "\n";
   if (!analysis.quality.empty()) out += quality_table(analysis.quality);
   return out + stability_section(analysis);
-}
-
-std::string format_abaqus_card(const FitResult& result) {
-  const int n = result.term_count;
-  std::vector<double> values;
-  for (int j = 0; j < n; ++j) {
-    values.push_back(result.term(j).mu());
-    values.push_back(result.term(j).alpha);
-  }
-  for (int j = 0; j < n; ++j) values.push_back(0.0);  // D_j: incompressible
-  std::string out = "*HYPERELASTIC, OGDEN, N=" + std::to_string(n) + "\n";
-  for (std::size_t k = 0; k < values.size(); ++k) {
-    out += format_shortest(values[k]);
-    const bool line_ends = (k + 1) % kCardValuesPerLine == 0 || k + 1 == values.size();
-    out += line_ends ? "\n" : ", ";
-  }
-  return out;
 }
 
 }  // namespace ogden

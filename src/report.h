@@ -25,12 +25,6 @@ std::string format_report(const FitResult& result);
 // mode and side, or why they were not checked.
 std::string format_details(const FitAnalysis& analysis, const std::string& note = "");
 
-// The Abaqus material card "*HYPERELASTIC, OGDEN, N=n" with data lines of at
-// most eight values, μ1, α1, …, μn, αn, D1, …, Dn (D = 0: incompressible),
-// each value in the fewest digits that read back to the same double. For a
-// fit that card_obstacle has nothing against.
-std::string format_abaqus_card(const FitResult& result);
-
 }  // namespace ogden
 
 #endif  // OGDEN_FIT_REPORT_H

@@ -85,24 +85,21 @@ TEST(Stability, WarnsOnlyInsideTheTestedRange) {
 
 // Whether the constants can be used is decided by one rule: b, α and μ of
 // every term finite. A set whose b and α are finite but whose μ overflows is
-// neither checked for stability nor given a card.
+// not checked for stability.
 TEST(Analyse, OneRuleForConstantsThatCannotBeUsed) {
   struct Case {
     const char* name;
     int n;
     ParameterVector p;
     StabilityCheck check;
-    const char* card_obstacle;
   };
   const Case cases[] = {
-      {"usable", 1, terms({1.0, 2.0}), StabilityCheck::Checked, ""},
-      {"no terms", 0, terms({}), StabilityCheck::NoTerms, "the fit has no terms"},
-      {"coefficient not a number", 1, terms({NAN, 2.0}), StabilityCheck::NotFinite,
-       "the fitted constants are not all finite"},
-      {"mu overflows", 1, terms({1e300, 1e300}), StabilityCheck::NotFinite,
-       "the fitted constants are not all finite"},
+      {"usable", 1, terms({1.0, 2.0}), StabilityCheck::Checked},
+      {"no terms", 0, terms({}), StabilityCheck::NoTerms},
+      {"coefficient not a number", 1, terms({NAN, 2.0}), StabilityCheck::NotFinite},
+      {"mu overflows", 1, terms({1e300, 1e300}), StabilityCheck::NotFinite},
       {"slots beyond the terms are not looked at", 1, terms({1.0, 2.0, NAN, NAN}),
-       StabilityCheck::Checked, ""},
+       StabilityCheck::Checked},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,7 +108,6 @@ TEST(Analyse, OneRuleForConstantsThatCannotBeUsed) {
     EXPECT_EQ(analysis.stability_check, c.check);
     EXPECT_EQ(analysis.stability.empty(), c.check != StabilityCheck::Checked);
     EXPECT_TRUE(analysis.stability_warnings.empty());
-    EXPECT_EQ(card_obstacle(fitted(c.p, c.n)), c.card_obstacle);
   }
 }
 

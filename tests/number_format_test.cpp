@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -65,6 +67,52 @@ TEST(FormatStrain, ThreeDigitsNoNegativeZero) {
   const std::vector<std::pair<double, const char*>> cases = {
       {2.3149, "2.31"}, {-0.6719, "-0.672"}, {-0.0, "0"}, {9.0, "9"}, {3.3e-16, "3.3e-16"}};
   for (const auto& [value, text] : cases) EXPECT_EQ(format_strain(value), text) << value;
+}
+
+// A field holds the value's shortest round-trip form when it fits, else the
+// most significant digits that fit; either reads back within the precision
+// of its digits.
+TEST(FormatField, FitsTheWidthWithTheMostDigits) {
+  struct Case {
+    const char* name;
+    double value;
+    std::size_t width;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"short value kept", 0.5, 20, "0.5"},
+      {"shortest round trip of 20 characters", 0.000700040482878479, 20, "0.000700040482878479"},
+      {"21 characters shortened", -0.008895330394441821, 20, "-0.00889533039444182"},
+      {"sign, 17 digits and a three-digit exponent", -1.2345678901234567e-300, 20,
+       "-1.234567890123e-300"},
+      {"negative subnormal", -4.9406564584124654e-324, 20, "-5e-324"},
+      {"17 significant digits", 0.12345678901234568, 20, "0.12345678901234568"},
+      {"large with an exponent", 1.2345678901234567e+300, 20, "1.2345678901235e+300"},
+      {"a small negative value in ten", -0.00858694841708899, 10, "-0.0085869"},
+      {"ten: exponent form wins", -1.2345678901234567e-5, 10, "-1.235e-05"},
+      {"ten: subnormal", 4.9406564584124654e-324, 10, "5e-324"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = format_field(c.value, c.width);
+    EXPECT_EQ(text, c.text);
+    EXPECT_LE(text.size(), c.width);
+  }
+  // Every field reads back within half a unit of its last digit.
+  for (double value : {-1.2345678901234567e-300, 9.999999999999999e22, -0.00858694841708899,
+                       123456789.12345678, -2.2250738585072014e-308}) {
+    for (std::size_t width : {std::size_t{10}, std::size_t{20}}) {
+      const std::string text = format_field(value, width);
+      const std::size_t e = text.find('e');
+      const std::string mantissa = text.substr(0, e);
+      int digits = 0;  // significant: from the first non-zero digit on
+      for (char ch : mantissa) digits += (digits > 0 || (ch >= '1' && ch <= '9')) && ch != '.';
+      const double back = std::strtod(text.c_str(), nullptr);
+      EXPECT_LE(text.size(), width) << text;
+      EXPECT_LE(std::fabs(back - value), std::fabs(value) * 5 * std::pow(10.0, -digits))
+          << text << ": " << digits << " digits";
+    }
+  }
 }
 
 }  // namespace

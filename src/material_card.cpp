@@ -1,0 +1,219 @@
+#include "material_card.h"
+
+#include <cmath>
+
+#include "number_format.h"
+
+namespace ogden {
+
+namespace {
+
+constexpr int kAbaqusValuesPerLine = 8;     // values on one data line of an Abaqus card
+constexpr int kAnsysValuesPerLine = 6;      // constants on one TBDATA command
+constexpr int kLsDynaFieldsPerCard = 8;     // fields on one LS-DYNA card
+constexpr int kCalculixMaxTerms = 3;        // the Ogden terms CalculiX reads at most
+
+// K from ν through μ0: K = 2μ0(1 + ν) / (3(1 − 2ν)).
+double bulk_from_poisson(double mu0, double nu) {
+  return 2.0 * mu0 * (1.0 + nu) / (3.0 * (1.0 - 2.0 * nu));
+}
+
+// ν from K through μ0: ν = (3K − 2μ0) / (6K + 2μ0).
+double poisson_from_bulk(double mu0, double k) { return (3.0 * k - 2.0 * mu0) / (6.0 * k + 2.0 * mu0); }
+
+// The line that warns of a fit that stopped at the cap, in a solver's
+// comment syntax; empty for a converged fit.
+std::string convergence_note(const MaterialCard& card, const std::string& comment) {
+  if (card.converged) return "";
+  return comment + "the fit did not converge (it reached the iteration cap): do not use these "
+                   "constants as they stand\n";
+}
+
+std::string compressibility_note(const MaterialCard& card, const std::string& comment,
+                                 const char* constant) {
+  if (!card.compressible) {
+    return comment + constant + " = 0: fully incompressible" +
+           (card.form == CardForm::Abaqus ? ", for hybrid elements only" : "") +
+           " (--bulk K or --poisson NU give " + constant + "1 = 2/K)\n";
+  }
+  return comment + constant + "1 = 2/K with the initial bulk modulus K = " +
+         format_g(card.bulk_modulus) +
+         (card.from_poisson ? " (from Poisson's ratio " + format_g(card.poisson) + ")" : "") +
+         "\n";
+}
+
+std::string abaqus_card(const MaterialCard& card) {
+  const std::size_t n = card.terms.size();
+  const std::string count = std::to_string(n);
+  std::string out = "** Ogden, N=" + count +
+                    ": U = sum 2*mu_i/alpha_i^2 (l1^alpha_i + l2^alpha_i + l3^alpha_i - 3) + "
+                    "sum (1/D_i)(J - 1)^(2i)\n";
+  out += compressibility_note(card, "** ", "D");
+  if (n > kCalculixMaxTerms) out += "** CalculiX reads the Ogden form with N = 1 to 3 only\n";
+  out += convergence_note(card, "** ");
+  out += "*HYPERELASTIC, OGDEN, N=" + count + "\n";
+  std::vector<double> values;
+  for (const Term& t : card.terms) {
+    values.push_back(t.mu());
+    values.push_back(t.alpha);
+  }
+  for (std::size_t j = 0; j < n; ++j) {
+    values.push_back(j == 0 && card.compressible ? 2.0 / card.bulk_modulus : 0.0);
+  }
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    out += format_field(values[k], kWideField);
+    const bool line_ends = (k + 1) % kAbaqusValuesPerLine == 0 || k + 1 == values.size();
+    out += line_ends ? "\n" : ", ";
+  }
+  return out;
+}
+
+std::string ansys_card(const MaterialCard& card) {
+  const std::size_t n = card.terms.size();
+  const std::string count = std::to_string(n);
+  std::string out = "! Ogden, N=" + count +
+                    ": W = sum mu_i/alpha_i (l1^alpha_i + l2^alpha_i + l3^alpha_i - 3) + "
+                    "sum (1/d_k)(J - 1)^(2k)\n"
+                    "! mu_i here = 2*mu_i/alpha_i of the Abaqus form (the b_i of the report); "
+                    "initial shear modulus = sum mu_i*alpha_i/2\n";
+  out += compressibility_note(card, "! ", "d");
+  out += convergence_note(card, "! ");
+  out += "TB,HYPER,1,," + count + ",OGDEN\n";
+  std::vector<double> values;
+  for (const Term& t : card.terms) {
+    values.push_back(t.b);
+    values.push_back(t.alpha);
+  }
+  for (std::size_t j = 0; j < n; ++j) {
+    values.push_back(j == 0 && card.compressible ? 2.0 / card.bulk_modulus : 0.0);
+  }
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    if (k % kAnsysValuesPerLine == 0) out += "TBDATA," + std::to_string(k + 1);
+    out += "," + format_field(values[k], kWideField);
+    if ((k + 1) % kAnsysValuesPerLine == 0 || k + 1 == values.size()) out += "\n";
+  }
+  return out;
+}
+
+// `text` right-aligned in `width` columns.
+std::string right(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+// A card of up to kLsDynaFieldsPerCard fields after a comment line of their
+// names in 10-column fields. The card is comma-separated (each number at
+// most 10 characters, a blank field taking the default), each field padded
+// so that a comma ends its 10 columns.
+std::string lsdyna_line(const std::vector<std::string>& names,
+                        const std::vector<std::string>& fields) {
+  std::string head = "$", line;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    head += right(names[k], k == 0 ? kNarrowField - 1 : kNarrowField);
+  }
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    line += right(fields[k], kNarrowField - 1) + (k + 1 < fields.size() ? "," : "");
+  }
+  return head + "\n" + line + "\n";
+}
+
+std::string lsdyna_card(const MaterialCard& card) {
+  const std::size_t n = card.terms.size();
+  std::string out = "$ Ogden rubber, " + std::to_string(n) +
+                    (n == 1 ? " term" : " terms") +
+                    ": W* = sum_i sum_j (mu_j/alpha_j)(l_i*^alpha_j - 1) + K(J - 1 - ln J)\n"
+                    "$ mu_j here = 2*mu_j/alpha_j of the Abaqus form (the b_j of the report)\n";
+  if (card.from_poisson) {
+    out += "$ PR: Poisson's ratio as given\n";
+  } else if (card.compressible) {
+    out += "$ PR = (3K - 2*mu0)/(6K + 2*mu0) from the initial bulk modulus K = " +
+           format_g(card.bulk_modulus) + "\n";
+  } else {
+    out += "$ PR = " + format_g(card.poisson) +
+           ": LS-DYNA has no incompressible form (--bulk K or --poisson NU set it)\n";
+  }
+  if (!card.density) out += "$ RO: LS-DYNA needs the density; fill it in or give --density RHO\n";
+  out += convergence_note(card, "$ ");
+  out += "*MAT_OGDEN_RUBBER\n";
+  out += lsdyna_line({"MID", "RO", "PR", "N", "NV", "G", "SIGF", "REF"},
+                     {"1", card.density ? format_field(*card.density, kNarrowField) : "",
+                      format_field(card.poisson, kNarrowField), "0"});
+  std::vector<std::string> mus, alphas, mu_names, alpha_names;
+  for (int j = 0; j < kLsDynaFieldsPerCard; ++j) {
+    mu_names.push_back("MU" + std::to_string(j + 1));
+    alpha_names.push_back("ALPHA" + std::to_string(j + 1));
+  }
+  for (const Term& t : card.terms) {
+    mus.push_back(format_field(t.b, kNarrowField));
+    alphas.push_back(format_field(t.alpha, kNarrowField));
+  }
+  return out + lsdyna_line(mu_names, mus) + lsdyna_line(alpha_names, alphas);
+}
+
+}  // namespace
+
+const char* card_form_name(CardForm form) {
+  switch (form) {
+    case CardForm::Abaqus: return "abaqus";
+    case CardForm::Ansys: return "ansys";
+    case CardForm::LsDyna: return "lsdyna";
+  }
+  return "abaqus";
+}
+
+bool card_form_of(const std::string& name, CardForm& form) {
+  for (CardForm f : {CardForm::Abaqus, CardForm::Ansys, CardForm::LsDyna}) {
+    if (name == card_form_name(f)) {
+      form = f;
+      return true;
+    }
+  }
+  return false;
+}
+
+CardPlan plan_card(const FitResult& result, std::int64_t points, const CardOptions& options) {
+  CardPlan plan;
+  MaterialCard& card = plan.card;
+  if (result.term_count == 0) {
+    plan.obstacle = "the fit has no terms";
+    return plan;
+  }
+  if (points == 0) {
+    plan.obstacle = "the data set has no points";
+    return plan;
+  }
+  if (!result.constants_finite()) {
+    plan.obstacle = "the fitted constants are not all finite";
+    return plan;
+  }
+  card.form = options.form;
+  card.converged = result.converged;
+  card.density = options.density;
+  for (int j = 0; j < result.term_count; ++j) card.terms.push_back(result.term(j));
+  const double mu0 = initial_shear_modulus(result.parameters, result.term_count);
+  card.compressible = options.bulk_modulus.has_value() || options.poisson.has_value();
+  if (!card.compressible) return plan;
+  // A conversion through μ0 needs μ0 > 0 (written so that not-a-number fails).
+  const bool through_mu0 = options.form == CardForm::LsDyna ? !options.poisson.has_value()
+                                                            : !options.bulk_modulus.has_value();
+  if (through_mu0 && !(mu0 > 0.0 && std::isfinite(mu0))) {
+    plan.obstacle = "the initial shear modulus mu0 = " + format_g(mu0) +
+                    " is not positive: no Poisson's ratio gives a positive bulk modulus";
+    return plan;
+  }
+  card.from_poisson = options.poisson.has_value();
+  card.bulk_modulus = options.bulk_modulus ? *options.bulk_modulus
+                                           : bulk_from_poisson(mu0, *options.poisson);
+  card.poisson = options.poisson ? *options.poisson : poisson_from_bulk(mu0, card.bulk_modulus);
+  return plan;
+}
+
+std::string format_card(const MaterialCard& card) {
+  switch (card.form) {
+    case CardForm::Abaqus: return abaqus_card(card);
+    case CardForm::Ansys: return ansys_card(card);
+    case CardForm::LsDyna: return lsdyna_card(card);
+  }
+  return "";
+}
+
+}  // namespace ogden

@@ -1,0 +1,59 @@
+#include "command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ogden {
+namespace {
+
+TEST(ParseOptions, CardOptionsAndTheirRefusals) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;  // empty: accepted
+  };
+  const Case cases[] = {
+      {{"--abaqus"}, ""},
+      {{"--card", "ansys", "--poisson", "-0.3"}, ""},
+      {{"--card=lsdyna", "--bulk=2000", "--density", "1.1e-9"}, ""},
+      {{"--card", "nastran"}, "option '--card' takes abaqus, ansys or lsdyna, found 'nastran'"},
+      {{"--card"}, "option '--card' needs a card form (abaqus, ansys or lsdyna)"},
+      {{"--abaqus", "--card", "ansys"}, "options '--abaqus' and '--card' both choose the card: give one"},
+      {{"--card", "ansys", "--abaqus"}, "options '--abaqus' and '--card' both choose the card: give one"},
+      {{"--abaqus", "--abaqus"}, "option '--abaqus' given twice"},
+      {{"--card", "ansys", "--card", "abaqus"}, "option '--card' given twice"},
+      {{"--bulk", "2000"}, "option '--bulk' is for a material card: add --card FORM or --abaqus"},
+      {{"--poisson", "0.3"}, "option '--poisson' is for a material card: add --card FORM or --abaqus"},
+      {{"--abaqus", "--bulk", "2000", "--poisson", "0.3"},
+       "options '--bulk' and '--poisson' both give the compressibility: give one"},
+      {{"--abaqus", "--bulk", "0"}, "option '--bulk' needs a bulk modulus above 0, found '0'"},
+      {{"--abaqus", "--bulk", "inf"}, "option '--bulk' needs a bulk modulus above 0, found 'inf'"},
+      {{"--abaqus", "--bulk", "2e3x"}, "option '--bulk' needs a bulk modulus above 0, found '2e3x'"},
+      {{"--abaqus", "--poisson", "0.5"},
+       "option '--poisson' needs a Poisson's ratio above -1 and below 0.5, found '0.5'"},
+      {{"--abaqus", "--poisson", "-1"},
+       "option '--poisson' needs a Poisson's ratio above -1 and below 0.5, found '-1'"},
+      {{"--abaqus", "--poisson", "nan"},
+       "option '--poisson' needs a Poisson's ratio above -1 and below 0.5, found 'nan'"},
+      {{"--abaqus", "--density", "1e-9"}, "option '--density' is for the LS-DYNA card: add --card lsdyna"},
+      {{"--card", "lsdyna", "--density", "-1"}, "option '--density' needs a density above 0, found '-1'"},
+  };
+  for (const Case& c : cases) {
+    Options options;
+    std::string error;
+    const bool accepted = parse_options(c.args, options, error);
+    EXPECT_EQ(error, c.error) << c.args[0];
+    EXPECT_EQ(accepted, std::string(c.error).empty());
+    EXPECT_EQ(options.card.has_value(), accepted);
+  }
+  Options options;
+  std::string error;
+  ASSERT_TRUE(parse_options({"--card", "ansys", "--poisson", "-0.3"}, options, error));
+  EXPECT_EQ(options.card->form, CardForm::Ansys);
+  EXPECT_EQ(options.card->poisson, -0.3);
+  EXPECT_FALSE(options.card->bulk_modulus.has_value());
+}
+
+}  // namespace
+}  // namespace ogden
