@@ -89,7 +89,8 @@ std::string ansys_card(const MaterialCard& card) {
   }
   for (std::size_t k = 0; k < values.size(); ++k) {
     if (k % kAnsysValuesPerLine == 0) out += "TBDATA," + std::to_string(k + 1);
-    out += "," + format_field(values[k], kWideField);
+    out += ',';
+    out += format_field(values[k], kWideField);
     if ((k + 1) % kAnsysValuesPerLine == 0 || k + 1 == values.size()) out += "\n";
   }
   return out;

@@ -40,8 +40,7 @@ Team::Team(int size, const ThreadStarter& start) {
 Team::~Team() {
   stopping_.store(true, std::memory_order_relaxed);
   generation_.fetch_add(1, std::memory_order_release);
-  { std::lock_guard<std::mutex> lock(mutex_); }
-  wake_.notify_all();
+  generation_.notify_all();
   for (std::thread& worker : workers_) worker.join();
 }
 
@@ -50,21 +49,15 @@ void Team::dispatch(void (*call)(void*, int), void* context) {
   context_ = context;
   pending_.store(size_ - 1, std::memory_order_relaxed);
   generation_.fetch_add(1, std::memory_order_release);
-  { std::lock_guard<std::mutex> lock(mutex_); }  // a member about to sleep sees the job
-  wake_.notify_all();
+  generation_.notify_all();
   try {
     call(context, 0);
   } catch (...) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!failure_) failure_ = std::current_exception();
   }
-  for (int spin = 0; pending_.load(std::memory_order_acquire) != 0; ++spin) {
-    if (spin < kSpinRounds) {
-      std::this_thread::yield();
-      continue;
-    }
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return pending_.load(std::memory_order_acquire) == 0; });
+  for (int pending = pending_.load(std::memory_order_acquire); pending != 0;) {
+    pending = wait_while_equal(pending_, pending);
   }
   std::exception_ptr failure;
   {
@@ -75,18 +68,9 @@ void Team::dispatch(void (*call)(void*, int), void* context) {
 }
 
 void Team::serve(int t) {
-  std::uint64_t seen = 0;
+  std::uint32_t seen = 0;
   for (;;) {
-    std::uint64_t now = 0;
-    for (int spin = 0; (now = generation_.load(std::memory_order_acquire)) == seen; ++spin) {
-      if (spin < kSpinRounds) {
-        std::this_thread::yield();
-        continue;
-      }
-      std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [&] { return generation_.load(std::memory_order_acquire) != seen; });
-    }
-    seen = now;
+    seen = wait_while_equal(generation_, seen);
     if (stopping_.load(std::memory_order_relaxed)) return;
     try {
       call_(context_, t);
@@ -94,10 +78,7 @@ void Team::serve(int t) {
       std::lock_guard<std::mutex> lock(mutex_);
       if (!failure_) failure_ = std::current_exception();
     }
-    if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-      { std::lock_guard<std::mutex> lock(mutex_); }  // the caller about to sleep sees it
-      done_.notify_one();
-    }
+    if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) pending_.notify_one();
   }
 }
 

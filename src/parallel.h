@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -44,12 +43,29 @@ using ThreadStarter = std::function<std::thread(std::function<void()> body)>;
 // The standard thread.
 std::thread start_thread(std::function<void()> body);
 
-inline constexpr int kSpinRounds = 2000;  // yields a waiting thread makes before it sleeps:
-                                          // the fit's jobs follow each other within microseconds
+inline constexpr int kSpinRounds = 20;  // yields a waiting thread makes before it blocks: long
+                                        // enough for a wait of a few microseconds, short enough
+                                        // that a preempted thread does not cost the others
+
+// Waits until `value` no longer holds `old`: a few yields, then blocked
+// until a notify of the atomic. Returns the new value.
+template <class T>
+T wait_while_equal(const std::atomic<T>& value, T old) {
+  T now = value.load(std::memory_order_acquire);
+  for (int spin = 0; now == old && spin < kSpinRounds; ++spin) {
+    std::this_thread::yield();
+    now = value.load(std::memory_order_acquire);
+  }
+  while (now == old) {
+    value.wait(old, std::memory_order_acquire);
+    now = value.load(std::memory_order_acquire);
+  }
+  return now;
+}
 
 // A fixed team of threads that run one job together: member 0 is the
-// calling thread, the others wait for work between jobs, first yielding,
-// then asleep. The team has as many members as it could start, up to the
+// calling thread, the others wait for work between jobs, asleep after a
+// short spin. The team has as many members as it could start, up to the
 // size asked for.
 class Team {
  public:
@@ -77,10 +93,8 @@ class Team {
 
   int size_ = 1;
   std::vector<std::thread> workers_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable done_;
-  std::atomic<std::uint64_t> generation_{0};  // counts the jobs started
+  std::mutex mutex_;                          // guards failure_
+  std::atomic<std::uint32_t> generation_{0};  // counts the jobs started (wrapping)
   std::atomic<int> pending_{0};               // members still running the job
   std::atomic<bool> stopping_{false};
   void (*call_)(void*, int) = nullptr;        // the job, published by generation_
@@ -102,9 +116,12 @@ void run_blocks_in_order(Team& team, std::size_t count, Evaluate& evaluate, Add&
     for (std::size_t b; (b = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
       evaluate(t, b);
       // The block before is held by a member already at work on it.
-      while (turn.load(std::memory_order_acquire) != b) std::this_thread::yield();
+      for (std::size_t now = turn.load(std::memory_order_acquire); now != b;) {
+        now = wait_while_equal(turn, now);
+      }
       add(t, b);
       turn.store(b + 1, std::memory_order_release);
+      if (team.size() > 1) turn.notify_all();
     }
   };
   team.run(job);
