@@ -14,19 +14,21 @@ namespace {
 
 constexpr std::size_t kBlockPoints = 256;  // points summed per pass over one row of the
                                            // triangle: their rows stay in the nearest cache
-constexpr std::size_t kTeamBlockPoints = 2048;  // points a member of a team evaluates and then
-                                               // sums at a time: long enough that waiting for
-                                               // its turn to sum costs little
+constexpr std::size_t kTeamBlockPoints = 1024;  // points a member of a team evaluates at a
+                                               // time: long enough that taking and handing on
+                                               // a block costs little
+constexpr std::size_t kSlotsPerMember = 4;  // blocks of rows a team keeps per member: members
+                                            // evaluate on while the block next in line to be
+                                            // summed is late
 
 bool is_nan(double x) { return x != x; }
 
 }  // namespace
 
-// The fit's storage, taken once per fit: ln λ per point, one block of
+// The fit's storage, taken once per fit: ln λ per point, a few blocks of
 // augmented rows per member of the team, and the normal equations of the
 // current vector and of the trial. No Jacobian of all the points is kept: a
-// block's rows are summed by the member that evaluated them, while they are
-// in its cache.
+// block's rows are summed as soon as the blocks before it have been.
 struct FitWork {
   std::size_t m = 0;
   int n = 0;
@@ -38,7 +40,7 @@ struct FitWork {
   TriangleSums trial_sums = {};
   Team team;
   std::size_t block_points = kBlockPoints;  // points evaluated, then summed, at a time
-  std::vector<std::vector<double>> blocks;  // augmented rows of one block, per member
+  std::vector<std::vector<double>> blocks;  // augmented rows of one block, per slot
 
   FitWork(const FitProblem& problem, int threads, const ThreadStarter& start)
       : m(static_cast<std::size_t>(problem.point_count)),
@@ -48,7 +50,10 @@ struct FitWork {
         log_stretch(m),
         team(threads, start),
         block_points(team.size() > 1 ? kTeamBlockPoints : kBlockPoints),
-        blocks(static_cast<std::size_t>(team.size()), std::vector<double>(block_points * stride)) {
+        blocks(team.size() == 1 ? 1
+                                : std::min(kSlotsPerMember * static_cast<std::size_t>(team.size()),
+                                           (m + block_points - 1) / block_points),
+               std::vector<double>(block_points * stride)) {
     for (std::size_t i = 0; i < m; ++i) log_stretch[i] = std::log(problem.stretch[i]);
   }
 
@@ -60,8 +65,8 @@ struct FitWork {
     double sum = 0.0;
     const std::size_t count = (m + block_points - 1) / block_points;
     auto size_of = [&](std::size_t b) { return std::min(m, (b + 1) * block_points) - b * block_points; };
-    auto evaluate_block = [&](int t, std::size_t b) {
-      double* rows = blocks[static_cast<std::size_t>(t)].data();
+    auto evaluate_block = [&](std::size_t slot, std::size_t b) {
+      double* rows = blocks[slot].data();
       const std::size_t first = b * block_points;
       const std::size_t size = size_of(b);
       for (std::size_t k = 0; k < size; ++k) {
@@ -71,8 +76,8 @@ struct FitWork {
         row[np] = problem.stress[i] - point_model(problem.stretch[i], log_stretch[i], a, p, n, row);
       }
     };
-    auto add_block = [&](int t, std::size_t b) {
-      const double* rows = blocks[static_cast<std::size_t>(t)].data();
+    auto add_block = [&](std::size_t slot, std::size_t b) {
+      const double* rows = blocks[slot].data();
       const std::size_t size = size_of(b);
       for (std::size_t k = 0; k < size; ++k) {
         const double r = rows[k * stride + static_cast<std::size_t>(np)];
@@ -82,7 +87,7 @@ struct FitWork {
         add_rows(rows, begin, std::min(size, begin + kBlockPoints), np, out);
       }
     };
-    run_blocks_in_order(team, count, evaluate_block, add_block);
+    run_blocks_in_order(team, count, blocks.size(), evaluate_block, add_block);
     return sum;
   }
 };

@@ -27,7 +27,8 @@ int thread_count(std::int64_t items, std::int64_t min_items_per_thread, int requ
 
 std::thread start_thread(std::function<void()> body) { return std::thread(std::move(body)); }
 
-Team::Team(int size, const ThreadStarter& start) {
+Team::Team(int size, const ThreadStarter& start)
+    : tickets_(static_cast<std::size_t>(std::max(size, 1))) {
   try {
     workers_.reserve(static_cast<std::size_t>(std::max(size - 1, 0)));
     for (int t = 1; t < size; ++t) workers_.push_back(start([this, t] { serve(t); }));
@@ -38,26 +39,32 @@ Team::Team(int size, const ThreadStarter& start) {
 }
 
 Team::~Team() {
-  stopping_.store(true, std::memory_order_relaxed);
-  generation_.fetch_add(1, std::memory_order_release);
-  generation_.notify_all();
+  stopping_.store(true);
+  for (int t = 1; t < size_; ++t) {
+    tickets_[static_cast<std::size_t>(t)].value.fetch_add(1);
+    tickets_[static_cast<std::size_t>(t)].value.notify_one();
+  }
   for (std::thread& worker : workers_) worker.join();
 }
 
 void Team::dispatch(void (*call)(void*, int), void* context) {
   call_ = call;
   context_ = context;
-  pending_.store(size_ - 1, std::memory_order_relaxed);
-  generation_.fetch_add(1, std::memory_order_release);
-  generation_.notify_all();
+  finished_.store(0, std::memory_order_relaxed);
+  joined_.store(0, std::memory_order_release);  // open
+  for (int t = 1; t < size_; ++t) {
+    tickets_[static_cast<std::size_t>(t)].value.fetch_add(1, std::memory_order_release);
+    tickets_[static_cast<std::size_t>(t)].value.notify_one();
+  }
   try {
     call(context, 0);
   } catch (...) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!failure_) failure_ = std::current_exception();
   }
-  for (int pending = pending_.load(std::memory_order_acquire); pending != 0;) {
-    pending = wait_while_equal(pending_, pending);
+  const std::uint32_t joined = joined_.fetch_or(kClosed, std::memory_order_acq_rel) & ~kClosed;
+  for (std::uint32_t done = finished_.load(std::memory_order_acquire); done != joined;) {
+    done = wait_while_equal(finished_, done);
   }
   std::exception_ptr failure;
   {
@@ -67,18 +74,33 @@ void Team::dispatch(void (*call)(void*, int), void* context) {
   if (failure) std::rethrow_exception(failure);
 }
 
+// Joins the open job, if there is one.
+bool Team::join() {
+  std::uint32_t joined = joined_.load(std::memory_order_relaxed);
+  while ((joined & kClosed) == 0) {
+    if (joined_.compare_exchange_weak(joined, joined + 1, std::memory_order_acquire,
+                                      std::memory_order_relaxed)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void Team::serve(int t) {
+  std::atomic<std::uint32_t>& ticket = tickets_[static_cast<std::size_t>(t)].value;
   std::uint32_t seen = 0;
   for (;;) {
-    seen = wait_while_equal(generation_, seen);
-    if (stopping_.load(std::memory_order_relaxed)) return;
+    seen = wait_while_equal(ticket, seen);
+    if (stopping_.load()) return;
+    if (!join()) continue;  // late: the job is done without this member
     try {
       call_(context_, t);
     } catch (...) {
       std::lock_guard<std::mutex> lock(mutex_);
       if (!failure_) failure_ = std::current_exception();
     }
-    if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) pending_.notify_one();
+    finished_.fetch_add(1, std::memory_order_release);
+    finished_.notify_one();
   }
 }
 

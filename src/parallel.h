@@ -1,15 +1,19 @@
-// Threads for the numerics: how many a job gets, a fixed team that runs one
-// job on all its members, blocks taken as members come free and handed on in
-// order, and a parallel loop. Nothing here knows what the work computes.
+// Threads for the numerics: how many a job gets, a fixed team that shares
+// one job among the members that are free for it, blocks evaluated side by
+// side and added in order, and a parallel loop. Nothing here knows what the
+// work computes.
 //
 // Promises:
 // - A thread that cannot be started is no failure: the work runs on the
 //   members that did start, at least the calling thread. Callers that make
 //   their results independent of the member count (as the fit and the
 //   global search do) get the same bits either way.
-// - Every job has finished on every member when run() returns; an exception
-//   a job throws on any member is thrown again by run() then (the first one,
-//   when several throw).
+// - No member waits for a thread that the host does not run, beyond the
+//   blocks that thread already holds: members that are late for a job are
+//   not waited for, and waits block after a short spin.
+// - A job has finished on every member that joined it when run() returns;
+//   an exception a job throws on any member is thrown again by run() then
+//   (the first one, when several throw).
 #ifndef OGDEN_FIT_PARALLEL_H
 #define OGDEN_FIT_PARALLEL_H
 
@@ -63,10 +67,13 @@ T wait_while_equal(const std::atomic<T>& value, T old) {
   return now;
 }
 
-// A fixed team of threads that run one job together: member 0 is the
-// calling thread, the others wait for work between jobs, asleep after a
-// short spin. The team has as many members as it could start, up to the
-// size asked for.
+// A fixed team of threads that share one job at a time: member 0 is the
+// calling thread; the others sleep between jobs (after a short spin) and
+// join a job when they wake while it is open. A job must therefore share
+// out its work itself, from a counter say, so that any members that join
+// do all of it between them: a member that the host does not schedule in
+// time is simply not waited for. The team has as many members as it could
+// start, up to the size asked for.
 class Team {
  public:
   explicit Team(int size, const ThreadStarter& start = start_thread);
@@ -76,8 +83,9 @@ class Team {
 
   int size() const { return size_; }
 
-  // Runs job(t) for every member t = 0 … size() − 1 and returns once all
-  // have finished.
+  // Runs job(0) on the calling thread and job(t) on every other member t
+  // that wakes before job(0) has returned; returns once every member that
+  // joined has finished. A member may join a job more than once.
   template <class Job>
   void run(Job& job) {
     if (size_ == 1) {
@@ -88,57 +96,84 @@ class Team {
   }
 
  private:
+  // A member's wake-up word, alone on its cache line.
+  struct alignas(64) Ticket {
+    std::atomic<std::uint32_t> value{0};  // counts the wake-ups given to the member (wrapping)
+  };
+  static constexpr std::uint32_t kClosed = 1u << 31;  // bit of joined_: no member may join
+
   void dispatch(void (*call)(void*, int), void* context);
   void serve(int t);
+  bool join();
 
   int size_ = 1;
+  std::vector<Ticket> tickets_;                  // one per member; member 0's unused
   std::vector<std::thread> workers_;
-  std::mutex mutex_;                          // guards failure_
-  std::atomic<std::uint32_t> generation_{0};  // counts the jobs started (wrapping)
-  std::atomic<int> pending_{0};               // members still running the job
+  std::mutex mutex_;                             // guards failure_
+  std::atomic<std::uint32_t> joined_{kClosed};   // members in the open job, or kClosed
+  std::atomic<std::uint32_t> finished_{0};       // members of the job that have finished it
   std::atomic<bool> stopping_{false};
-  void (*call_)(void*, int) = nullptr;        // the job, published by generation_
+  void (*call_)(void*, int) = nullptr;           // the job, published by opening joined_
   void* context_ = nullptr;
-  std::exception_ptr failure_;                // the first exception of the job, under mutex_
+  std::exception_ptr failure_;                   // the first exception of the job, under mutex_
 };
 
-// Runs evaluate(t, b) and then add(t, b) for every block b = 0 … count − 1,
-// on the team's members t: a member takes the next block as it comes free,
-// evaluates it, waits until add has returned for every earlier block, and
-// adds its own. So add sees the blocks strictly in order, one at a time,
-// whatever the number of members, while evaluations run side by side.
-// Neither may throw: a member that stopped would hold up the later blocks.
+// Runs evaluate(s, b) and then add(s, b) for every block b = 0 … count − 1,
+// on the team: members take blocks as they come free and evaluate them side
+// by side, each into slot s = b mod `slots` (a buffer of the caller's, held
+// until its block has been added); add sees the blocks strictly in order,
+// one at a time, on whichever member finds the next block evaluated. So the
+// sums are the same whatever the number of members, and a member waits only
+// when every slot holds a block not yet added. Neither may throw: a block
+// that is never evaluated would hold up the later ones.
 template <class Evaluate, class Add>
-void run_blocks_in_order(Team& team, std::size_t count, Evaluate& evaluate, Add& add) {
-  std::atomic<std::size_t> next{0};  // the next block to be taken
-  std::atomic<std::size_t> turn{0};  // the next block to be added
-  auto job = [&](int t) {
-    for (std::size_t b; (b = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
-      evaluate(t, b);
-      // The block before is held by a member already at work on it.
-      for (std::size_t now = turn.load(std::memory_order_acquire); now != b;) {
-        now = wait_while_equal(turn, now);
+void run_blocks_in_order(Team& team, std::size_t count, std::size_t slots, Evaluate& evaluate,
+                         Add& add) {
+  slots = std::max<std::size_t>(1, std::min(slots, count));
+  std::atomic<std::size_t> next{0};   // the next block to be taken
+  std::atomic<std::size_t> added{0};  // blocks added so far
+  std::atomic<bool> adding{false};    // a member is adding
+  std::vector<std::atomic<std::size_t>> ready(slots);  // per slot: 1 + the block evaluated into it
+  const bool shared = team.size() > 1;
+  // Adds the blocks evaluated and next in line, unless another member is at
+  // it; that member sees every block made ready before it lets go.
+  auto add_ready = [&] {
+    for (;;) {
+      std::size_t a = added.load();
+      if (a >= count || ready[a % slots].load() != a + 1) return;
+      if (adding.exchange(true)) return;
+      for (a = added.load(); a < count && ready[a % slots].load() == a + 1; ++a) {
+        add(a % slots, a);
+        added.store(a + 1);
+        if (shared) added.notify_all();
       }
-      add(t, b);
-      turn.store(b + 1, std::memory_order_release);
-      if (team.size() > 1) turn.notify_all();
+      adding.store(false);
+    }
+  };
+  auto job = [&](int) {
+    for (std::size_t b; (b = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
+      for (std::size_t a = added.load(); b >= a + slots;) a = wait_while_equal(added, a);
+      evaluate(b % slots, b);
+      ready[b % slots].store(b + 1);
+      add_ready();
     }
   };
   team.run(job);
+  add_ready();  // every member has finished: nothing is left, but nothing may be
 }
 
 // Runs item(c) for c = 0 … count − 1, spread over a team of at most
-// `threads` threads (member t takes c = t, t + size, …), and returns once all
-// have run.
+// `threads` threads that take the items as they come free, and returns once
+// all have run.
 template <class Item>
 void for_each_parallel(int threads, std::size_t count, Item item,
                        const ThreadStarter& start = start_thread) {
   const std::size_t wanted =
       std::max<std::size_t>(1, std::min(static_cast<std::size_t>(std::max(threads, 1)), count));
   Team team(static_cast<int>(wanted), start);
-  const std::size_t members = static_cast<std::size_t>(team.size());
-  auto job = [&](int t) {
-    for (std::size_t c = static_cast<std::size_t>(t); c < count; c += members) item(c);
+  std::atomic<std::size_t> next{0};
+  auto job = [&](int) {
+    for (std::size_t c; (c = next.fetch_add(1, std::memory_order_relaxed)) < count;) item(c);
   };
   team.run(job);
 }
