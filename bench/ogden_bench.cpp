@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis.h"
 #include "ogden_fit.h"
 #include "reference_fit.h"
 #include "whole_step.h"
@@ -182,6 +183,16 @@ void whole_fit_sizes(benchmark::internal::Benchmark* b) {
   }
 }
 BENCHMARK(BM_WholeFit)->Apply(whole_fit_sizes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Everything the report says of a converged fit beyond its constants: the
+// stability check of the three modes (its fixed grid and the test points)
+// and the figures per mode.
+void BM_Analyse(benchmark::State& state) {
+  const FitProblem& problem = problem_of(3, state.range(0));
+  const FitResult result = run_fit(problem, start_vector(problem.term_count), FitOptions{});
+  for (auto _ : state) benchmark::DoNotOptimize(analyse(problem, result, true));
+}
+BENCHMARK(BM_Analyse)->Arg(24)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ogden::bench

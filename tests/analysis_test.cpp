@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,85 @@ TEST(Stability, TwoTermPlanarOnsetMatchesTheHandDerivation) {
   EXPECT_NEAR(planar.compression.strain, 1.0 / lambda - 1.0, 1e-9);
   EXPECT_TRUE(drucker_stable(p, 2, TestMode::Planar, lambda - 1.0 - 1e-6));
   EXPECT_FALSE(drucker_stable(p, 2, TestMode::Planar, lambda - 1.0 + 1e-6));
+}
+
+// The onset of one side as a check of every grid strain in turn finds it,
+// with the same refinement by test points and bisection: the oracle of the
+// check that proves whole cells stable at once.
+Onset onset_of_every_grid_strain(const FitProblem& problem, const ParameterVector& p,
+                                 TestMode mode, int direction, double extent) {
+  const int n = problem.term_count;
+  auto stable = [&](double strain) { return drucker_stable(p, n, mode, strain); };
+  Onset onset;
+  if (!stable(0.0)) return {true, 0.0};
+  const auto steps = static_cast<std::int64_t>(std::ceil(extent / kStabilityGridStep));
+  double lo = 0.0, hi = 0.0;
+  for (std::int64_t k = 1; k <= steps; ++k) {
+    const double at = std::min(extent, static_cast<double>(k) * kStabilityGridStep);
+    if (!stable(direction * at)) {
+      onset.unstable = true;
+      hi = at;
+      break;
+    }
+    lo = at;
+  }
+  const ModeRange range = mode_range(problem, mode);
+  for (std::int64_t i = range.begin; i < range.end; ++i) {
+    const double strain = problem.stretch[i] - 1.0;
+    const double at = direction * strain;
+    if (!(at > 0.0) || (onset.unstable && !(at < hi)) || stable(strain)) continue;
+    onset.unstable = true;
+    hi = at;
+    lo = std::min(lo, std::floor(at / kStabilityGridStep) * kStabilityGridStep);
+    if (!(lo < hi)) lo = std::max(0.0, hi - kStabilityGridStep);
+  }
+  if (!onset.unstable) return onset;
+  for (int step = 0; step < kBisectionSteps; ++step) {
+    const double middle = lo + (hi - lo) / 2;
+    if (!(middle > lo && middle < hi)) break;
+    (stable(direction * middle) ? lo : hi) = middle;
+  }
+  onset.strain = direction * hi;
+  return onset;
+}
+
+TEST(Stability, FindsTheOnsetsOfACheckOfEveryGridStrain) {
+  std::mt19937_64 random(20261230);
+  auto uniform = [&](double lo, double hi) {
+    return lo + (hi - lo) * static_cast<double>(random() >> 11) * 0x1p-53;
+  };
+  int inside = 0;  // sides whose onset lies inside the grid: the cases that test the cells
+  for (int trial = 0; trial < 120; ++trial) {
+    const int n = 1 + trial % 4;
+    ParameterVector p{};
+    for (int j = 0; j < n; ++j) {
+      const double alpha = uniform(-12.0, 12.0);
+      const double mu = (uniform(0.0, 1.0) < 0.75 ? 1.0 : -1.0) * std::exp(uniform(-4.0, 1.0));
+      set_term(p, j, {2 * mu / alpha, alpha});
+    }
+    // Test points of every mode, some beyond the grid.
+    FitProblem problem = make_problem(n, 4, 4, 4);
+    for (int k = 0; k < 12; ++k) {
+      const double strain = k % 4 == 3 ? uniform(9.0, 12.0) : uniform(-0.95, 9.0);
+      problem.stretch.push_back(1.0 + strain);
+      problem.stress.push_back(0.0);
+    }
+    const std::vector<ModeStability> limits = stability_limits(problem, p);
+    for (const ModeStability& s : limits) {
+      SCOPED_TRACE(testing::Message() << "trial " << trial << ", " << mode_name(s.mode));
+      const Onset tension =
+          onset_of_every_grid_strain(problem, p, s.mode, +1, kStabilityMaxStrain);
+      const Onset compression =
+          onset_of_every_grid_strain(problem, p, s.mode, -1, -kStabilityMinStrain);
+      EXPECT_EQ(s.tension.unstable, tension.unstable);
+      EXPECT_EQ(s.tension.strain, tension.strain);
+      EXPECT_EQ(s.compression.unstable, compression.unstable);
+      EXPECT_EQ(s.compression.strain, compression.strain);
+      inside += tension.strain > 0.0;
+      inside += compression.strain < 0.0;
+    }
+  }
+  EXPECT_GT(inside, 60);
 }
 
 TEST(Stability, WarnsOnlyInsideTheTestedRange) {
