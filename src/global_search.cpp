@@ -85,12 +85,12 @@ void unrank(std::uint64_t rank, int n, int* indices) {
   }
 }
 
-// Up to kScreenPointsPerMode evenly spaced points of each mode.
-FitProblem subsample(const FitProblem& problem) {
+// Up to `per_mode` evenly spaced points of each mode.
+FitProblem subsample(const FitProblem& problem, std::int64_t per_mode) {
   std::int32_t taken[3];
   for (TestMode mode : kModes) {
     const std::int64_t count = mode_range(problem, mode).size();
-    taken[static_cast<int>(mode)] = static_cast<std::int32_t>(std::min(count, kScreenPointsPerMode));
+    taken[static_cast<int>(mode)] = static_cast<std::int32_t>(std::min(count, per_mode));
   }
   FitProblem screen = make_problem(problem.term_count, taken[0], taken[1], taken[2]);
   for (TestMode mode : kModes) {
@@ -303,26 +303,23 @@ std::vector<FitResult> refine_starts(const FitProblem& problem, const std::vecto
   return fits;
 }
 
-// The index of the fit with the lowest finite sum among the fits that
-// stopped on the tolerance, else among all; not-a-number never wins; ties go
-// to the earlier start, and the first fit wins when no sum is finite.
-std::size_t choose_fit(const std::vector<FitResult>& fits) {
-  std::size_t chosen = 0;
-  bool chosen_converged = false;
-  bool chosen_finite = false;
-  for (std::size_t c = 0; c < fits.size(); ++c) {
+// The indices of `fits`, best first: the fits that stopped on the tolerance
+// with a finite sum, then the others with a finite sum, each by their sum,
+// then the rest; not-a-number never comes before a number, and ties keep
+// the order of the starts.
+std::vector<std::size_t> rank_fits(const std::vector<FitResult>& fits) {
+  auto standing = [&](std::size_t c) {
     const bool finite = std::isfinite(fits[c].sum);
-    const bool converged = fits[c].converged && finite;
-    const bool wins = c == 0 || (converged && !chosen_converged) ||
-                      (converged == chosen_converged && finite &&
-                       (!chosen_finite || fits[c].sum < fits[chosen].sum));
-    if (wins) {
-      chosen = c;
-      chosen_converged = converged;
-      chosen_finite = finite;
-    }
-  }
-  return chosen;
+    return finite ? (fits[c].converged ? 0 : 1) : 2;
+  };
+  std::vector<std::size_t> order(fits.size());
+  for (std::size_t c = 0; c < order.size(); ++c) order[c] = c;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+    const int sx = standing(x), sy = standing(y);
+    if (sx != sy) return sx < sy;
+    return sx < 2 && fits[x].sum < fits[y].sum;
+  });
+  return order;
 }
 
 }  // namespace
@@ -330,20 +327,39 @@ std::size_t choose_fit(const std::vector<FitResult>& fits) {
 GlobalResult global_fit(const FitProblem& problem, const FitOptions& options) {
   const int n = problem.term_count;
   GlobalResult global;
+  // A large data set refines its starts on a subsample, and only the best
+  // of them, with the fixed start, on all points.
+  const bool sampled = problem.point_count > kRefineAllPoints;
+  const FitProblem sample = sampled ? subsample(problem, kRefinePointsPerMode) : FitProblem{};
+  const FitProblem& refined_on = sampled ? sample : problem;
   std::vector<Start> starts(1);  // the fixed start comes first
   starts[0].vector = start_vector(n);
   if (n > 0 && problem.point_count > 0) {
-    const FitProblem screen = subsample(problem);
+    const FitProblem screen = subsample(problem, kScreenPointsPerMode);
     const std::uint64_t sets = std::min<std::uint64_t>(binomial(kGridSize, n), kMaxGridSets);
     global.sets_screened = static_cast<std::int64_t>(sets);
     const std::vector<Start> polished =
-        polish_sets(problem, screen, n, screen_grid(screen, n, sets, options), options);
+        polish_sets(refined_on, screen, n, screen_grid(screen, n, sets, options), options);
     starts.insert(starts.end(), polished.begin(), polished.end());
   }
-  const std::vector<FitResult> fits = refine_starts(problem, starts, options);
-  const std::size_t chosen = choose_fit(fits);
-  global.fit = fits[chosen];
+  std::vector<FitResult> fits = refine_starts(refined_on, starts, options);
   global.starts_refined = static_cast<int>(starts.size());
+  if (sampled) {
+    std::vector<Start> finalists(1, starts[0]);
+    for (std::size_t c : rank_fits(fits)) {
+      if (finalists.size() > static_cast<std::size_t>(kFinalists)) break;
+      if (c == 0 || !fits[c].constants_finite()) continue;
+      Start finalist = starts[c];
+      finalist.vector = fits[c].parameters;
+      finalists.push_back(finalist);
+    }
+    starts = std::move(finalists);
+    fits = refine_starts(problem, starts, options);
+    global.sampled_points = sample.point_count;
+    global.finalists = static_cast<int>(starts.size());
+  }
+  const std::size_t chosen = rank_fits(fits).front();
+  global.fit = fits[chosen];
   global.fixed_start_won = chosen == 0;
   global.start = starts[chosen].vector;
   std::copy_n(starts[chosen].grid_exponents, kMaxTerms, global.grid_exponents);

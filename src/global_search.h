@@ -9,10 +9,14 @@
 // of each mode; the best few sets are polished there (a Nelder–Mead search
 // over the exponents, with the coefficients optimal at every step), then
 // refined, with their optimal coefficients on the full data, by the program's
-// own fit, as is the fixed start. The result
-// is the refined run with the lowest sum of squares that stopped on the step
-// tolerance, or the lowest of all when none did. The same data give the same
-// result, whatever the number of threads.
+// own fit, as is the fixed start. A data set of more than kRefineAllPoints
+// points does that on an evenly spaced subsample of each mode instead, and
+// refines on all points only the fixed start and the kFinalists best
+// refined runs, from where they ended; so its memory stays that of one fit
+// and its time a small multiple of one. The result is the run on all points
+// with the lowest sum of squares that stopped on the step tolerance, or the
+// lowest of all when none did. The same data give the same result, whatever
+// the number of threads.
 #ifndef OGDEN_FIT_GLOBAL_SEARCH_H
 #define OGDEN_FIT_GLOBAL_SEARCH_H
 
@@ -29,7 +33,13 @@ inline constexpr double kGridExponents[] = {-12, -10, -8, -6,  -5,  -4,  -3, -2.
 inline constexpr int kMaxGridSets = 4000;           // exponent sets screened at most; larger
                                                     // grids (N ≥ 4) are sampled evenly
 inline constexpr std::int64_t kScreenPointsPerMode = 400;  // points of a mode the screen uses
-inline constexpr int kRefinedSets = 12;             // best screened sets refined on all points
+inline constexpr int kRefinedSets = 12;             // best screened sets refined
+inline constexpr std::int64_t kRefineAllPoints = 4000;  // data sets up to this size refine
+                                                        // every start on all points
+inline constexpr std::int64_t kRefinePointsPerMode = 1000;  // points of a mode that a larger
+                                                            // set refines its starts on
+inline constexpr int kFinalists = 2;  // refined starts of a larger set refined again on all
+                                      // points, beside the fixed start
 inline constexpr int kPolishEvaluationsPerTerm = 150;  // sums a polish of the exponents may take
 inline constexpr double kPolishStep = 0.25;         // first simplex step of a polish, in α
 inline constexpr double kPolishTolerance = 1e-10;   // relative spread of sums that ends a polish
@@ -45,6 +55,8 @@ struct GlobalResult {
   FitResult fit;                 // the chosen refined run
   std::int64_t sets_screened = 0;
   int starts_refined = 0;        // the screened sets refined, and the fixed start
+  std::int64_t sampled_points = 0;  // the subsample they were refined on; 0: all points
+  int finalists = 0;             // of those, refined again on all points (when sampled)
   bool fixed_start_won = false;  // the chosen run began at the fixed start
   ParameterVector start{};       // where the chosen run began
   double grid_exponents[kMaxTerms] = {};  // the grid set its start was polished from

@@ -68,7 +68,12 @@ bool read_input(const Options& options, std::istream& in, FitProblem& problem,
 std::string describe_search(const GlobalResult& global, int n) {
   std::string note = "Global search: " + std::to_string(global.sets_screened) +
                      " exponent sets screened, " + std::to_string(global.starts_refined) +
-                     " starts refined (the fixed start among them); the best began ";
+                     " starts refined (the fixed start among them)";
+  if (global.sampled_points > 0) {
+    note += " on " + std::to_string(global.sampled_points) + " of the points, the best " +
+            std::to_string(global.finalists) + " again on all";
+  }
+  note += "; the best began ";
   if (global.fixed_start_won) return note + "at the fixed start\n";
   note += "at the exponents";
   for (int j = 0; j < n; ++j) note += (j ? ", " : " ") + format_g(term(global.start, j).alpha);

@@ -23,9 +23,12 @@ struct MaterialTerm {
 
 // Test data of a material with the given Ogden terms: 14 uniaxial points to
 // strain 3, 10 planar to 2, 10 equibiaxial to 1.5 (or only uniaxial ones),
-// with 1% relative noise from a fixed seed, fitted with n terms.
-FitProblem material_data(const std::vector<MaterialTerm>& terms, int n, bool uniaxial_only = false) {
-  FitProblem problem = uniaxial_only ? make_problem(n, 20, 0, 0) : make_problem(n, 14, 10, 10);
+// with 1% relative noise from a fixed seed, fitted with n terms; `scale`
+// times as many points.
+FitProblem material_data(const std::vector<MaterialTerm>& terms, int n, bool uniaxial_only = false,
+                         std::int32_t scale = 1) {
+  FitProblem problem = uniaxial_only ? make_problem(n, 20 * scale, 0, 0)
+                                     : make_problem(n, 14 * scale, 10 * scale, 10 * scale);
   std::mt19937_64 random(5);
   std::normal_distribution<double> noise(0.0, 0.01);
   const int counts[] = {problem.uniaxial_count, problem.planar_count, problem.equibiaxial_count};
@@ -190,6 +193,41 @@ TEST(GlobalFit, LargeGridsAreSampledAndThreadsChangeNoBit) {
     EXPECT_EQ(a.fit.count, c.fit.count);
     EXPECT_EQ(std::memcmp(&a.fit.sum, &c.fit.sum, sizeof a.fit.sum), 0);
     EXPECT_EQ(a.fit.parameters, c.fit.parameters);
+    EXPECT_EQ(a.fit.count, b.fit.count);
+    EXPECT_EQ(std::memcmp(&a.fit.sum, &b.fit.sum, sizeof a.fit.sum), 0);
+    EXPECT_EQ(a.fit.parameters, b.fit.parameters);
+  }
+}
+
+TEST(GlobalFit, LargeDataSetsRefineOnASubsampleAndThenOnAllPoints) {
+  struct Case {
+    const char* name;
+    FitProblem problem;
+    bool fixed_converges;
+  };
+  const Case cases[] = {
+      {"fixed start converges", material_data({{0.5, 2.0}}, 1, false, 130), true},
+      {"fixed start cannot", material_data({{0.5, -4.0}, {0.1, 1.5}}, 2, false, 130), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GT(c.problem.point_count, kRefineAllPoints);
+    const FitResult fixed = run_fit(c.problem, start_vector(c.problem.term_count));
+    FitOptions one, two;
+    one.threads = 1;
+    two.threads = 2;
+    two.min_points_per_thread = 1;
+    const GlobalResult a = global_fit(c.problem, one);
+    EXPECT_EQ(a.sampled_points, 3 * kRefinePointsPerMode);
+    EXPECT_EQ(a.finalists, 1 + kFinalists);
+    EXPECT_TRUE(judge(a.fit).usable) << a.fit.count;
+    ASSERT_EQ(fixed.converged, c.fixed_converges);
+    if (fixed.converged) {
+      EXPECT_LE(a.fit.sum, fixed.sum);
+    } else {
+      EXPECT_FALSE(a.fixed_start_won);
+    }
+    const GlobalResult b = global_fit(c.problem, two);
     EXPECT_EQ(a.fit.count, b.fit.count);
     EXPECT_EQ(std::memcmp(&a.fit.sum, &b.fit.sum, sizeof a.fit.sum), 0);
     EXPECT_EQ(a.fit.parameters, b.fit.parameters);
