@@ -3,12 +3,8 @@
 // outputs show of a fit beyond its constants is computed here, once, and
 // handed to them as a FitAnalysis.
 //
-// Stability, with μ_j = b_j·α_j/2: at principal stretches (λ1, λ2, λ3) the
-// tangent terms are d_i = Σ_j 2·μ_j·λ_i^α_j, and the set is stable when
-// d1 + d3 > 0 and d1·d2 + d2·d3 + d3·d1 > 0 (a not-a-number in either test
-// counts as unstable). Each mode is checked at its principal stretches
-// (principal_stretches) on a grid of nominal strains and exactly at every
-// test point of the mode.
+// Stability is checked in every mode, whether or not it has test points
+// (stability.h), and warned of where it fails over the tested range.
 #ifndef OGDEN_FIT_ANALYSIS_H
 #define OGDEN_FIT_ANALYSIS_H
 
@@ -17,13 +13,9 @@
 #include <vector>
 
 #include "ogden_fit.h"
+#include "stability.h"
 
 namespace ogden {
-
-inline constexpr double kStabilityMinStrain = -0.9;  // nominal strain the check goes down to
-inline constexpr double kStabilityMaxStrain = 9.0;   // nominal strain the check goes up to
-inline constexpr double kStabilityGridStep = 0.001;  // spacing of the check's strain grid
-inline constexpr int kBisectionSteps = 60;           // halvings that refine an onset
 
 // Whether a fit is usable: it stopped on the step tolerance and every value
 // the report prints is finite. `reason` is empty for a usable fit, otherwise
@@ -50,30 +42,6 @@ struct ModeQuality {
 // equibiaxial.
 std::vector<ModeQuality> mode_quality(const FitProblem& problem, const ParameterVector& p);
 
-// Whether the n-term set p is Drucker-stable in `mode` at nominal strain
-// `strain` (stretch 1 + strain).
-bool drucker_stable(const ParameterVector& p, int n, TestMode mode, double strain);
-
-// The first nominal strain, going away from 0 on one side, at which the set
-// turns unstable; `unstable` false when it stays stable out to the end of the
-// checked range. An onset between grid points or test points is refined by
-// bisection.
-struct Onset {
-  bool unstable = false;
-  double strain = 0.0;
-};
-struct ModeStability {
-  TestMode mode = TestMode::Uniaxial;
-  Onset tension;      // strains from 0 up to `highest`
-  Onset compression;  // strains from 0 down to `lowest`
-  double lowest = kStabilityMinStrain;   // the checked range: the grid, and the mode's
-  double highest = kStabilityMaxStrain;  // test points beyond it
-};
-
-// Stability of each of the three modes; `problem`'s points of each mode are
-// checked exactly besides the grid.
-std::vector<ModeStability> stability_limits(const FitProblem& problem, const ParameterVector& p);
-
 // Whether the stability of a fit was checked.
 enum class StabilityCheck {
   Checked,    // the constants are finite and there are terms
@@ -88,10 +56,12 @@ struct FitAnalysis {
   double initial_shear_modulus = 0.0;     // μ0 = Σ μ_j
   std::vector<ModeQuality> quality;       // per mode with points, when asked for
   StabilityCheck stability_check = StabilityCheck::NoTerms;
+  TestedRange tested_range;               // the principal stretches of the test points
   std::vector<ModeStability> stability;   // the three modes, when checked
-  // One line per mode whose set turns unstable inside the strain range of
-  // its own test data, without the program's name, for example
-  // "unstable in equibiaxial tension above nominal strain 2.31".
+  // One line per mode whose set turns unstable inside the mode's tested
+  // strains, without the program's name, for example "unstable in
+  // equibiaxial tension above nominal strain 2.31"; a mode without points
+  // adds "(no equibiaxial test data)".
   std::vector<std::string> stability_warnings;
 };
 

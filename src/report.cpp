@@ -49,14 +49,25 @@ std::string stability_section(const FitAnalysis& analysis) {
       return out + "not checked: the constants are not all finite\n";
     case StabilityCheck::Checked: break;
   }
+  const TestedRange& range = analysis.tested_range;
+  out += range.empty ? std::string("Tested range: none, there are no test points\n")
+                     : "Tested range: every principal stretch from " +
+                           format_strain(range.lowest_stretch) + " to " +
+                           format_strain(range.highest_stretch) +
+                           ", as in the test points; warnings cover it\n";
   for (const ModeStability& s : analysis.stability) {
     out += column(mode_name(s.mode), kModeColumn);
     if (!s.tension.unstable && !s.compression.unstable) {
-      out += "stable from " + format_strain(s.lowest) + " to " + format_strain(s.highest) + "\n";
+      out += "stable from " + format_strain(s.lowest) + " to " + format_strain(s.highest);
     } else {
       out += stability_side(s.tension, "tension", s.highest) + "; " +
-             stability_side(s.compression, "compression", s.lowest) + "\n";
+             stability_side(s.compression, "compression", s.lowest);
     }
+    if (!s.tested.empty) {
+      out += "; tested " + format_strain(s.tested.lowest) + " to " +
+             format_strain(s.tested.highest) + (s.unstable_when_tested() ? ", unstable there" : "");
+    }
+    out += "\n";
   }
   return out;
 }
