@@ -1,5 +1,7 @@
 #include "global_search.h"
 
+#include "stability.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -251,10 +253,13 @@ std::vector<Screened> screen_grid(const FitProblem& screen, int n, std::uint64_t
   return all;
 }
 
-// A start of the refinement: the vector, and the grid set it came from.
+// A start of the refinement: the vector, where it came from, and the grid
+// set it was polished from.
 struct Start {
   ParameterVector vector{};
+  StartKind kind = StartKind::GridSet;
   double grid_exponents[kMaxTerms] = {};
+  double added_exponent = 0.0;  // of the term of b = 0 added (Nested, Merged, Fewer)
 };
 
 // Each screened set polished on `screen`, its coefficients then made optimal
@@ -282,49 +287,158 @@ std::vector<Start> polish_sets(const FitProblem& problem, const FitProblem& scre
 }
 
 // The fit from every start. Small data sets refine their starts side by
-// side, one thread each; large ones one after another, each fit on all
-// threads.
+// side, one thread each; large ones side by side too, as many at once as
+// the threads allow for each to have the threads its size pays for.
 std::vector<FitResult> refine_starts(const FitProblem& problem, const std::vector<Start>& starts,
                                      const FitOptions& options) {
   std::vector<FitResult> fits(starts.size());
-  const bool side_by_side = problem.point_count < 2 * options.min_points_per_thread;
-  if (side_by_side) {
-    FitOptions single = options;
-    single.threads = 1;
-    const int threads = thread_count(static_cast<std::int64_t>(starts.size()), 1, options.threads);
-    for_each_parallel(threads, starts.size(), [&](std::size_t c) {
-      fits[c] = run_fit(problem, starts[c].vector, single);
-    }, options.start);
-  } else {
-    for (std::size_t c = 0; c < starts.size(); ++c) {
-      fits[c] = run_fit(problem, starts[c].vector, options);
-    }
-  }
+  const int threads = options.threads > 0 ? options.threads : available_processors();
+  const int per_fit = std::max(1, thread_count(problem.point_count, options.min_points_per_thread,
+                                               threads));
+  FitOptions each = options;
+  each.threads = per_fit;
+  const int side_by_side =
+      thread_count(static_cast<std::int64_t>(starts.size()), 1, std::max(1, threads / per_fit));
+  for_each_parallel(side_by_side, starts.size(), [&](std::size_t c) {
+    fits[c] = run_fit(problem, starts[c].vector, each);
+  }, options.start);
   return fits;
 }
 
-// The indices of `fits`, best first: the fits that stopped on the tolerance
-// with a finite sum, then the others with a finite sum, each by their sum,
-// then the rest; not-a-number never comes before a number, and ties keep
-// the order of the starts.
-std::vector<std::size_t> rank_fits(const std::vector<FitResult>& fits) {
-  auto standing = [&](std::size_t c) {
-    const bool finite = std::isfinite(fits[c].sum);
-    return finite ? (fits[c].converged ? 0 : 1) : 2;
-  };
-  std::vector<std::size_t> order(fits.size());
+// Whether two of the n exponents of p agree within kSameExponent of the
+// larger; the first such pair into `first` < `second`. A not-a-number agrees
+// with nothing.
+bool same_exponents(const ParameterVector& p, int n, int* first = nullptr,
+                    int* second = nullptr) {
+  for (int i = 0; i < n; ++i) {
+    for (int j = i + 1; j < n; ++j) {
+      const double x = term(p, i).alpha, y = term(p, j).alpha;
+      if (std::fabs(x - y) <= kSameExponent * std::max(std::fabs(x), std::fabs(y))) {
+        if (first != nullptr) *first = i;
+        if (second != nullptr) *second = j;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Whether `alpha` agrees with one of the n exponents of p, as same_exponents.
+bool agrees_with_one(const ParameterVector& p, int n, double alpha) {
+  for (int j = 0; j < n; ++j) {
+    const double x = term(p, j).alpha;
+    if (std::fabs(x - alpha) <= kSameExponent * std::max(std::fabs(x), std::fabs(alpha))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The classes of the choice, best first.
+enum class Standing {
+  Stable,         // stopped on the tolerance, stable over the tested range
+  Converged,      // stopped on the tolerance, unstable there
+  Rest,           // reached the cap
+  SameExponents,  // two exponents agree: one term in disguise
+  NotFinite,      // S or a constant not finite
+};
+
+// The class of `fit`, its stability judged at the points of `checked` and over
+// the strains `tested`.
+Standing standing_of(const FitProblem& checked, const FitResult& fit, const TestedStrains& tested) {
+  if (!std::isfinite(fit.sum) || !fit.constants_finite()) return Standing::NotFinite;
+  if (same_exponents(fit.parameters, fit.term_count)) return Standing::SameExponents;
+  if (!fit.converged) return Standing::Rest;
+  return stable_when_tested(checked, fit.parameters, tested) ? Standing::Stable
+                                                             : Standing::Converged;
+}
+
+// A run that may be chosen: the fit, where it began, its class.
+struct Candidate {
+  FitResult fit;
+  Start start;
+  Standing standing = Standing::NotFinite;
+};
+
+// The fits of `starts` on `problem` as candidates.
+std::vector<Candidate> candidates_of(const FitProblem& problem, const std::vector<Start>& starts,
+                                     const TestedStrains& tested, const FitOptions& options) {
+  const std::vector<FitResult> fits = refine_starts(problem, starts, options);
+  std::vector<Candidate> candidates(fits.size());
+  for (std::size_t c = 0; c < fits.size(); ++c) {
+    candidates[c] = {fits[c], starts[c], standing_of(problem, fits[c], tested)};
+  }
+  return candidates;
+}
+
+// The indices of `candidates`, best first: by class, then by S; ties keep
+// the order of the candidates.
+std::vector<std::size_t> ranked(const std::vector<Candidate>& candidates) {
+  std::vector<std::size_t> order(candidates.size());
   for (std::size_t c = 0; c < order.size(); ++c) order[c] = c;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-    const int sx = standing(x), sy = standing(y);
+    const Standing sx = candidates[x].standing, sy = candidates[y].standing;
     if (sx != sy) return sx < sy;
-    return sx < 2 && fits[x].sum < fits[y].sum;
+    return sx != Standing::NotFinite && candidates[x].fit.sum < candidates[y].fit.sum;
   });
   return order;
 }
 
-}  // namespace
+// An exponent for a term of b = 0 added to the n − 1 terms of p: the fixed
+// start's for that term, else the first grid exponent that agrees with none
+// of p's.
+double free_exponent(const ParameterVector& p, int n) {
+  const double fixed = term(start_vector(n), n - 1).alpha;
+  if (!agrees_with_one(p, n - 1, fixed)) return fixed;
+  for (double alpha : kGridExponents) {
+    if (!agrees_with_one(p, n - 1, alpha)) return alpha;
+  }
+  return fixed;
+}
 
-GlobalResult global_fit(const FitProblem& problem, const FitOptions& options) {
+// The (n − 1)-term choice `lower` with one more term at each grid exponent
+// that agrees with none of its own, of b = 0.
+std::vector<Start> nested_starts(const FitResult& lower, int n) {
+  std::vector<Start> starts;
+  if (!lower.constants_finite()) return starts;
+  for (double alpha : kGridExponents) {
+    if (agrees_with_one(lower.parameters, n - 1, alpha)) continue;
+    Start start;
+    start.kind = StartKind::Nested;
+    start.vector = lower.parameters;
+    start.added_exponent = alpha;
+    set_term(start.vector, n - 1, {0.0, alpha});
+    starts.push_back(start);
+  }
+  return starts;
+}
+
+// The run `fit` with its agreeing pair of exponents merged into one term
+// (coefficients added, at the first exponent) and the freed term at b = 0.
+Start merged_start(const FitResult& fit) {
+  const int n = fit.term_count;
+  int first = 0, second = 0;
+  same_exponents(fit.parameters, n, &first, &second);
+  ParameterVector merged{};
+  int k = 0;
+  for (int j = 0; j < n; ++j) {
+    if (j == second) continue;
+    Term t = fit.term(j);
+    if (j == first) t.b = t.b + fit.term(second).b;
+    set_term(merged, k++, t);
+  }
+  Start start;
+  start.added_exponent = free_exponent(merged, n);
+  set_term(merged, n - 1, {0.0, start.added_exponent});
+  start.kind = StartKind::Merged;
+  start.vector = merged;
+  return start;
+}
+
+// The search for the term_count terms of `problem`, from `lower`, the choice
+// for one term less (null for one term or none); stability over `tested`.
+GlobalResult level_fit(const FitProblem& problem, const GlobalResult* lower,
+                       const TestedStrains& tested, const FitOptions& options) {
   const int n = problem.term_count;
   GlobalResult global;
   // A large data set refines its starts on a subsample, and only the best
@@ -334,6 +448,7 @@ GlobalResult global_fit(const FitProblem& problem, const FitOptions& options) {
   const FitProblem& refined_on = sampled ? sample : problem;
   std::vector<Start> starts(1);  // the fixed start comes first
   starts[0].vector = start_vector(n);
+  starts[0].kind = StartKind::FixedStart;
   if (n > 0 && problem.point_count > 0) {
     const FitProblem screen = subsample(problem, kScreenPointsPerMode);
     const std::uint64_t sets = std::min<std::uint64_t>(binomial(kGridSize, n), kMaxGridSets);
@@ -341,29 +456,90 @@ GlobalResult global_fit(const FitProblem& problem, const FitOptions& options) {
     const std::vector<Start> polished =
         polish_sets(refined_on, screen, n, screen_grid(screen, n, sets, options), options);
     starts.insert(starts.end(), polished.begin(), polished.end());
+    if (lower != nullptr) {
+      const std::vector<Start> nested = nested_starts(lower->fit, n);
+      starts.insert(starts.end(), nested.begin(), nested.end());
+      global.nested_starts = static_cast<int>(nested.size());
+    }
   }
-  std::vector<FitResult> fits = refine_starts(refined_on, starts, options);
+  std::vector<Candidate> candidates = candidates_of(refined_on, starts, tested, options);
   global.starts_refined = static_cast<int>(starts.size());
   if (sampled) {
     std::vector<Start> finalists(1, starts[0]);
-    for (std::size_t c : rank_fits(fits)) {
+    for (std::size_t c : ranked(candidates)) {
       if (finalists.size() > static_cast<std::size_t>(kFinalists)) break;
-      if (c == 0 || !fits[c].constants_finite()) continue;
-      Start finalist = starts[c];
-      finalist.vector = fits[c].parameters;
+      if (c == 0 || !candidates[c].fit.constants_finite()) continue;
+      const ParameterVector& ended = candidates[c].fit.parameters;
+      if (std::any_of(finalists.begin() + 1, finalists.end(),
+                      [&](const Start& f) { return f.vector == ended; })) {
+        continue;  // the same run twice
+      }
+      Start finalist = candidates[c].start;
+      finalist.vector = candidates[c].fit.parameters;
       finalists.push_back(finalist);
     }
-    starts = std::move(finalists);
-    fits = refine_starts(problem, starts, options);
+    candidates = candidates_of(problem, finalists, tested, options);
     global.sampled_points = sample.point_count;
-    global.finalists = static_cast<int>(starts.size());
+    global.finalists = static_cast<int>(finalists.size());
   }
-  const std::size_t chosen = rank_fits(fits).front();
-  global.fit = fits[chosen];
-  global.fixed_start_won = chosen == 0;
-  global.start = starts[chosen].vector;
-  std::copy_n(starts[chosen].grid_exponents, kMaxTerms, global.grid_exponents);
+  // The best run whose exponents agree, merged and refined once more.
+  for (std::size_t c : ranked(candidates)) {
+    if (candidates[c].standing != Standing::SameExponents) continue;
+    const std::vector<Candidate> merged =
+        candidates_of(problem, {merged_start(candidates[c].fit)}, tested, options);
+    candidates.push_back(merged.front());
+    break;
+  }
+  if (lower != nullptr && lower->fit.constants_finite()) {
+    Candidate fewer;
+    fewer.fit = lower->fit;
+    fewer.fit.term_count = n;
+    fewer.start.added_exponent = free_exponent(lower->fit.parameters, n);
+    set_term(fewer.fit.parameters, n - 1, {0.0, fewer.start.added_exponent});
+    fewer.start.kind = StartKind::Fewer;
+    fewer.start.vector = fewer.fit.parameters;
+    fewer.standing = standing_of(problem, fewer.fit, tested);
+    candidates.push_back(fewer);
+  }
+  const std::vector<std::size_t> order = ranked(candidates);
+  const Candidate& chosen = candidates[order.front()];
+  global.fit = chosen.fit;
+  global.start_kind = chosen.start.kind;
+  global.fixed_start_won = chosen.start.kind == StartKind::FixedStart;
+  global.stable = chosen.standing == Standing::Stable;
+  global.start = chosen.start.vector;
+  global.added_exponent = chosen.start.added_exponent;
+  std::copy_n(chosen.start.grid_exponents, kMaxTerms, global.grid_exponents);
+  // The run of the lowest S, when the rule set it aside.
+  const Candidate* lowest = nullptr;
+  for (const Candidate& c : candidates) {
+    if (c.standing == Standing::NotFinite) continue;
+    if (lowest == nullptr || c.fit.sum < lowest->fit.sum) lowest = &c;
+  }
+  if (lowest != nullptr && lowest->fit.sum < chosen.fit.sum) {
+    global.set_aside_sum = lowest->fit.sum;
+    global.set_aside = lowest->standing == Standing::Converged ? SetAside::Unstable
+                       : lowest->standing == Standing::Rest    ? SetAside::Capped
+                                                               : SetAside::SameExponents;
+  }
   return global;
+}
+
+}  // namespace
+
+std::vector<GlobalResult> global_fits(const FitProblem& problem, const FitOptions& options) {
+  const TestedStrains tested = tested_strains(problem);
+  FitProblem level = problem;
+  std::vector<GlobalResult> levels;
+  for (int n = std::min(1, problem.term_count); n <= problem.term_count; ++n) {
+    level.term_count = n;
+    levels.push_back(level_fit(level, levels.empty() ? nullptr : &levels.back(), tested, options));
+  }
+  return levels;
+}
+
+GlobalResult global_fit(const FitProblem& problem, const FitOptions& options) {
+  return global_fits(problem, options).back();
 }
 
 }  // namespace ogden

@@ -9,18 +9,29 @@
 // of each mode; the best few sets are polished there (a Nelder–Mead search
 // over the exponents, with the coefficients optimal at every step), then
 // refined, with their optimal coefficients on the full data, by the program's
-// own fit, as is the fixed start. A data set of more than kRefineAllPoints
-// points does that on an evenly spaced subsample of each mode instead, and
-// refines on all points only the fixed start and the kFinalists best
-// refined runs, from where they ended; so its memory stays that of one fit
-// and its time a small multiple of one. The result is the run on all points
-// with the lowest sum of squares that stopped on the step tolerance, or the
-// lowest of all when none did. The same data give the same result, whatever
-// the number of threads.
+// own fit, as is the fixed start. For N ≥ 2 the search for N − 1 terms runs
+// first, and its choice with one more term of b = 0 at each grid exponent
+// gives further starts. A data set of more than kRefineAllPoints points
+// refines on an evenly spaced subsample of each mode instead, and refines on
+// all points only the fixed start and the kFinalists best refined runs,
+// from where they ended; so its memory stays that of one fit and its time a
+// small multiple of one.
+//
+// The choice, by one ordered rule: runs that stopped on the step tolerance
+// and are stable over the tested range (stability.h) first, then the other
+// runs that stopped on the tolerance, then the rest; within a class the
+// lowest S. A run with two exponents within kSameExponent of each other is
+// one term in disguise and is never chosen while anything else is left; the
+// best such run is merged into one term less and refined again. The
+// (N − 1)-term choice with a term of b = 0 added is a candidate as it stands,
+// so the N-term choice is never in a worse class than the (N − 1)-term one
+// and, in the same class, never has a higher S. The same data give the same
+// result, whatever the number of threads.
 #ifndef OGDEN_FIT_GLOBAL_SEARCH_H
 #define OGDEN_FIT_GLOBAL_SEARCH_H
 
 #include <cstdint>
+#include <vector>
 
 #include "ogden_fit.h"
 
@@ -36,7 +47,7 @@ inline constexpr std::int64_t kScreenPointsPerMode = 400;  // points of a mode t
 inline constexpr int kRefinedSets = 12;             // best screened sets refined
 inline constexpr std::int64_t kRefineAllPoints = 4000;  // data sets up to this size refine
                                                         // every start on all points
-inline constexpr std::int64_t kRefinePointsPerMode = 1000;  // points of a mode that a larger
+inline constexpr std::int64_t kRefinePointsPerMode = 400;  // points of a mode that a larger
                                                             // set refines its starts on
 inline constexpr int kFinalists = 2;  // refined starts of a larger set refined again on all
                                       // points, beside the fixed start
@@ -45,26 +56,55 @@ inline constexpr double kPolishStep = 0.25;         // first simplex step of a p
 inline constexpr double kPolishTolerance = 1e-10;   // relative spread of sums that ends a polish
 inline constexpr double kRankTolerance = 1e-12;     // a basis column whose QR pivot is below
                                                     // this share of the largest is degenerate
+inline constexpr double kSameExponent = 1e-3;       // exponents this close, relative to the
+                                                    // larger, make two terms one
 
 // The coefficients b (n of them, into `b`) that minimise S on `problem` for the
 // exponents `alphas`, in the model's residual form. Returns that S, or
 // not-a-number when the basis is degenerate (rank below n, or not finite).
 double optimal_coefficients(const FitProblem& problem, const double* alphas, int n, double* b);
 
+// Where the chosen run began.
+enum class StartKind {
+  FixedStart,  // the program's fixed start
+  GridSet,     // a polished grid set
+  Nested,      // the (N − 1)-term choice with one more term at a grid exponent
+  Merged,      // a run whose two exponents agreed, merged into one term less
+  Fewer,       // not refined: the (N − 1)-term choice with a term of b = 0, as it stands
+};
+
+// Why a run with a lower S than the chosen one was set aside.
+enum class SetAside {
+  None,           // no run had a lower S
+  Unstable,       // it turns unstable over the tested range
+  Capped,         // it reached the iteration cap
+  SameExponents,  // two of its exponents agree within kSameExponent
+};
+
 struct GlobalResult {
-  FitResult fit;                 // the chosen refined run
+  FitResult fit;                 // the chosen run
   std::int64_t sets_screened = 0;
   int starts_refined = 0;        // the screened sets refined, and the fixed start
+  int nested_starts = 0;         // of those, the starts from the (N − 1)-term choice
   std::int64_t sampled_points = 0;  // the subsample they were refined on; 0: all points
   int finalists = 0;             // of those, refined again on all points (when sampled)
+  StartKind start_kind = StartKind::FixedStart;
   bool fixed_start_won = false;  // the chosen run began at the fixed start
+  bool stable = false;           // the chosen set is stable over the tested range
   ParameterVector start{};       // where the chosen run began
   double grid_exponents[kMaxTerms] = {};  // the grid set its start was polished from
+  double added_exponent = 0.0;  // the exponent of the term of b = 0 its start added
+  SetAside set_aside = SetAside::None;    // the run with the lowest S, when not chosen
+  double set_aside_sum = 0.0;             // and its S
 };
 
 // The global search on `problem` (term_count terms), its fits spread as
 // `options` say.
 GlobalResult global_fit(const FitProblem& problem, const FitOptions& options = {});
+
+// The global searches for 1 to term_count terms, each from the one before:
+// element k − 1 is the choice for k terms, the last the same as global_fit's.
+std::vector<GlobalResult> global_fits(const FitProblem& problem, const FitOptions& options = {});
 
 }  // namespace ogden
 

@@ -64,24 +64,6 @@ bool read_input(const Options& options, std::istream& in, FitProblem& problem,
   return true;
 }
 
-// One line on how the global search went, for --details.
-std::string describe_search(const GlobalResult& global, int n) {
-  std::string note = "Global search: " + std::to_string(global.sets_screened) +
-                     " exponent sets screened, " + std::to_string(global.starts_refined) +
-                     " starts refined (the fixed start among them)";
-  if (global.sampled_points > 0) {
-    note += " on " + std::to_string(global.sampled_points) + " of the points, the best " +
-            std::to_string(global.finalists) + " again on all";
-  }
-  note += "; the best began ";
-  if (global.fixed_start_won) return note + "at the fixed start\n";
-  note += "at the exponents";
-  for (int j = 0; j < n; ++j) note += (j ? ", " : " ") + format_g(term(global.start, j).alpha);
-  note += ", polished from the grid set";
-  for (int j = 0; j < n; ++j) note += (j ? ", " : " ") + format_g(global.grid_exponents[j]);
-  return note + "\n";
-}
-
 // The fit the options ask for, and for --details the line on how a global
 // search went (empty without one).
 struct Fitted {
@@ -93,7 +75,7 @@ Fitted fit(const Options& options, const FitProblem& problem) {
   if (options.global) {
     const GlobalResult global = global_fit(problem);
     fitted.result = global.fit;
-    fitted.search_note = describe_search(global, problem.term_count);
+    fitted.search_note = format_search_note(global);
   } else {
     fitted.result = run_fit(problem, start_vector(problem.term_count));
   }

@@ -100,6 +100,62 @@ std::string format_report(const FitResult& result) {
   return out;
 }
 
+std::string format_search_note(const GlobalResult& global) {
+  const int n = global.fit.term_count;
+  const std::string fewer = std::to_string(n - 1) + "-term choice";
+  std::string note = "Global search: " + std::to_string(global.sets_screened) +
+                     " exponent sets screened, " + std::to_string(global.starts_refined) +
+                     " starts refined (the fixed start";
+  if (global.nested_starts > 0) {
+    note += " and " + std::to_string(global.nested_starts) + " from the " + fewer +
+            " with one more term";
+  }
+  note += " among them)";
+  if (global.sampled_points > 0) {
+    note += " on " + std::to_string(global.sampled_points) + " of the points, the best " +
+            std::to_string(global.finalists) + " again on all";
+  }
+  const std::string added = format_g(global.added_exponent);
+  switch (global.start_kind) {
+    case StartKind::FixedStart: note += "; the best began at the fixed start"; break;
+    case StartKind::GridSet:
+      note += "; the best began at the exponents";
+      for (int j = 0; j < n; ++j) note += (j ? ", " : " ") + format_g(term(global.start, j).alpha);
+      note += ", polished from the grid set";
+      for (int j = 0; j < n; ++j) note += (j ? ", " : " ") + format_g(global.grid_exponents[j]);
+      break;
+    case StartKind::Nested:
+      note += "; the best began at the " + fewer + " with a term of b = 0 at exponent " + added;
+      break;
+    case StartKind::Merged:
+      note += "; the best began at a run whose two exponents agreed, merged into one term, "
+              "with a term of b = 0 at exponent " + added;
+      break;
+    case StartKind::Fewer:
+      note += "; the best is the " + fewer + " with a term of b = 0 at exponent " + added +
+              " added: no " + std::to_string(n) + "-term run did better";
+      break;
+  }
+  note += "\n";
+  switch (global.set_aside) {
+    case SetAside::None: break;
+    case SetAside::Unstable:
+      note += "Set aside: a run with the lower S = " + format_g(global.set_aside_sum) +
+              ", unstable over the tested range\n";
+      break;
+    case SetAside::Capped:
+      note += "Set aside: a run with the lower S = " + format_g(global.set_aside_sum) +
+              ", stopped at the iteration cap\n";
+      break;
+    case SetAside::SameExponents:
+      note += "Set aside: a run with the lower S = " + format_g(global.set_aside_sum) +
+              ", two of its exponents agree within " + format_g(kSameExponent) +
+              " (one term in disguise)\n";
+      break;
+  }
+  return note;
+}
+
 std::string format_details(const FitAnalysis& analysis, const std::string& note) {
   std::string out = note.empty() ? "" : note + "\n";
   out += "Initial shear modulus mu0 = " + format_g(analysis.initial_shear_modulus) + "\n";

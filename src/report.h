@@ -13,6 +13,7 @@
 #include <string>
 
 #include "analysis.h"
+#include "global_search.h"
 
 namespace ogden {
 
@@ -24,6 +25,11 @@ std::string format_report(const FitResult& result);
 // and R² per mode that has points, and the Drucker stability limits of each
 // mode and side, or why they were not checked.
 std::string format_details(const FitAnalysis& analysis, const std::string& note = "");
+
+// The lines on how a global search went, for the head of --details: what
+// it screened and refined, where the chosen run began, and a lower S that the
+// choice set aside, with why.
+std::string format_search_note(const GlobalResult& global);
 
 }  // namespace ogden
 

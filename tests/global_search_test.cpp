@@ -234,6 +234,96 @@ TEST(GlobalFit, LargeDataSetsRefineOnASubsampleAndThenOnAllPoints) {
   }
 }
 
+// Data of one mode only: `count` points to nominal strain `top`, 2% noise.
+FitProblem one_mode_data(const std::vector<MaterialTerm>& terms, TestMode mode, int n,
+                         std::int32_t count, double top, unsigned seed) {
+  FitProblem problem = make_problem(n, mode == TestMode::Uniaxial ? count : 0,
+                                    mode == TestMode::Planar ? count : 0,
+                                    mode == TestMode::Equibiaxial ? count : 0);
+  std::mt19937_64 random(seed);
+  std::normal_distribution<double> noise(0.0, 0.02);
+  for (int k = 1; k <= count; ++k) {
+    const double strain = top * k / count;
+    double stress = 0.0;
+    for (const MaterialTerm& t : terms) {
+      ParameterVector p{};
+      set_term(p, 0, {2 * t.mu / t.alpha, t.alpha});
+      stress += model_stress(p, 1, mode, strain);
+    }
+    problem.stretch.push_back(1.0 + strain);
+    problem.stress.push_back(stress * (1.0 + noise(random)));
+  }
+  return problem;
+}
+
+// A natural rubber that is stable everywhere (every μ_j·α_j > 0).
+const std::vector<MaterialTerm> kNaturalRubber = {{0.63, 1.3}, {0.0012, 5.0}, {0.01, -2.0}};
+
+// The class of the choice: 0 stable and converged, 1 converged, 2 the rest.
+int standing(const GlobalResult& global) {
+  return global.fit.converged ? (global.stable ? 0 : 1) : 2;
+}
+
+bool exponents_agree(const FitResult& fit) {
+  for (int i = 0; i < fit.term_count; ++i) {
+    for (int j = i + 1; j < fit.term_count; ++j) {
+      const double x = fit.term(i).alpha, y = fit.term(j).alpha;
+      if (std::fabs(x - y) <= kSameExponent * std::max(std::fabs(x), std::fabs(y))) return true;
+    }
+  }
+  return false;
+}
+
+// Each choice for N terms is in no worse a class than the one for N − 1, and
+// in the same class has no higher S; none has two agreeing exponents.
+TEST(GlobalFits, MoreTermsAreNeverWorse) {
+  struct Case {
+    const char* name;
+    FitProblem problem;
+  };
+  const Case cases[] = {
+      {"three modes", material_data({{0.63, 1.3}, {0.0012, 5.0}, {-0.01, -2.0}}, 6)},
+      {"uniaxial only", one_mode_data(kNaturalRubber, TestMode::Uniaxial, 6, 20, 6.0, 2)},
+      {"equibiaxial only", one_mode_data(kNaturalRubber, TestMode::Equibiaxial, 6, 16, 3.4, 11)},
+      {"negative exponent", material_data({{0.5, -4.0}, {0.1, 1.5}}, 6)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<GlobalResult> levels = global_fits(c.problem);
+    ASSERT_EQ(levels.size(), 6u);
+    for (std::size_t k = 0; k < levels.size(); ++k) {
+      SCOPED_TRACE(testing::Message() << "N = " << k + 1);
+      EXPECT_EQ(levels[k].fit.term_count, static_cast<int>(k) + 1);
+      EXPECT_FALSE(exponents_agree(levels[k].fit));
+      if (k == 0) continue;
+      EXPECT_LE(standing(levels[k]), standing(levels[k - 1]));
+      if (standing(levels[k]) == standing(levels[k - 1])) {
+        EXPECT_LE(levels[k].fit.sum, levels[k - 1].fit.sum);
+      }
+    }
+    // The last level is global_fit's choice.
+    const GlobalResult last = global_fit(c.problem);
+    EXPECT_EQ(last.fit.parameters, levels.back().fit.parameters);
+  }
+}
+
+// On equibiaxial data alone the best 3-term sums belong to sets that turn
+// unstable in modes without data; the choice is stable, says what it set
+// aside, and is stable in the analysis too.
+TEST(GlobalFit, PrefersAStableSetAndSaysWhatItSetAside) {
+  const FitProblem problem =
+      one_mode_data(kNaturalRubber, TestMode::Equibiaxial, 3, 16, 3.4, 10);
+  const GlobalResult global = global_fit(problem);
+  EXPECT_TRUE(global.stable);
+  EXPECT_TRUE(global.fit.converged);
+  EXPECT_TRUE(analyse(problem, global.fit, false).stability_warnings.empty());
+  EXPECT_EQ(global.set_aside, SetAside::Unstable);
+  EXPECT_LT(global.set_aside_sum, global.fit.sum);
+  // The fixed start's own fit is unstable over the tested range.
+  const FitResult fixed = run_fit(problem, start_vector(3));
+  EXPECT_FALSE(analyse(problem, fixed, false).stability_warnings.empty());
+}
+
 TEST(OptimalCoefficients, RecoversExactCoefficientsAndRefusesDegenerateBases) {
   FitProblem problem = material_data({{0.4, -2.0}, {0.02, 4.0}}, 2);
   // Replace the noisy stresses by the model's own.
