@@ -27,6 +27,37 @@ std::string stability_warning(const ModeStability& s) {
   return line;
 }
 
+// A ratio above 1 for a message: one decimal below 10, whole numbers below
+// a million, then two digits.
+std::string times(double ratio) {
+  if (ratio < 10.0) return format_fixed(ratio, 1);
+  if (ratio < 1e6) return format_fixed(ratio, 0);
+  return format_general(ratio, 2);
+}
+
+// The warning lines of the terms that the data do not determine.
+std::vector<std::string> determination_warnings(const FitProblem& problem, const Uncertainty& u,
+                                                int n) {
+  int modes = 0;
+  for (TestMode mode : kModes) modes += !mode_range(problem, mode).empty();
+  const std::string remedy = modes < 3 ? "; fewer terms or test data in more modes may fix that"
+                                       : "; fewer terms may fix that";
+  std::vector<std::string> lines;
+  for (int j = 0; j < n; ++j) {
+    if (!u.poorly_determined[j]) continue;
+    std::string line = "term " + std::to_string(j + 1) + " is poorly determined: ";
+    if (u.estimate == Estimate::Known) {
+      line += std::string("the standard error of its ") +
+              (u.relative_is_alpha[j] ? "exponent alpha" : "coefficient b") + " is " +
+              times(u.relative[j]) + " times its magnitude";
+    } else {
+      line += "the test data do not fix its constants";
+    }
+    lines.push_back(line + remedy);
+  }
+  return lines;
+}
+
 }  // namespace
 
 Verdict judge(const FitResult& result) {
@@ -84,6 +115,11 @@ FitAnalysis analyse(const FitProblem& problem, const FitResult& result, bool wit
   analysis.verdict = judge(result);
   analysis.initial_shear_modulus = initial_shear_modulus(result.parameters, result.term_count);
   if (with_quality) analysis.quality = mode_quality(problem, result.parameters);
+  if (problem.point_count > 0) {
+    analysis.uncertainty = estimate_uncertainty(problem, result.parameters, result.term_count);
+    analysis.determination_warnings =
+        determination_warnings(problem, analysis.uncertainty, result.term_count);
+  }
   if (result.term_count == 0) {
     analysis.stability_check = StabilityCheck::NoTerms;
   } else if (!result.constants_finite()) {

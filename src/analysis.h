@@ -14,6 +14,7 @@
 
 #include "ogden_fit.h"
 #include "stability.h"
+#include "uncertainty.h"
 
 namespace ogden {
 
@@ -63,6 +64,10 @@ struct FitAnalysis {
   // equibiaxial tension above nominal strain 2.31"; a mode without points
   // adds "(no equibiaxial test data)".
   std::vector<std::string> stability_warnings;
+  Uncertainty uncertainty;  // standard errors of the constants (estimate NoTerms without points)
+  // One line per term that the data do not determine, without the program's
+  // name: "term 3 is poorly determined: ...".
+  std::vector<std::string> determination_warnings;
 };
 
 // The analysis of `result` on `problem`; the per-mode quality (a pass over

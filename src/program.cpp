@@ -94,10 +94,12 @@ Outputs compose(const Options& options, const FitProblem& problem, const Fitted&
   outputs.warnings = data_warnings(problem);
   outputs.warnings.insert(outputs.warnings.end(), analysis.stability_warnings.begin(),
                           analysis.stability_warnings.end());
+  outputs.warnings.insert(outputs.warnings.end(), analysis.determination_warnings.begin(),
+                          analysis.determination_warnings.end());
   outputs.report = format_report(fitted.result);
   if (options.details) {
     outputs.report += '\n';
-    outputs.report += format_details(analysis, fitted.search_note);
+    outputs.report += format_details(fitted.result, analysis, fitted.search_note);
   }
   if (options.card) {
     const CardPlan plan = plan_card(fitted.result, problem.point_count, *options.card);

@@ -31,6 +31,49 @@ std::string quality_table(const std::vector<ModeQuality>& modes) {
   return out;
 }
 
+// The name of parameter slot k: "b2" or "alpha2".
+std::string parameter_name(int k) {
+  return (k % 2 == 0 ? "b" : "alpha") + std::to_string(k / 2 + 1);
+}
+
+std::string constants_table(const FitResult& result, const Uncertainty& u) {
+  constexpr std::size_t kTerm = 6, kValue = 15, kError = 13;  // widths of the table's columns
+  const bool known = u.estimate == Estimate::Known;
+  auto error = [&](double value) { return column(known ? format_g(value) : "-", kError); };
+  std::string out = "\nSum of squares of these constants S = " + format_g(u.sum) +
+                    " (the report's S is the sum before the last step)\n";
+  out += column("Term", kTerm) + column("mu", kValue) + column("s.e.", kError) +
+         column("alpha", kValue) + column("s.e.", kError) + column("b", kValue) + "s.e.\n";
+  for (int j = 0; j < result.term_count; ++j) {
+    const Term t = result.term(j);
+    std::string line = column(std::to_string(j + 1), kTerm) + column(format_g(t.mu()), kValue) +
+                       error(u.mu[j]) + column(format_g(t.alpha), kValue) + error(u.alpha[j]) +
+                       column(format_g(t.b), kValue) + (known ? format_g(u.b[j]) : "-");
+    out += line + "\n";
+  }
+  switch (u.estimate) {
+    case Estimate::Known:
+      out += "Standard errors from s^2 (J^T J)^-1 at these constants, s^2 = S/(M - 2N) = " +
+             format_g(u.variance) + " (M = " + std::to_string(u.points) + ")\n";
+      if (result.term_count * 2 > 1) {
+        out += "Largest correlation: " + format_general(u.correlation, 6) + ", between " +
+               parameter_name(u.correlated[0]) + " and " + parameter_name(u.correlated[1]) +
+               "\n";
+      }
+      break;
+    case Estimate::TooFewPoints:
+      out += "Standard errors: - (" + std::to_string(u.points) + " points, not more than the " +
+             std::to_string(2 * result.term_count) + " constants)\n";
+      break;
+    case Estimate::Singular:
+      out += "Standard errors: - (J^T J is singular at these constants: the data do not fix "
+             "them all)\n";
+      break;
+    case Estimate::NoTerms: break;
+  }
+  return out;
+}
+
 std::string stability_side(const Onset& onset, const char* side, double extent) {
   std::string out = std::string(side) + ": ";
   if (onset.unstable) {
@@ -156,9 +199,13 @@ std::string format_search_note(const GlobalResult& global) {
   return note;
 }
 
-std::string format_details(const FitAnalysis& analysis, const std::string& note) {
+std::string format_details(const FitResult& result, const FitAnalysis& analysis,
+                           const std::string& note) {
   std::string out = note.empty() ? "" : note + "\n";
   out += "Initial shear modulus mu0 = " + format_g(analysis.initial_shear_modulus) + "\n";
+  if (analysis.uncertainty.estimate != Estimate::NoTerms) {
+    out += constants_table(result, analysis.uncertainty);
+  }
   if (!analysis.quality.empty()) out += quality_table(analysis.quality);
   return out + stability_section(analysis);
 }

@@ -1,0 +1,139 @@
+#include "uncertainty.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace ogden {
+namespace {
+
+// Uniaxial and planar points of the set p (n terms) to strain `top`, with 1%
+// noise from a fixed seed.
+FitProblem noisy_data(const ParameterVector& p, int n, double top) {
+  FitProblem problem = make_problem(n, 12, 8, 0);
+  std::mt19937_64 random(7);
+  std::normal_distribution<double> noise(0.0, 0.01);
+  for (int i = 0; i < problem.point_count; ++i) {
+    const TestMode mode = mode_of(problem, i);
+    const int k = mode == TestMode::Uniaxial ? i + 1 : i - 11;
+    const double strain = top * k / (mode == TestMode::Uniaxial ? 12 : 8);
+    problem.stretch.push_back(1.0 + strain);
+    problem.stress.push_back(model_stress(p, n, mode, strain) * (1.0 + noise(random)));
+  }
+  return problem;
+}
+
+// Standard errors by an independent route: the Jacobian by central finite
+// differences of the model's stress, JᵀJ inverted by Gauss–Jordan elimination
+// with partial pivoting in long double.
+std::vector<double> finite_difference_errors(const FitProblem& problem, const ParameterVector& p,
+                                             int n) {
+  const int np = 2 * n;
+  std::vector<std::vector<long double>> a(np, std::vector<long double>(2 * np, 0.0L));
+  double sum = 0.0;
+  for (int i = 0; i < problem.point_count; ++i) {
+    const TestMode mode = mode_of(problem, i);
+    const double strain = problem.stretch[i] - 1.0;
+    const double r = problem.stress[i] - model_stress(p, n, mode, strain);
+    sum += r * r;
+    std::vector<double> row(np);
+    for (int k = 0; k < np; ++k) {
+      const double h = 1e-6 * std::max(1.0, std::fabs(p[k]));
+      ParameterVector up = p, down = p;
+      up[k] += h;
+      down[k] -= h;
+      row[k] = (model_stress(up, n, mode, strain) - model_stress(down, n, mode, strain)) / (2 * h);
+    }
+    for (int k = 0; k < np; ++k) {
+      for (int l = 0; l < np; ++l) a[k][l] += static_cast<long double>(row[k]) * row[l];
+    }
+  }
+  for (int k = 0; k < np; ++k) a[k][np + k] = 1.0L;
+  for (int c = 0; c < np; ++c) {
+    int pivot = c;
+    for (int r = c + 1; r < np; ++r) pivot = std::fabs(a[r][c]) > std::fabs(a[pivot][c]) ? r : pivot;
+    std::swap(a[c], a[pivot]);
+    for (int r = 0; r < np; ++r) {
+      if (r == c) continue;
+      const long double m = a[r][c] / a[c][c];
+      for (int k = 0; k < 2 * np; ++k) a[r][k] -= m * a[c][k];
+    }
+  }
+  const double s2 = sum / (problem.point_count - np);
+  std::vector<double> errors(np);
+  for (int k = 0; k < np; ++k) errors[k] = std::sqrt(s2 * static_cast<double>(a[k][np + k] / a[k][k]));
+  return errors;
+}
+
+ParameterVector set_of(std::vector<Term> terms) {
+  ParameterVector p{};
+  for (std::size_t j = 0; j < terms.size(); ++j) set_term(p, static_cast<int>(j), terms[j]);
+  return p;
+}
+
+// The errors agree with the independent computation, also for a tiny b
+// beside a large α, which the scaling keeps from looking singular.
+TEST(Uncertainty, StandardErrorsAgreeWithFiniteDifferences) {
+  struct Case {
+    const char* name;
+    ParameterVector p;
+    int n;
+    double top;
+  };
+  const Case cases[] = {
+      {"two terms", set_of({{1.0, 1.5}, {-0.05, -2.0}}), 2, 3.0},
+      {"a tiny b at a large alpha", set_of({{1.0, 1.3}, {1e-12, 20.0}}), 2, 4.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FitProblem problem = noisy_data(c.p, c.n, c.top);
+    const Uncertainty u = estimate_uncertainty(problem, c.p, c.n);
+    ASSERT_EQ(u.estimate, Estimate::Known);
+    const std::vector<double> expected = finite_difference_errors(problem, c.p, c.n);
+    for (int j = 0; j < c.n; ++j) {
+      EXPECT_NEAR(u.b[j], expected[coefficient_slot(j)], 1e-4 * expected[coefficient_slot(j)]);
+      EXPECT_NEAR(u.alpha[j], expected[exponent_slot(j)], 1e-4 * expected[exponent_slot(j)]);
+    }
+    EXPECT_GT(std::fabs(u.correlation), 0.0);
+    EXPECT_LE(std::fabs(u.correlation), 1.0);
+  }
+}
+
+TEST(Uncertainty, SaysWhenItCannotEstimate) {
+  struct Case {
+    const char* name;
+    ParameterVector p;
+    int n;
+    Estimate estimate;
+    std::vector<bool> poorly_determined;
+  };
+  const Case cases[] = {
+      {"well determined", set_of({{1.0, 1.5}}), 1, Estimate::Known, {false}},
+      {"one exponent twice", set_of({{1.0, 1.5}, {0.5, 1.5}}), 2, Estimate::Singular, {true, true}},
+      {"a term of b = 0", set_of({{1.0, 1.5}, {0.0, 4.0}}), 2, Estimate::Singular, {false, true}},
+      {"too few points", set_of({{1.0, 1.5}}), 1, Estimate::TooFewPoints, {false}},
+      {"not finite", set_of({{NAN, 1.5}}), 1, Estimate::NoTerms, {false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FitProblem problem = noisy_data(set_of({{1.0, 1.5}, {-0.05, -2.0}}), c.n, 3.0);
+    if (c.estimate == Estimate::TooFewPoints) problem = make_problem(1, 2, 0, 0, {1.5, 2.0}, {1, 2});
+    const Uncertainty u = estimate_uncertainty(problem, c.p, c.n);
+    EXPECT_EQ(u.estimate, c.estimate);
+    for (int j = 0; j < c.n; ++j) EXPECT_EQ(u.poorly_determined[j], c.poorly_determined[j]) << j;
+  }
+}
+
+// The sum is that of the constants given, whatever the estimate.
+TEST(Uncertainty, SumIsThatOfTheConstantsThemselves) {
+  const ParameterVector p = set_of({{1.0, 1.5}, {-0.05, -2.0}});
+  const FitProblem problem = noisy_data(p, 2, 3.0);
+  std::vector<double> residuals(problem.point_count);
+  EXPECT_EQ(estimate_uncertainty(problem, p, 2).sum,
+            evaluate_residuals(problem, p, residuals.data()));
+}
+
+}  // namespace
+}  // namespace ogden
