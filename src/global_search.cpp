@@ -516,6 +516,7 @@ GlobalResult level_fit(const FitProblem& problem, const GlobalResult* lower,
     if (c.standing == Standing::NotFinite) continue;
     if (lowest == nullptr || c.fit.sum < lowest->fit.sum) lowest = &c;
   }
+  global.lowest_sum = lowest != nullptr ? lowest->fit.sum : chosen.fit.sum;
   if (lowest != nullptr && lowest->fit.sum < chosen.fit.sum) {
     global.set_aside_sum = lowest->fit.sum;
     global.set_aside = lowest->standing == Standing::Converged ? SetAside::Unstable

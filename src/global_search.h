@@ -96,6 +96,8 @@ struct GlobalResult {
   double added_exponent = 0.0;  // the exponent of the term of b = 0 its start added
   SetAside set_aside = SetAside::None;    // the run with the lowest S, when not chosen
   double set_aside_sum = 0.0;             // and its S
+  double lowest_sum = 0.0;  // the lowest finite S of the runs on all points (the chosen's
+                            // when none is finite)
 };
 
 // The global search on `problem` (term_count terms), its fits spread as

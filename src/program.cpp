@@ -64,11 +64,13 @@ bool read_input(const Options& options, std::istream& in, FitProblem& problem,
   return true;
 }
 
-// The fit the options ask for, and for --details the line on how a global
-// search went (empty without one).
+// The fit the options ask for; for --details the lines on how a global
+// search went, and for a fit at the cap what to do next (both empty without
+// them).
 struct Fitted {
   FitResult result;
   std::string search_note;
+  std::string next_step;
 };
 Fitted fit(const Options& options, const FitProblem& problem) {
   Fitted fitted;
@@ -76,8 +78,12 @@ Fitted fit(const Options& options, const FitProblem& problem) {
     const GlobalResult global = global_fit(problem);
     fitted.result = global.fit;
     fitted.search_note = format_search_note(global);
+    if (!global.fit.converged) fitted.next_step = format_search_at_cap(global);
   } else {
     fitted.result = run_fit(problem, start_vector(problem.term_count));
+    if (!fitted.result.converged && problem.term_count > 0) {
+      fitted.next_step = "; try --global, which searches every exponent set, on both sides of 0";
+    }
   }
   return fitted;
 }
@@ -111,7 +117,9 @@ Outputs compose(const Options& options, const FitProblem& problem, const Fitted&
     }
   }
   if (!options.plot_path.empty()) outputs.plot = plot_svg(problem, fitted.result);
-  if (!analysis.verdict.usable) outputs.warnings.push_back(analysis.verdict.reason);
+  if (!analysis.verdict.usable) {
+    outputs.warnings.push_back(analysis.verdict.reason + fitted.next_step);
+  }
   return outputs;
 }
 

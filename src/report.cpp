@@ -1,5 +1,8 @@
 #include "report.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "number_format.h"
@@ -197,6 +200,21 @@ std::string format_search_note(const GlobalResult& global) {
       break;
   }
   return note;
+}
+
+std::string format_search_at_cap(const GlobalResult& global) {
+  constexpr double kNearZero = 0.01;  // |α| below this runs towards 0
+  const double grid_end = std::max(-kGridExponents[0], kGridExponents[std::size(kGridExponents) - 1]);
+  std::string out = "; the lowest S seen in the search is " + format_g(global.lowest_sum);
+  for (int j = 0; j < global.fit.term_count; ++j) {
+    const Term t = global.fit.term(j);
+    const bool to_zero = std::fabs(t.alpha) < kNearZero;
+    const bool beyond = std::fabs(t.alpha) > 2 * grid_end;
+    if (!to_zero && !beyond) continue;
+    out += "; the exponent of term " + std::to_string(j + 1) + " (alpha = " + format_g(t.alpha) + ", b = " +
+           format_g(t.b) + (to_zero ? ") runs towards 0" : ") runs beyond the grid");
+  }
+  return out + "; fewer terms may fit as well";
 }
 
 std::string format_details(const FitResult& result, const FitAnalysis& analysis,

@@ -33,6 +33,12 @@ std::string format_details(const FitResult& result, const FitAnalysis& analysis,
 // choice set aside, with why.
 std::string format_search_note(const GlobalResult& global);
 
+// What is known of a global search whose choice reached the cap, to follow
+// the cap warning: "; ..." with the lowest S seen, the terms whose exponents
+// run away (towards 0 or beyond the grid), and that fewer terms may fit as
+// well.
+std::string format_search_at_cap(const GlobalResult& global);
+
 }  // namespace ogden
 
 #endif  // OGDEN_FIT_REPORT_H
