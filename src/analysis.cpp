@@ -137,4 +137,44 @@ FitAnalysis analyse(const FitProblem& problem, const FitResult& result, bool wit
   return analysis;
 }
 
+TermsComparison compare_terms(const FitProblem& problem, const std::vector<GlobalResult>& levels) {
+  TermsComparison table;
+  table.points = problem.point_count;
+  const double m = static_cast<double>(problem.point_count);
+  for (const GlobalResult& level : levels) {
+    const FitResult& fit = level.fit;
+    const Uncertainty u = estimate_uncertainty(problem, fit.parameters, fit.term_count);
+    TermsRow row;
+    row.terms = fit.term_count;
+    row.sum = u.sum;
+    row.rms = std::sqrt(u.sum / m);
+    row.has_relative = u.estimate == Estimate::Known;
+    row.determined = u.estimate == Estimate::Known;
+    for (int j = 0; j < fit.term_count; ++j) {
+      row.largest_relative = std::max(row.largest_relative, u.relative[j]);
+      row.determined = row.determined && !u.poorly_determined[j];
+    }
+    row.stable = level.stable;
+    row.converged = fit.converged;
+    const double k = 2.0 * fit.term_count;
+    row.has_aicc = m - k - 1.0 > 0.0 && u.sum > 0.0 && std::isfinite(u.sum);
+    if (row.has_aicc) row.aicc = m * std::log(u.sum / m) + 2 * k + 2 * k * (k + 1) / (m - k - 1);
+    table.rows.push_back(row);
+  }
+  auto eligible = [](const TermsRow& r) {
+    return r.converged && r.stable && r.determined && r.has_aicc;
+  };
+  double lowest = std::numeric_limits<double>::infinity();
+  for (const TermsRow& r : table.rows) {
+    if (eligible(r)) lowest = std::min(lowest, r.aicc);
+  }
+  for (const TermsRow& r : table.rows) {
+    if (eligible(r) && r.aicc <= lowest + kAiccSupport) {
+      table.recommended = r.terms;
+      break;
+    }
+  }
+  return table;
+}
+
 }  // namespace ogden

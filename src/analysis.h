@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "global_search.h"
 #include "ogden_fit.h"
 #include "stability.h"
 #include "uncertainty.h"
@@ -73,6 +74,33 @@ struct FitAnalysis {
 // The analysis of `result` on `problem`; the per-mode quality (a pass over
 // all the points) only when `with_quality`.
 FitAnalysis analyse(const FitProblem& problem, const FitResult& result, bool with_quality);
+
+// One row of the table that helps choose N: the global search's choice for
+// N terms judged as the report would judge it.
+struct TermsRow {
+  int terms = 0;
+  double sum = 0.0;            // S of the constants themselves
+  double rms = 0.0;            // sqrt(S/M)
+  bool has_relative = false;   // whether the standard errors are known
+  double largest_relative = 0.0;  // the largest se/|value| over every b and α
+  bool determined = false;     // no term poorly determined
+  bool stable = false;         // stable over the tested range, in every mode
+  bool converged = false;      // stopped on the step tolerance
+  bool has_aicc = false;       // M − 2N − 1 > 0 and S > 0
+  double aicc = 0.0;           // M·ln(S/M) + 2k + 2k(k + 1)/(M − k − 1), k = 2N
+};
+
+// The comparison of the global choices for 1 to 6 terms (`levels`, from
+// global_fits), and the N to take: the smallest N of a row that converged,
+// is stable and determined and has an AICc within kAiccSupport of the
+// lowest AICc of such rows; 0 when no row qualifies.
+inline constexpr double kAiccSupport = 2.0;  // AICc above the lowest that still has support
+struct TermsComparison {
+  std::int64_t points = 0;
+  std::vector<TermsRow> rows;
+  int recommended = 0;
+};
+TermsComparison compare_terms(const FitProblem& problem, const std::vector<GlobalResult>& levels);
 
 }  // namespace ogden
 

@@ -22,6 +22,7 @@ const char* const kUsage =
     "  --density RHO  the density of the LS-DYNA card\n"
     "  --plot F.svg   write an SVG chart of the data and the fitted curves to F.svg\n"
     "  --global       search a grid of exponent sets for the best fit, then refine it\n"
+    "  --compare      add a table of the global fits of 1 to 6 terms, to choose N\n"
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
@@ -164,6 +165,7 @@ bool parse_options(const std::vector<std::string>& args, Options& options, std::
       card_option = name;
       card_name = "abaqus";
     } else if (name == "--details" || name == "--abaqus" || name == "--global" ||
+               name == "--compare" ||
                name == "--help" || name == "-h" || name == "--version") {
       if (has_value) {
         error = "option " + quote(name) + " takes no value";
@@ -171,6 +173,7 @@ bool parse_options(const std::vector<std::string>& args, Options& options, std::
       }
       options.details |= name == "--details";
       options.global |= name == "--global";
+      options.compare |= name == "--compare";
       options.help |= name == "--help" || name == "-h";
       options.version |= name == "--version";
     } else {

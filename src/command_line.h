@@ -13,6 +13,7 @@
 //   --density RHO  the density of the LS-DYNA card
 //   --plot F.svg   an SVG chart of the data and the fitted curves (also --plot=F.svg)
 //   --global       search all exponent sets for the best fit first
+//   --compare      a table of the global fits of 1 to 6 terms, to choose N
 //   -h, --help     usage; --version: the version
 #ifndef OGDEN_FIT_COMMAND_LINE_H
 #define OGDEN_FIT_COMMAND_LINE_H
@@ -31,6 +32,7 @@ struct Options {
   bool version = false;
   bool details = false;
   bool global = false;
+  bool compare = false;
   std::optional<CardOptions> card;  // the material card asked for, if any
   std::string plot_path;   // empty: no plot
   std::string input_path;  // empty or "-": standard input

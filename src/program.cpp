@@ -71,11 +71,19 @@ struct Fitted {
   FitResult result;
   std::string search_note;
   std::string next_step;
+  std::vector<GlobalResult> levels;  // the global choices for 1 to 6 terms, for --compare
 };
 Fitted fit(const Options& options, const FitProblem& problem) {
   Fitted fitted;
+  if (options.compare) {
+    FitProblem all_terms = problem;
+    all_terms.term_count = kMaxTerms;
+    fitted.levels = global_fits(all_terms);
+  }
   if (options.global) {
-    const GlobalResult global = global_fit(problem);
+    // The comparison's choice for N terms is the same search's.
+    const int n = problem.term_count;
+    const GlobalResult global = options.compare && n > 0 ? fitted.levels[n - 1] : global_fit(problem);
     fitted.result = global.fit;
     fitted.search_note = format_search_note(global);
     if (!global.fit.converged) fitted.next_step = format_search_at_cap(global);
@@ -106,6 +114,10 @@ Outputs compose(const Options& options, const FitProblem& problem, const Fitted&
   if (options.details) {
     outputs.report += '\n';
     outputs.report += format_details(fitted.result, analysis, fitted.search_note);
+  }
+  if (options.compare) {
+    outputs.report += '\n';
+    outputs.report += format_comparison(compare_terms(problem, fitted.levels));
   }
   if (options.card) {
     const CardPlan plan = plan_card(fitted.result, problem.point_count, *options.card);

@@ -217,6 +217,35 @@ std::string format_search_at_cap(const GlobalResult& global) {
   return out + "; fewer terms may fit as well";
 }
 
+std::string format_comparison(const TermsComparison& table) {
+  constexpr std::size_t kColumns[] = {3, 14, 14, 15, 8, 11};  // N, S, RMS, rel. s.e., stable,
+                                                              // converged; then AICc
+  const auto& w = kColumns;
+  std::string out = "Terms compared: the global search for each N, on all " +
+                    std::to_string(table.points) + " points (S of the constants)\n";
+  out += column("N", w[0]) + column("S", w[1]) + column("RMS residual", w[2]) +
+         column("Max rel. s.e.", w[3]) + column("Stable", w[4]) + column("Converged", w[5]) +
+         "AICc\n";
+  for (const TermsRow& r : table.rows) {
+    out += column(std::to_string(r.terms), w[0]) + column(format_g(r.sum), w[1]) +
+           column(format_g(r.rms), w[2]) +
+           column(r.has_relative ? format_g(r.largest_relative) : "-", w[3]) +
+           column(r.stable ? "yes" : "no", w[4]) + column(r.converged ? "yes" : "no", w[5]) +
+           (r.has_aicc ? format_fixed(r.aicc, 2) : "-") + "\n";
+  }
+  const std::string rule =
+      "the smallest N that converged, is stable over the tested range, has every term "
+      "determined (no relative standard error above 1) and an AICc within " +
+      format_g(kAiccSupport) + " of the lowest of such N";
+  if (table.recommended > 0) {
+    out += "Take N = " + std::to_string(table.recommended) + ": " + rule + "\n";
+  } else {
+    out += "No N to recommend: none converged, is stable over the tested range and has every "
+           "term determined; more test data, in more modes, may give one\n";
+  }
+  return out;
+}
+
 std::string format_details(const FitResult& result, const FitAnalysis& analysis,
                            const std::string& note) {
   std::string out = note.empty() ? "" : note + "\n";

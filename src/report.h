@@ -39,6 +39,11 @@ std::string format_search_note(const GlobalResult& global);
 // well.
 std::string format_search_at_cap(const GlobalResult& global);
 
+// The --compare table: one row per N with S, RMS residual, the largest
+// relative standard error, stability, convergence and AICc, and the N to
+// take with the rule that chose it.
+std::string format_comparison(const TermsComparison& table);
+
 }  // namespace ogden
 
 #endif  // OGDEN_FIT_REPORT_H

@@ -139,5 +139,36 @@ TEST(Judge, UsableOnlyWhenConvergedAndFinite) {
   EXPECT_TRUE(judge(unused).usable);
 }
 
+// The comparison takes the smallest N that converged, is stable and
+// determined, with an AICc near the lowest; a term of b = 0 leaves its row
+// undetermined, and a row that did not converge is never taken.
+TEST(CompareTerms, TakesTheSmallestUsableNWithSupport) {
+  FitProblem problem = make_problem(1, 10, 0, 0);
+  for (int k = 1; k <= 10; ++k) {
+    const double strain = 0.3 * k;
+    problem.stretch.push_back(1.0 + strain);
+    problem.stress.push_back(model_stress(terms({1.0, 2.0}), 1, TestMode::Uniaxial, strain) *
+                             (1.0 + (k % 2 ? 0.01 : -0.01)));
+  }
+  auto level = [](const ParameterVector& p, int n, bool converged, bool stable) {
+    GlobalResult global;
+    global.fit = fitted(p, n);
+    global.fit.converged = converged;
+    global.stable = stable;
+    return global;
+  };
+  const ParameterVector one = terms({1.0, 2.0});
+  const ParameterVector padded = terms({1.0, 2.0, 0.0, 5.0});
+  const TermsComparison usable = compare_terms(problem, {level(one, 1, true, true),
+                                                        level(padded, 2, true, true)});
+  ASSERT_EQ(usable.rows.size(), 2u);
+  EXPECT_TRUE(usable.rows[0].determined);
+  EXPECT_FALSE(usable.rows[1].determined);
+  EXPECT_TRUE(usable.rows[0].has_aicc);
+  EXPECT_EQ(usable.recommended, 1);
+  EXPECT_EQ(compare_terms(problem, {level(one, 1, false, true)}).recommended, 0);
+  EXPECT_EQ(compare_terms(problem, {level(one, 1, true, false)}).recommended, 0);
+}
+
 }  // namespace
 }  // namespace ogden
