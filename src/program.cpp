@@ -75,7 +75,7 @@ struct Fitted {
 };
 Fitted fit(const Options& options, const FitProblem& problem) {
   Fitted fitted;
-  if (options.compare) {
+  if (options.compare && problem.point_count > 0) {
     FitProblem all_terms = problem;
     all_terms.term_count = kMaxTerms;
     fitted.levels = global_fits(all_terms);
@@ -83,7 +83,8 @@ Fitted fit(const Options& options, const FitProblem& problem) {
   if (options.global) {
     // The comparison's choice for N terms is the same search's.
     const int n = problem.term_count;
-    const GlobalResult global = options.compare && n > 0 ? fitted.levels[n - 1] : global_fit(problem);
+    const GlobalResult global = !fitted.levels.empty() && n > 0 ? fitted.levels[n - 1]
+                                                                 : global_fit(problem);
     fitted.result = global.fit;
     fitted.search_note = format_search_note(global);
     if (!global.fit.converged) fitted.next_step = format_search_at_cap(global);
@@ -115,7 +116,9 @@ Outputs compose(const Options& options, const FitProblem& problem, const Fitted&
     outputs.report += '\n';
     outputs.report += format_details(fitted.result, analysis, fitted.search_note);
   }
-  if (options.compare) {
+  if (options.compare && fitted.levels.empty()) {
+    outputs.warnings.push_back("no comparison of terms: the data set has no points");
+  } else if (options.compare) {
     outputs.report += '\n';
     outputs.report += format_comparison(compare_terms(problem, fitted.levels));
   }
