@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis.h"
+#include "error_measure.h"
 #include "ogden_fit.h"
 #include "reference_fit.h"
 #include "whole_step.h"
@@ -155,6 +156,40 @@ void BM_Iteration(benchmark::State& state) {
 }
 BENCHMARK(BM_Iteration)
     ->ArgsProduct({{3, 6}, {200, 2000, 20000, 200000, 1000000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
+// One iteration of the fit of M points on T threads: W = 0 the default
+// measure; W = 1 residual factors that are all 1, the same iterations bit for
+// bit, so the difference is the cost of weighing alone; W = 2 the relative
+// error with mode weights 1, 2, 1 (other iterations, other powers).
+void BM_MeasureIteration(benchmark::State& state) {
+  const FitProblem& data = problem_of(3, state.range(0));
+  FitProblem weighed = state.range(2) == 1 ? data : FitProblem{};
+  if (state.range(2) == 1) weighed.weight.assign(weighed.stress.size(), 1.0);
+  if (state.range(2) == 2) {
+    ErrorMeasure measure;
+    measure.kind = ErrorKind::Relative;
+    measure.weights = {1.0, 2.0, 1.0};
+    std::vector<std::string> warnings;
+    std::string refusal;
+    if (!weigh_data(data, measure, weighed, warnings, refusal)) state.SkipWithError(refusal.c_str());
+  }
+  const FitProblem& problem = state.range(2) != 0 ? weighed : data;
+  FitOptions options;
+  options.threads = static_cast<int>(state.range(1));
+  const ParameterVector start = start_vector(3);
+  FitState fit = begin_fit(problem, start, options);
+  for (auto _ : state) {
+    if (fit_iteration(problem, fit) || fit.iteration >= kMaxIterations) {
+      state.PauseTiming();
+      fit = begin_fit(problem, start, options);
+      state.ResumeTiming();
+    }
+  }
+  per_point(state, problem.point_count);
+}
+BENCHMARK(BM_MeasureIteration)
+    ->ArgsProduct({{20000, 200000, 1000000}, {1, 2}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
 // The whole fit (threads = 0: the plain evaluation), with its iteration count.

@@ -77,8 +77,14 @@ Verdict judge(const FitResult& result) {
 }
 
 std::vector<ModeQuality> mode_quality(const FitProblem& problem, const ParameterVector& p) {
+  // The residuals as measured, whatever factors the data set has.
   std::vector<double> residuals(static_cast<std::size_t>(problem.point_count));
-  evaluate_residuals(problem, p, residuals.data());
+  for (std::int64_t i = 0; i < problem.point_count; ++i) {
+    const double a = lateral_factor(mode_of(problem, i));
+    residuals[i] = problem.stress[i] -
+                   point_model(problem.stretch[i], 0.0, a, p, problem.term_count, nullptr);
+  }
+  const std::vector<double> divisors = relative_divisors(problem);
   std::vector<ModeQuality> modes;
   for (TestMode mode : kModes) {
     const ModeRange range = mode_range(problem, mode);
@@ -88,9 +94,14 @@ std::vector<ModeQuality> mode_quality(const FitProblem& problem, const Parameter
     q.points = range.size();
     q.min_strain = range.min_strain;
     q.max_strain = range.max_strain;
-    double squares = 0.0, mean = 0.0;
+    double squares = 0.0, relative = 0.0, mean = 0.0;
+    q.has_relative_rms = divisors[range.begin] > 0.0;
     for (std::int64_t i = range.begin; i < range.end; ++i) {
       squares += residuals[i] * residuals[i];
+      if (q.has_relative_rms) {
+        const double r = residuals[i] / divisors[i];
+        relative += r * r;
+      }
       // NaN residuals propagate into the figures rather than vanish in max.
       q.max_residual = std::fabs(residuals[i]) > q.max_residual || std::isnan(residuals[i])
                            ? std::fabs(residuals[i])
@@ -103,6 +114,7 @@ std::vector<ModeQuality> mode_quality(const FitProblem& problem, const Parameter
       spread += (problem.stress[i] - mean) * (problem.stress[i] - mean);
     }
     q.rms = std::sqrt(squares / static_cast<double>(q.points));
+    q.relative_rms = std::sqrt(relative / static_cast<double>(q.points));
     q.has_r_squared = spread > 0.0;
     q.r_squared = q.has_r_squared ? 1.0 - squares / spread : 0.0;
     modes.push_back(q);
@@ -111,12 +123,17 @@ std::vector<ModeQuality> mode_quality(const FitProblem& problem, const Parameter
 }
 
 FitAnalysis analyse(const FitProblem& problem, const FitResult& result, bool with_quality) {
+  return analyse(problem, problem, result, with_quality);
+}
+
+FitAnalysis analyse(const FitProblem& problem, const FitProblem& fitted_on, const FitResult& result,
+                    bool with_quality) {
   FitAnalysis analysis;
   analysis.verdict = judge(result);
   analysis.initial_shear_modulus = initial_shear_modulus(result.parameters, result.term_count);
   if (with_quality) analysis.quality = mode_quality(problem, result.parameters);
-  if (problem.point_count > 0) {
-    analysis.uncertainty = estimate_uncertainty(problem, result.parameters, result.term_count);
+  if (fitted_on.point_count > 0) {
+    analysis.uncertainty = estimate_uncertainty(fitted_on, result.parameters, result.term_count);
     analysis.determination_warnings =
         determination_warnings(problem, analysis.uncertainty, result.term_count);
   }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "error_measure.h"
 #include "global_search.h"
 #include "ogden_fit.h"
 #include "stability.h"
@@ -35,13 +36,16 @@ struct ModeQuality {
   double min_strain = 0.0;     // smallest and largest nominal strain tested
   double max_strain = 0.0;
   double rms = 0.0;            // sqrt(Σ r²/n)
+  double relative_rms = 0.0;   // sqrt(Σ (r/d)²/n), d the relative divisors (error_measure.h)
+  bool has_relative_rms = false;  // false when the mode's stresses are all 0
   double max_residual = 0.0;   // max |r|
   double r_squared = 0.0;      // 1 − Σ r² / Σ (stress − mean)², when the stresses vary
   bool has_r_squared = false;  // false when all the mode's stresses are equal
 };
 
 // Quality of each mode that has points, in the order uniaxial, planar,
-// equibiaxial.
+// equibiaxial, from the residuals as measured (without the data set's
+// factors).
 std::vector<ModeQuality> mode_quality(const FitProblem& problem, const ParameterVector& p);
 
 // Whether the stability of a fit was checked.
@@ -71,8 +75,14 @@ struct FitAnalysis {
   std::vector<std::string> determination_warnings;
 };
 
-// The analysis of `result` on `problem`; the per-mode quality (a pass over
-// all the points) only when `with_quality`.
+// The analysis of `result`, fitted on `fitted_on` to the test data `data`
+// (the same set unless the error measure weighs or leaves out points): the
+// quality and the stability on the data, the standard errors on what was
+// fitted; the per-mode quality (a pass over all the points) only when
+// `with_quality`.
+FitAnalysis analyse(const FitProblem& data, const FitProblem& fitted_on, const FitResult& result,
+                    bool with_quality);
+// The same for a fit on the test data as they are.
 FitAnalysis analyse(const FitProblem& problem, const FitResult& result, bool with_quality);
 
 // One row of the table that helps choose N: the global search's choice for

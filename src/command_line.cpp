@@ -2,6 +2,7 @@
 
 #include "message_text.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -23,6 +24,9 @@ const char* const kUsage =
     "  --plot F.svg   write an SVG chart of the data and the fitted curves to F.svg\n"
     "  --global       search a grid of exponent sets for the best fit, then refine it\n"
     "  --compare      add a table of the global fits of 1 to 6 terms, to choose N\n"
+    "  --error KIND   minimise the absolute (default) or the relative error\n"
+    "  --weights WU,WP,WE  weigh the squared residuals of the uniaxial, planar and\n"
+    "                 equibiaxial points (default 1,1,1; 0 leaves a mode out)\n"
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
@@ -119,6 +123,29 @@ bool card_options(const std::string& name, const std::string& bulk, const std::s
   return true;
 }
 
+// The three mode weights of `text` ("WU,WP,WE"), each a finite number of 0
+// or more.
+bool read_weights(const std::string& text, std::array<double, 3>& weights, std::string& error) {
+  std::size_t begin = 0;
+  for (int m = 0; m < 3; ++m) {
+    const std::size_t comma = text.find(',', begin);
+    const bool last = m == 2;
+    if (last != (comma == std::string::npos)) {
+      error = "option '--weights' needs three weights WU,WP,WE (uniaxial, planar, "
+              "equibiaxial), found " + quote(text);
+      return false;
+    }
+    const std::string field = text.substr(begin, last ? std::string::npos : comma - begin);
+    if (!read_number(field, weights[m]) || !(weights[m] >= 0.0)) {
+      error = "option '--weights' needs weights of 0 or more, found " + quote(field) + " in " +
+              quote(text);
+      return false;
+    }
+    begin = comma + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool parse_options(const std::vector<std::string>& args, Options& options, std::string& error) {
@@ -126,6 +153,7 @@ bool parse_options(const std::vector<std::string>& args, Options& options, std::
   bool have_input = false;
   std::string card_name, card_option;  // the card form, and the option that named it
   std::string bulk, poisson, density;  // the texts of the card's numbers
+  std::string error_kind, weights;     // the texts of the error measure
   for (std::size_t k = 0; k < args.size(); ++k) {
     const std::string& arg = args[k];
     if (files_only || arg == "-" || arg.empty() || arg[0] != '-') {
@@ -151,6 +179,19 @@ bool parse_options(const std::vector<std::string>& args, Options& options, std::
       }
       card_option = name;
       if (!take_value(args, k, "a card form (abaqus, ansys or lsdyna)", card_name, error)) {
+        return false;
+      }
+    } else if (name == "--error") {
+      if (!take_value(args, k, "an error measure (absolute or relative)", error_kind, error)) {
+        return false;
+      }
+      if (!error_kind_of(error_kind, options.measure.kind)) {
+        error = "option '--error' takes absolute or relative, found " + quote(error_kind);
+        return false;
+      }
+    } else if (name == "--weights") {
+      if (!take_value(args, k, "three weights WU,WP,WE", weights, error) ||
+          !read_weights(weights, options.measure.weights, error)) {
         return false;
       }
     } else if (name == "--bulk" || name == "--poisson" || name == "--density") {

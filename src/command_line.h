@@ -14,6 +14,8 @@
 //   --plot F.svg   an SVG chart of the data and the fitted curves (also --plot=F.svg)
 //   --global       search all exponent sets for the best fit first
 //   --compare      a table of the global fits of 1 to 6 terms, to choose N
+//   --error KIND   minimise the absolute (default) or the relative error
+//   --weights WU,WP,WE   a weight per mode for the squared residuals
 //   -h, --help     usage; --version: the version
 #ifndef OGDEN_FIT_COMMAND_LINE_H
 #define OGDEN_FIT_COMMAND_LINE_H
@@ -22,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "error_measure.h"
 #include "material_card.h"
 
 namespace ogden {
@@ -33,6 +36,7 @@ struct Options {
   bool details = false;
   bool global = false;
   bool compare = false;
+  ErrorMeasure measure;    // what the fit minimises
   std::optional<CardOptions> card;  // the material card asked for, if any
   std::string plot_path;   // empty: no plot
   std::string input_path;  // empty or "-": standard input

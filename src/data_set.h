@@ -4,7 +4,7 @@
 //
 // Promises: the points come grouped, the uniaxial ones first, then the planar
 // ones, then the equibiaxial ones; `point_count` is the three counts together
-// and the size of both arrays.
+// and the size of both arrays (and of the residual factors, when given).
 #ifndef OGDEN_FIT_DATA_SET_H
 #define OGDEN_FIT_DATA_SET_H
 
@@ -31,6 +31,9 @@ struct FitProblem {
   std::int32_t point_count = 0;        // M, the three counts together
   std::vector<double> stretch;         // λ = 1 + nominal strain, one per point
   std::vector<double> stress;          // nominal stress, one per point
+  // The factor of each point's residual in the sum the fit minimises, one
+  // per point; empty: every factor is 1 and no residual is multiplied.
+  std::vector<double> weight;
 };
 
 // A data set of `terms` terms and the given points per mode: the counts and

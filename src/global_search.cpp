@@ -103,6 +103,7 @@ FitProblem subsample(const FitProblem& problem, std::int64_t per_mode) {
       const std::int64_t i = range.begin + k * count / points;
       screen.stretch.push_back(problem.stretch[i]);
       screen.stress.push_back(problem.stress[i]);
+      if (!problem.weight.empty()) screen.weight.push_back(problem.weight[i]);
     }
   }
   return screen;
@@ -193,11 +194,13 @@ void grid_set(std::uint64_t rank, int n, double* alphas) {
 double optimal_coefficients(const FitProblem& problem, const double* alphas, int n, double* b) {
   const std::size_t m = static_cast<std::size_t>(problem.point_count);
   std::vector<double> columns(m * static_cast<std::size_t>(n));
+  std::vector<double> y(m);
   for (std::size_t i = 0; i < m; ++i) {
     const double a = lateral_factor(mode_of(problem, static_cast<std::int64_t>(i)));
-    for (int j = 0; j < n; ++j) columns[j * m + i] = basis(problem.stretch[i], a, alphas[j]);
+    const double w = residual_weight(problem, static_cast<std::int64_t>(i));
+    for (int j = 0; j < n; ++j) columns[j * m + i] = basis(problem.stretch[i], a, alphas[j]) * w;
+    y[i] = problem.stress[i] * w;
   }
-  std::vector<double> y(problem.stress.begin(), problem.stress.end());
   return solve_least_squares(columns, y, m, n, b);
 }
 
@@ -210,8 +213,9 @@ std::vector<double> basis_table(const FitProblem& screen) {
   std::vector<double> table(static_cast<std::size_t>(kGridSize) * ms);
   for (std::size_t i = 0; i < ms; ++i) {
     const double a = lateral_factor(mode_of(screen, static_cast<std::int64_t>(i)));
+    const double w = residual_weight(screen, static_cast<std::int64_t>(i));
     for (int g = 0; g < kGridSize; ++g) {
-      table[g * ms + i] = basis(screen.stretch[i], a, kGridExponents[g]);
+      table[g * ms + i] = basis(screen.stretch[i], a, kGridExponents[g]) * w;
     }
   }
   return table;
@@ -235,7 +239,9 @@ std::vector<Screened> screen_grid(const FitProblem& screen, int n, std::uint64_t
       int indices[kMaxTerms];
       unrank(rank, n, indices);
       for (int j = 0; j < n; ++j) std::copy_n(&table[indices[j] * ms], ms, &columns[j * ms]);
-      std::copy(screen.stress.begin(), screen.stress.end(), y.begin());
+      for (std::size_t i = 0; i < ms; ++i) {
+        y[i] = screen.stress[i] * residual_weight(screen, static_cast<std::int64_t>(i));
+      }
       double b[kMaxTerms];
       const double sum = solve_least_squares(columns, y, ms, n, b);
       if (!std::isfinite(sum)) continue;
@@ -528,8 +534,9 @@ GlobalResult level_fit(const FitProblem& problem, const GlobalResult* lower,
 
 }  // namespace
 
-std::vector<GlobalResult> global_fits(const FitProblem& problem, const FitOptions& options) {
-  const TestedStrains tested = tested_strains(problem);
+std::vector<GlobalResult> global_fits(const FitProblem& problem, const FitOptions& options,
+                                      const FitProblem* tested_on) {
+  const TestedStrains tested = tested_strains(tested_on != nullptr ? *tested_on : problem);
   FitProblem level = problem;
   std::vector<GlobalResult> levels;
   for (int n = std::min(1, problem.term_count); n <= problem.term_count; ++n) {
@@ -539,8 +546,9 @@ std::vector<GlobalResult> global_fits(const FitProblem& problem, const FitOption
   return levels;
 }
 
-GlobalResult global_fit(const FitProblem& problem, const FitOptions& options) {
-  return global_fits(problem, options).back();
+GlobalResult global_fit(const FitProblem& problem, const FitOptions& options,
+                        const FitProblem* tested_on) {
+  return global_fits(problem, options, tested_on).back();
 }
 
 }  // namespace ogden

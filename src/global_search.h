@@ -60,7 +60,8 @@ inline constexpr double kSameExponent = 1e-3;       // exponents this close, rel
                                                     // larger, make two terms one
 
 // The coefficients b (n of them, into `b`) that minimise S on `problem` for the
-// exponents `alphas`, in the model's residual form. Returns that S, or
+// exponents `alphas`, in the model's residual form (each row times its
+// point's factor, when the data set has factors). Returns that S, or
 // not-a-number when the basis is degenerate (rank below n, or not finite).
 double optimal_coefficients(const FitProblem& problem, const double* alphas, int n, double* b);
 
@@ -101,12 +102,16 @@ struct GlobalResult {
 };
 
 // The global search on `problem` (term_count terms), its fits spread as
-// `options` say.
-GlobalResult global_fit(const FitProblem& problem, const FitOptions& options = {});
+// `options` say; stability is judged over the tested range of `tested_on`
+// (the data set as given, when the fit leaves points out), or of `problem`
+// when it is null.
+GlobalResult global_fit(const FitProblem& problem, const FitOptions& options = {},
+                        const FitProblem* tested_on = nullptr);
 
 // The global searches for 1 to term_count terms, each from the one before:
 // element k − 1 is the choice for k terms, the last the same as global_fit's.
-std::vector<GlobalResult> global_fits(const FitProblem& problem, const FitOptions& options = {});
+std::vector<GlobalResult> global_fits(const FitProblem& problem, const FitOptions& options = {},
+                                      const FitProblem* tested_on = nullptr);
 
 }  // namespace ogden
 

@@ -75,6 +75,11 @@ struct FitWork {
         double* row = rows + k * stride;
         row[np] = problem.stress[i] - point_model(problem.stretch[i], log_stretch[i], a, p, n, row);
       }
+      if (!problem.weight.empty()) {
+        for (std::size_t k = 0; k < size; ++k) {
+          weigh_row(rows + k * stride, np, problem.weight[first + k]);
+        }
+      }
     };
     auto add_block = [&](std::size_t slot, std::size_t b) {
       const double* rows = blocks[slot].data();

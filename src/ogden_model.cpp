@@ -70,8 +70,8 @@ double evaluate_residuals(const FitProblem& problem, const ParameterVector& para
   double sum = 0.0;
   for (std::int64_t i = 0; i < problem.point_count; ++i) {
     const double a = lateral_factor(mode_of(problem, i));
-    const double r = problem.stress[i] -
-                     point_model(problem.stretch[i], 0.0, a, parameters, n, nullptr);
+    double r = problem.stress[i] - point_model(problem.stretch[i], 0.0, a, parameters, n, nullptr);
+    if (!problem.weight.empty()) r = r * problem.weight[static_cast<std::size_t>(i)];
     residuals[i] = r;
     sum = r * r + sum;
   }

@@ -100,12 +100,24 @@ inline double point_model(double lambda, double log_lambda, double a, const Para
   return total;
 }
 
+// The factor of point i's residual in the sum: 1 when the data set has none.
+inline double residual_weight(const FitProblem& problem, std::int64_t i) {
+  return problem.weight.empty() ? 1.0 : problem.weight[static_cast<std::size_t>(i)];
+}
+
+// Multiplies the np entries of a Jacobian row and its residual (row[np]) by
+// the point's factor w.
+inline void weigh_row(double* row, int np, double w) {
+  for (int k = 0; k <= np; ++k) row[k] = row[k] * w;
+}
+
 // Nominal stress f the n-term set p predicts in `mode` at nominal strain
 // `strain` (stretch 1 + strain), in the order of operations of the fit.
 double model_stress(const ParameterVector& p, int n, TestMode mode, double strain);
 
 // Writes r_i = stress_i − f_i for i = 0 … M − 1 into `residuals` (at least M
-// entries) and returns S = Σ r_i², summed as S = r_i·r_i + S in index order.
+// entries), each multiplied by its factor when the data set has factors, and
+// returns S = Σ r_i², summed as S = r_i·r_i + S in index order.
 double evaluate_residuals(const FitProblem& problem, const ParameterVector& parameters,
                           double* residuals);
 

@@ -186,7 +186,7 @@ PlotFrame plot_frame(const FitProblem& problem, const FitResult& result) {
 namespace {
 
 // The document's head: the frame, the title and the plot area's clip path.
-std::string svg_head(const PlotFrame& f, const FitResult& result) {
+std::string svg_head(const PlotFrame& f, const FitResult& result, const std::string& measure) {
   const std::string w = std::to_string(kPlotWidth), h = std::to_string(kPlotHeight);
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
@@ -195,7 +195,7 @@ std::string svg_head(const PlotFrame& f, const FitResult& result) {
          "<text x=\"" + pixel((f.left + f.right) / 2) + "\" y=\"" + number(kTitleBaseline) +
          "\" text-anchor=\"middle\" font-size=\"" + std::to_string(kTitleFontSize) +
          "\">Ogden fit, N = " + std::to_string(result.term_count) + ", S = " +
-         format_g(result.sum) + "</text>\n"
+         format_g(result.sum) + (measure.empty() ? "" : " (" + measure + ")") + "</text>\n"
          "<defs><clipPath id=\"area\"><rect x=\"" + pixel(f.left) + "\" y=\"" + pixel(f.top) +
          "\" width=\"" + pixel(f.right - f.left) + "\" height=\"" + pixel(f.bottom - f.top) +
          "\"/></clipPath></defs>\n";
@@ -299,9 +299,10 @@ std::string svg_legend(const PlotFrame& f, const FitProblem& problem) {
 
 }  // namespace
 
-std::string plot_svg(const FitProblem& problem, const FitResult& result) {
+std::string plot_svg(const FitProblem& problem, const FitResult& result,
+                     const std::string& measure) {
   const PlotFrame f = plot_frame(problem, result);
-  std::string svg = svg_head(f, result) + svg_axes(f);
+  std::string svg = svg_head(f, result, measure) + svg_axes(f);
   svg += "<g clip-path=\"url(#area)\" fill=\"none\" stroke-width=\"2\">\n";
   if (result.term_count > 0 && result.constants_finite()) {
     for (TestMode mode : kModes) svg += svg_curve(f, problem, result, mode);

@@ -30,8 +30,10 @@ PlotFrame plot_frame(const FitProblem& problem, const FitResult& result);
 // The stroke and fill colour of a mode ("#rrggbb").
 const char* mode_colour(TestMode mode);
 
-// The whole SVG document.
-std::string plot_svg(const FitProblem& problem, const FitResult& result);
+// The whole SVG document; `measure` (empty for the default) names in the
+// title the error measure the fit minimised.
+std::string plot_svg(const FitProblem& problem, const FitResult& result,
+                     const std::string& measure = "");
 
 }  // namespace ogden
 

@@ -73,18 +73,20 @@ struct Fitted {
   std::string next_step;
   std::vector<GlobalResult> levels;  // the global choices for 1 to 6 terms, for --compare
 };
-Fitted fit(const Options& options, const FitProblem& problem) {
+// `problem` is what the fit minimises its measure on, `data` the test data
+// as read, whose tested range the global search judges stability over.
+Fitted fit(const Options& options, const FitProblem& data, const FitProblem& problem) {
   Fitted fitted;
   if (options.compare && problem.point_count > 0) {
     FitProblem all_terms = problem;
     all_terms.term_count = kMaxTerms;
-    fitted.levels = global_fits(all_terms);
+    fitted.levels = global_fits(all_terms, {}, &data);
   }
   if (options.global) {
     // The comparison's choice for N terms is the same search's.
     const int n = problem.term_count;
     const GlobalResult global = !fitted.levels.empty() && n > 0 ? fitted.levels[n - 1]
-                                                                 : global_fit(problem);
+                                                                 : global_fit(problem, {}, &data);
     fitted.result = global.fit;
     fitted.search_note = format_search_note(global);
     if (!global.fit.converged) fitted.next_step = format_search_at_cap(global);
@@ -103,10 +105,15 @@ struct Outputs {
   std::string plot;                   // the chart, when asked for
   std::vector<std::string> warnings;  // one line each, without the program's name
 };
-Outputs compose(const Options& options, const FitProblem& problem, const Fitted& fitted,
+// `problem` is the test data as read, `fitted_on` what the fit minimised its
+// measure on, with `measure_warnings` from weighing it.
+Outputs compose(const Options& options, const FitProblem& problem, const FitProblem& fitted_on,
+                const std::vector<std::string>& measure_warnings, const Fitted& fitted,
                 const FitAnalysis& analysis) {
   Outputs outputs;
   outputs.warnings = data_warnings(problem);
+  outputs.warnings.insert(outputs.warnings.end(), measure_warnings.begin(),
+                          measure_warnings.end());
   outputs.warnings.insert(outputs.warnings.end(), analysis.stability_warnings.begin(),
                           analysis.stability_warnings.end());
   outputs.warnings.insert(outputs.warnings.end(), analysis.determination_warnings.begin(),
@@ -114,13 +121,13 @@ Outputs compose(const Options& options, const FitProblem& problem, const Fitted&
   outputs.report = format_report(fitted.result);
   if (options.details) {
     outputs.report += '\n';
-    outputs.report += format_details(fitted.result, analysis, fitted.search_note);
+    outputs.report += format_details(fitted.result, analysis, options.measure, fitted.search_note);
   }
   if (options.compare && fitted.levels.empty()) {
     outputs.warnings.push_back("no comparison of terms: the data set has no points");
   } else if (options.compare) {
     outputs.report += '\n';
-    outputs.report += format_comparison(compare_terms(problem, fitted.levels));
+    outputs.report += format_comparison(compare_terms(fitted_on, fitted.levels));
   }
   if (options.card) {
     const CardPlan plan = plan_card(fitted.result, problem.point_count, *options.card);
@@ -131,7 +138,10 @@ Outputs compose(const Options& options, const FitProblem& problem, const Fitted&
       outputs.warnings.push_back("no material card: " + plan.obstacle);
     }
   }
-  if (!options.plot_path.empty()) outputs.plot = plot_svg(problem, fitted.result);
+  if (!options.plot_path.empty()) {
+    outputs.plot = plot_svg(problem, fitted.result,
+                            options.measure.is_default() ? "" : measure_name(options.measure));
+  }
   if (!analysis.verdict.usable) {
     outputs.warnings.push_back(analysis.verdict.reason + fitted.next_step);
   }
@@ -166,9 +176,18 @@ int run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
   FitProblem problem;
   std::vector<std::string> warnings;
   if (!read_input(options, in, problem, warnings, err)) return kExitRefused;
-  const Fitted fitted = fit(options, problem);
-  const FitAnalysis analysis = analyse(problem, fitted.result, options.details);
-  Outputs outputs = compose(options, problem, fitted, analysis);
+  // What the fit minimises its measure on: the data as read, or weighed.
+  FitProblem weighed;
+  std::vector<std::string> measure_warnings;
+  if (!options.measure.is_default() &&
+      !weigh_data(problem, options.measure, weighed, measure_warnings, error)) {
+    err << kName << error << '\n';
+    return kExitRefused;
+  }
+  const FitProblem& fitted_on = options.measure.is_default() ? problem : weighed;
+  const Fitted fitted = fit(options, problem, fitted_on);
+  const FitAnalysis analysis = analyse(problem, fitted_on, fitted.result, options.details);
+  Outputs outputs = compose(options, problem, fitted_on, measure_warnings, fitted, analysis);
   warnings.insert(warnings.end(), outputs.warnings.begin(), outputs.warnings.end());
 
   // The chart in full beside its place, then the report, then the chart put

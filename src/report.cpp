@@ -12,7 +12,7 @@ namespace ogden {
 namespace {
 
 constexpr std::size_t kModeColumn = 13;  // width of the mode column of the details' tables
-constexpr std::size_t kQualityColumns[] = {kModeColumn, 8, 22, 14, 16};  // the quality table
+constexpr std::size_t kQualityColumns[] = {kModeColumn, 8, 22, 14, 14, 16};  // the quality table
 
 // `text` padded with blanks to `width` columns, or followed by one blank
 // when it fills them.
@@ -24,11 +24,14 @@ std::string quality_table(const std::vector<ModeQuality>& modes) {
   const auto& w = kQualityColumns;
   std::string out = "\n";
   out += column("Mode", w[0]) + column("Points", w[1]) + column("Strain range", w[2]) +
-         column("RMS residual", w[3]) + column("Max |residual|", w[4]) + "R^2\n";
+         column("RMS residual", w[3]) + column("Relative RMS", w[4]) +
+         column("Max |residual|", w[5]) + "R^2\n";
   for (const ModeQuality& q : modes) {
     out += column(mode_name(q.mode), w[0]) + column(std::to_string(q.points), w[1]) +
            column(format_g(q.min_strain) + " to " + format_g(q.max_strain), w[2]) +
-           column(format_g(q.rms), w[3]) + column(format_g(q.max_residual), w[4]) +
+           column(format_g(q.rms), w[3]) +
+           column(q.has_relative_rms ? format_g(q.relative_rms) : "-", w[4]) +
+           column(format_g(q.max_residual), w[5]) +
            (q.has_r_squared ? format_g(q.r_squared) : "-") + "\n";
   }
   return out;
@@ -246,9 +249,24 @@ std::string format_comparison(const TermsComparison& table) {
   return out;
 }
 
+std::string format_measure(const ErrorMeasure& measure) {
+  std::string out = measure.kind == ErrorKind::Relative
+                        ? "Minimised: the relative error, sum of ((stress - model)/stress)^2"
+                        : "Minimised: the absolute error, sum of (stress - model)^2";
+  if (measure.weights != ErrorMeasure{}.weights) {
+    out += ", each mode's squares times its weight:";
+    for (TestMode mode : kModes) {
+      out += std::string(mode == TestMode::Uniaxial ? " " : ", ") + mode_name(mode) + " " +
+             format_g(measure.weights[static_cast<int>(mode)]);
+    }
+  }
+  return out;
+}
+
 std::string format_details(const FitResult& result, const FitAnalysis& analysis,
-                           const std::string& note) {
+                           const ErrorMeasure& measure, const std::string& note) {
   std::string out = note.empty() ? "" : note + "\n";
+  out += format_measure(measure) + "\n";
   out += "Initial shear modulus mu0 = " + format_g(analysis.initial_shear_modulus) + "\n";
   if (analysis.uncertainty.estimate != Estimate::NoTerms) {
     out += constants_table(result, analysis.uncertainty);

@@ -20,13 +20,17 @@ namespace ogden {
 // The whole report block of a fit.
 std::string format_report(const FitResult& result);
 
-// The --details section: `note` (lines, or empty) first, then the initial
-// shear modulus, the constants with their standard errors and the largest
+// The --details section: `note` (lines, or empty) first, then the error
+// measure minimised, the initial shear modulus, the constants with their standard errors and the largest
 // correlation, a table of points, strain range, RMS and largest residual and
 // R² per mode that has points, and the Drucker stability limits of each mode
 // and side, or why they were not checked.
 std::string format_details(const FitResult& result, const FitAnalysis& analysis,
-                           const std::string& note = "");
+                           const ErrorMeasure& measure = {}, const std::string& note = "");
+
+// The line that names the error measure: "Minimised: the relative error, ...",
+// with the mode weights when they are not all 1.
+std::string format_measure(const ErrorMeasure& measure);
 
 // The lines on how a global search went, for the head of --details: what
 // it screened and refined, where the chosen run began, and a lower S that the

@@ -59,12 +59,14 @@ Uncertainty estimate_uncertainty(const FitProblem& problem, const ParameterVecto
   if (n == 0 || !constants_finite(p, n)) return u;
   const int np = 2 * n;
   Matrix normal{};
-  double row[kMaxParameters];
+  double row[kMaxParameters + 1];
   for (std::int64_t i = 0; i < problem.point_count; ++i) {
     const double lambda = problem.stretch[i];
     const double f =
         point_model(lambda, std::log(lambda), lateral_factor(mode_of(problem, i)), p, n, row);
-    const double r = problem.stress[i] - f;
+    row[np] = problem.stress[i] - f;
+    if (!problem.weight.empty()) weigh_row(row, np, problem.weight[static_cast<std::size_t>(i)]);
+    const double r = row[np];
     u.sum = r * r + u.sum;
     for (int k = 0; k < np; ++k) {
       for (int l = k; l < np; ++l) normal[k][l] += row[k] * row[l];

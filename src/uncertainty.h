@@ -2,7 +2,8 @@
 // errors and correlations from the linearised model at the constants.
 //
 // With J the Jacobian of the residuals at the constants p (2N columns: b_j
-// and α_j of each term), S the sum of squares of p itself and M the points,
+// and α_j of each term; rows and residuals times the points' factors, when
+// the data set has them), S the sum of squares of p itself and M the points,
 // the covariance of the constants is s²·(JᵀJ)⁻¹ with s² = S/(M − 2N). JᵀJ is
 // scaled to a unit diagonal before it is inverted (by its eigenvalues), so
 // that a tiny b_j beside a large α_j does not make it look singular; it is

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,46 @@ TEST(ParseOptions, CardOptionsAndTheirRefusals) {
   EXPECT_EQ(options.card->form, CardForm::Ansys);
   EXPECT_EQ(options.card->poisson, -0.3);
   EXPECT_FALSE(options.card->bulk_modulus.has_value());
+}
+
+TEST(ParseOptions, ErrorMeasureAndItsRefusals) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;  // empty: accepted
+    ErrorKind kind = ErrorKind::Absolute;
+    std::array<double, 3> weights = {1, 1, 1};
+  };
+  const Case cases[] = {
+      {{"--error", "relative"}, "", ErrorKind::Relative, {1, 1, 1}},
+      {{"--error=absolute", "--weights=2,0,0.5"}, "", ErrorKind::Absolute, {2, 0, 0.5}},
+      {{"--weights", "1e1,1,1"}, "", ErrorKind::Absolute, {10, 1, 1}},
+      {{"--error", "squared"}, "option '--error' takes absolute or relative, found 'squared'"},
+      {{"--error"}, "option '--error' needs an error measure (absolute or relative)"},
+      {{"--error", "relative", "--error", "absolute"}, "option '--error' given twice"},
+      {{"--weights", "1,2"},
+       "option '--weights' needs three weights WU,WP,WE (uniaxial, planar, equibiaxial), found '1,2'"},
+      {{"--weights", "1,2,3,4"},
+       "option '--weights' needs three weights WU,WP,WE (uniaxial, planar, equibiaxial), found "
+       "'1,2,3,4'"},
+      {{"--weights", "1,-1,1"}, "option '--weights' needs weights of 0 or more, found '-1' in '1,-1,1'"},
+      {{"--weights", "1,inf,1"},
+       "option '--weights' needs weights of 0 or more, found 'inf' in '1,inf,1'"},
+      {{"--weights", "1,nan,1"},
+       "option '--weights' needs weights of 0 or more, found 'nan' in '1,nan,1'"},
+      {{"--weights", "1,,1"}, "option '--weights' needs weights of 0 or more, found '' in '1,,1'"},
+      {{"--weights", "1,x,1"}, "option '--weights' needs weights of 0 or more, found 'x' in '1,x,1'"},
+      {{"--weights"}, "option '--weights' needs three weights WU,WP,WE"},
+  };
+  for (const Case& c : cases) {
+    Options options;
+    std::string error;
+    const bool accepted = parse_options(c.args, options, error);
+    EXPECT_EQ(error, c.error) << c.args[0];
+    EXPECT_EQ(accepted, std::string(c.error).empty());
+    if (!accepted) continue;
+    EXPECT_EQ(options.measure.kind, c.kind);
+    EXPECT_EQ(options.measure.weights, c.weights);
+  }
 }
 
 }  // namespace

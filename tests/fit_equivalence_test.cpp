@@ -75,6 +75,15 @@ std::vector<DataSet> data_sets() {
   sets.push_back(wild);
   DataSet many = random_data_set(random, "many points", 3, 3, 6000, 0.01, 1.0);
   sets.push_back(many);
+  // Residual factors as a relative, mode-weighted measure gives them.
+  for (DataSet weighed : {random_data_set(random, "weighted", 3, 3, 40, 0.02, 1.0), many}) {
+    weighed.name += ", weighted";
+    for (int i = 0; i < weighed.problem.point_count; ++i) {
+      const double mode_weight = 1.0 + static_cast<int>(mode_of(weighed.problem, i));
+      weighed.problem.weight.push_back(std::sqrt(mode_weight) / std::fabs(weighed.problem.stress[i]));
+    }
+    sets.push_back(weighed);
+  }
   return sets;
 }
 

@@ -21,7 +21,8 @@ double evaluate_residuals(const FitProblem& problem, const ParameterVector& para
       const double w = std::pow(lambda, a * parameters[2 * j + 1] - 1.0);
       total = (u - w) * parameters[2 * j] + total;
     }
-    const double r = problem.stress[i] - total;
+    double r = problem.stress[i] - total;
+    if (!problem.weight.empty()) r = r * problem.weight[static_cast<std::size_t>(i)];
     residuals[i] = r;
     sum = r * r + sum;
   }
@@ -44,6 +45,9 @@ double damped_step(const FitProblem& problem, const ParameterVector& p, const do
       const double w = std::pow(lambda, a * p[2 * j + 1] - 1.0);
       jacobian[i * kRow + 2 * j] = -(u - w);
       jacobian[i * kRow + 2 * j + 1] = (-p[2 * j]) * (u - w * a) * std::log(lambda);
+    }
+    if (!problem.weight.empty()) {
+      for (int k = 0; k < np; ++k) jacobian[i * kRow + k] = jacobian[i * kRow + k] * problem.weight[i];
     }
   }
   for (std::size_t i = 0; i < m; ++i) {

@@ -1,0 +1,119 @@
+#include "error_measure.h"
+
+#include <cmath>
+
+#include "number_format.h"
+#include "ogden_model.h"
+
+namespace ogden {
+
+bool ErrorMeasure::is_default() const {
+  return kind == ErrorKind::Absolute && weights[0] == 1.0 && weights[1] == 1.0 &&
+         weights[2] == 1.0;
+}
+
+bool error_kind_of(const std::string& name, ErrorKind& kind) {
+  if (name == "absolute") {
+    kind = ErrorKind::Absolute;
+  } else if (name == "relative") {
+    kind = ErrorKind::Relative;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+const char* error_kind_name(ErrorKind kind) {
+  return kind == ErrorKind::Relative ? "relative" : "absolute";
+}
+
+std::string measure_name(const ErrorMeasure& measure) {
+  std::string name = std::string(error_kind_name(measure.kind)) + " error";
+  if (measure.weights != ErrorMeasure{}.weights) {
+    name += ", weights " + format_g(measure.weights[0]) + ", " + format_g(measure.weights[1]) +
+            ", " + format_g(measure.weights[2]);
+  }
+  return name;
+}
+
+std::vector<double> relative_divisors(const FitProblem& data) {
+  std::vector<double> divisors(data.stress.size(), 0.0);
+  for (TestMode mode : kModes) {
+    const ModeRange range = mode_range(data, mode);
+    double smallest = 0.0;  // the smallest non-zero |σ| of the mode; 0: none
+    for (std::int64_t i = range.begin; i < range.end; ++i) {
+      const double size = std::fabs(data.stress[i]);
+      if (size > 0.0 && (smallest == 0.0 || size < smallest)) smallest = size;
+    }
+    for (std::int64_t i = range.begin; i < range.end; ++i) {
+      const double size = std::fabs(data.stress[i]);
+      divisors[i] = size > 0.0 ? size : smallest;
+    }
+  }
+  return divisors;
+}
+
+bool weigh_data(const FitProblem& data, const ErrorMeasure& measure, FitProblem& fitted,
+                std::vector<std::string>& warnings, std::string& refusal) {
+  if (measure.is_default()) {
+    fitted = data;
+    return true;
+  }
+  const bool relative = measure.kind == ErrorKind::Relative;
+  const std::vector<double> divisors = relative ? relative_divisors(data) : std::vector<double>{};
+  std::int32_t kept[3] = {0, 0, 0};
+  std::string unweighted;  // the modes with points that a weight of 0 leaves out
+  for (TestMode mode : kModes) {
+    const int m = static_cast<int>(mode);
+    const ModeRange range = mode_range(data, mode);
+    if (range.empty()) continue;
+    if (!(measure.weights[m] > 0.0)) {
+      unweighted += std::string(unweighted.empty() ? "" : ", ") + mode_name(mode);
+      continue;
+    }
+    kept[m] = static_cast<std::int32_t>(range.size());
+    if (!relative) continue;
+    std::int64_t zeros = 0, first = -1;
+    for (std::int64_t i = range.begin; i < range.end; ++i) {
+      if (data.stress[i] != 0.0) continue;
+      zeros += 1;
+      if (first < 0) first = i;
+    }
+    if (zeros == range.size()) {
+      refusal = std::string("--error relative: ") + mode_name(mode) + ": the stresses of all " +
+                std::to_string(zeros) + " points are 0, so no residual of the mode can be " +
+                "divided by its stress; give the mode a weight of 0 (--weights) or use " +
+                "--error absolute";
+      return false;
+    }
+    if (zeros > 0) {
+      const std::string point = "point " + std::to_string(first + 1);
+      warnings.push_back(
+          std::string("--error relative: ") + mode_name(mode) + ": " +
+          (zeros == 1 ? point + " has a stress of 0: its residual is"
+                      : std::to_string(zeros) + " points from " + point +
+                            " have a stress of 0: their residuals are") +
+          " divided by " + format_g(divisors[first]) + ", the smallest non-zero |stress| of the mode");
+    }
+  }
+  if (data.point_count > 0 && kept[0] + kept[1] + kept[2] == 0) {
+    refusal = "option '--weights' gives every mode with points a weight of 0 (" + unweighted +
+              "): no point is left to fit";
+    return false;
+  }
+  fitted = make_problem(data.term_count, kept[0], kept[1], kept[2]);
+  for (TestMode mode : kModes) {
+    const int m = static_cast<int>(mode);
+    if (kept[m] == 0) continue;
+    const ModeRange range = mode_range(data, mode);
+    const double root = std::sqrt(measure.weights[m]);
+    for (std::int64_t i = range.begin; i < range.end; ++i) {
+      fitted.stretch.push_back(data.stretch[i]);
+      fitted.stress.push_back(data.stress[i]);
+      fitted.weight.push_back(relative ? root / divisors[i] : root);
+    }
+  }
+  return true;
+}
+
+}  // namespace ogden

@@ -1,0 +1,53 @@
+// The sum a fit minimises: the absolute residuals σ_i − f_i (the default) or
+// the relative ones (σ_i − f_i)/σ_i, each mode's squares times its weight.
+// From the data as read it makes the data set the fit works on: the points
+// of modes of weight 0 left out, and every other point's residual factor
+// sqrt(W_mode) (absolute) or sqrt(W_mode)/d_i (relative).
+//
+// The divisor d_i of a relative residual is |σ_i|; a point whose stress is 0
+// takes the smallest non-zero |σ| of its mode, and a mode whose stresses are
+// all 0 cannot take part in a relative fit.
+#ifndef OGDEN_FIT_ERROR_MEASURE_H
+#define OGDEN_FIT_ERROR_MEASURE_H
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "data_set.h"
+
+namespace ogden {
+
+enum class ErrorKind { Absolute, Relative };
+
+struct ErrorMeasure {
+  ErrorKind kind = ErrorKind::Absolute;
+  std::array<double, 3> weights = {1.0, 1.0, 1.0};  // per mode, in the order of kModes
+  // Absolute with every weight 1: the data set is fitted as it is.
+  bool is_default() const;
+};
+
+// "absolute" or "relative"; false for any other name.
+bool error_kind_of(const std::string& name, ErrorKind& kind);
+const char* error_kind_name(ErrorKind kind);
+
+// A short name of the measure: "relative error", with ", weights 1, 2, 1"
+// when the mode weights are not all 1.
+std::string measure_name(const ErrorMeasure& measure);
+
+// The divisor of each point's relative residual (see above); 0 for the
+// points of a mode whose stresses are all 0.
+std::vector<double> relative_divisors(const FitProblem& data);
+
+// The data set the fit minimises `measure` on, into `fitted`, with a warning
+// line (without the program's name) for each mode whose points of stress 0
+// take a divisor of their mode. Refuses, with `refusal` set to one line
+// (without the program's name), a relative measure on a mode of weight
+// above 0 whose stresses are all 0, and weights that leave out every mode
+// with points. A default measure leaves `fitted` a copy of `data`.
+bool weigh_data(const FitProblem& data, const ErrorMeasure& measure, FitProblem& fitted,
+                std::vector<std::string>& warnings, std::string& refusal);
+
+}  // namespace ogden
+
+#endif  // OGDEN_FIT_ERROR_MEASURE_H

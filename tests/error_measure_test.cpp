@@ -1,0 +1,156 @@
+#include "error_measure.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ogden_fit.h"
+
+namespace ogden {
+namespace {
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A natural rubber of three terms whose large-strain upturn one or two terms
+// cannot follow, at `per_mode` points of each mode in `modes` (1% noise).
+FitProblem rubber(int n, std::vector<TestMode> modes, int per_mode) {
+  ParameterVector p{};
+  set_term(p, 0, {2 * 0.63 / 1.3, 1.3});
+  set_term(p, 1, {2 * 0.0012 / 5.0, 5.0});
+  set_term(p, 2, {2 * 0.01 / -2.0, -2.0});
+  std::int32_t counts[3] = {0, 0, 0};
+  for (TestMode mode : modes) counts[static_cast<int>(mode)] = per_mode;
+  FitProblem problem = make_problem(n, counts[0], counts[1], counts[2]);
+  const double tops[] = {6.0, 3.0, 3.0};
+  std::mt19937_64 random(3);
+  std::normal_distribution<double> noise(0.0, 0.01);
+  for (TestMode mode : kModes) {
+    const int m = static_cast<int>(mode);
+    for (int k = 1; k <= counts[m]; ++k) {
+      const double strain = tops[m] * k * k / (counts[m] * counts[m]);  // dense at small strains
+      problem.stretch.push_back(1.0 + strain);
+      problem.stress.push_back(model_stress(p, 3, mode, strain) * (1.0 + noise(random)));
+    }
+  }
+  return problem;
+}
+
+FitResult fit_with(const FitProblem& data, const ErrorMeasure& measure) {
+  FitProblem fitted;
+  std::vector<std::string> warnings;
+  std::string refusal;
+  EXPECT_TRUE(weigh_data(data, measure, fitted, warnings, refusal)) << refusal;
+  return run_fit(fitted, start_vector(fitted.term_count));
+}
+
+// The relative error raises the small-strain modulus towards the data's
+// initial slope (the material's μ0 = 0.6312), where the absolute one gives
+// up the small strains for the last points of the longest curve.
+TEST(ErrorMeasure, RelativeErrorFollowsTheSmallStrains) {
+  struct Case {
+    const char* name;
+    FitProblem data;
+  };
+  const Case cases[] = {
+      {"uniaxial only, one term", rubber(1, {TestMode::Uniaxial}, 20)},
+      {"three modes, one term", rubber(1, {TestMode::Uniaxial, TestMode::Planar,
+                                           TestMode::Equibiaxial}, 15)},
+      {"planar only, one term", rubber(1, {TestMode::Planar}, 15)},
+  };
+  const double material = 0.63 + 0.0012 + 0.01;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorMeasure relative;
+    relative.kind = ErrorKind::Relative;
+    const FitResult a = fit_with(c.data, ErrorMeasure{});
+    const FitResult r = fit_with(c.data, relative);
+    ASSERT_TRUE(a.converged && r.converged);
+    const double mu_a = initial_shear_modulus(a.parameters, a.term_count);
+    const double mu_r = initial_shear_modulus(r.parameters, r.term_count);
+    EXPECT_LT(std::fabs(mu_r - material), std::fabs(mu_a - material))
+        << "absolute " << mu_a << ", relative " << mu_r;
+  }
+}
+
+// A mode of weight 0 is left out: the fit is the fit without its points, to
+// the last bit; weights of 1 give the data set itself.
+TEST(ErrorMeasure, ModeOfWeightZeroIsTheFitWithoutItsPoints) {
+  const FitProblem all = rubber(3, {TestMode::Uniaxial, TestMode::Planar, TestMode::Equibiaxial}, 12);
+  FitProblem without_planar = make_problem(3, 12, 0, 12);
+  for (int i = 0; i < all.point_count; ++i) {
+    if (mode_of(all, i) == TestMode::Planar) continue;
+    without_planar.stretch.push_back(all.stretch[i]);
+    without_planar.stress.push_back(all.stress[i]);
+  }
+  ErrorMeasure measure;
+  measure.weights = {1.0, 0.0, 1.0};
+  const FitResult weighed = fit_with(all, measure);
+  const FitResult plain = run_fit(without_planar, start_vector(3));
+  EXPECT_EQ(weighed.count, plain.count);
+  EXPECT_TRUE(same_bits(weighed.sum, plain.sum));
+  EXPECT_EQ(weighed.parameters, plain.parameters);
+  const FitResult ones = fit_with(all, ErrorMeasure{});
+  const FitResult as_is = run_fit(all, start_vector(3));
+  EXPECT_TRUE(same_bits(ones.sum, as_is.sum));
+  EXPECT_EQ(ones.parameters, as_is.parameters);
+}
+
+// A stress of 0 takes the smallest non-zero |stress| of its mode, with a
+// warning; a mode whose stresses are all 0 is refused, unless its weight is
+// 0; weights that leave out every mode with points are refused.
+TEST(ErrorMeasure, ZeroStressesAndRefusals) {
+  const FitProblem data = make_problem(1, 3, 2, 0, {1.1, 1.2, 1.3, 1.5, 2.0},
+                                       {0.0, -0.4, 0.2, 0.0, 0.0});
+  EXPECT_EQ(relative_divisors(data), (std::vector<double>{0.2, 0.4, 0.2, 0.0, 0.0}));
+  struct Case {
+    const char* name;
+    ErrorKind kind;
+    std::array<double, 3> weights;
+    const char* refusal;  // empty: accepted
+    std::vector<std::string> warnings;
+  };
+  const std::string zero_warning =
+      "--error relative: uniaxial: point 1 has a stress of 0: its residual is divided by 0.2, "
+      "the smallest non-zero |stress| of the mode";
+  const Case cases[] = {
+      {"planar stresses all 0", ErrorKind::Relative, {1, 1, 1},
+       "--error relative: planar: the stresses of all 2 points are 0, so no residual of the mode "
+       "can be divided by its stress; give the mode a weight of 0 (--weights) or use --error "
+       "absolute",
+       {zero_warning}},
+      {"planar left out", ErrorKind::Relative, {1, 0, 1}, "", {zero_warning}},
+      {"absolute takes zeros", ErrorKind::Absolute, {1, 2, 1}, "", {}},
+      {"nothing left", ErrorKind::Absolute, {0, 0, 5},
+       "option '--weights' gives every mode with points a weight of 0 (uniaxial, planar): no "
+       "point is left to fit",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorMeasure measure;
+    measure.kind = c.kind;
+    measure.weights = c.weights;
+    FitProblem fitted;
+    std::vector<std::string> warnings;
+    std::string refusal;
+    EXPECT_EQ(weigh_data(data, measure, fitted, warnings, refusal), std::string(c.refusal).empty());
+    EXPECT_EQ(refusal, c.refusal);
+    EXPECT_EQ(warnings, c.warnings);
+  }
+  ErrorMeasure left_out;
+  left_out.kind = ErrorKind::Relative;
+  left_out.weights = {4, 0, 1};
+  FitProblem fitted;
+  std::vector<std::string> warnings;
+  std::string refusal;
+  ASSERT_TRUE(weigh_data(data, left_out, fitted, warnings, refusal));
+  EXPECT_EQ(fitted.point_count, 3);
+  EXPECT_EQ(fitted.weight, (std::vector<double>{2 / 0.2, 2 / 0.4, 2 / 0.2}));
+}
+
+}  // namespace
+}  // namespace ogden
