@@ -127,7 +127,7 @@ Outputs compose(const Options& options, const FitProblem& problem, const FitProb
     outputs.warnings.push_back("no comparison of terms: the data set has no points");
   } else if (options.compare) {
     outputs.report += '\n';
-    outputs.report += format_comparison(compare_terms(fitted_on, fitted.levels));
+    outputs.report += format_comparison(compare_terms(fitted_on, fitted.levels), options.measure);
   }
   if (options.card) {
     const CardPlan plan = plan_card(fitted.result, problem.point_count, *options.card);

@@ -220,12 +220,13 @@ std::string format_search_at_cap(const GlobalResult& global) {
   return out + "; fewer terms may fit as well";
 }
 
-std::string format_comparison(const TermsComparison& table) {
+std::string format_comparison(const TermsComparison& table, const ErrorMeasure& measure) {
   constexpr std::size_t kColumns[] = {3, 14, 14, 15, 8, 11};  // N, S, RMS, rel. s.e., stable,
                                                               // converged; then AICc
   const auto& w = kColumns;
   std::string out = "Terms compared: the global search for each N, on all " +
-                    std::to_string(table.points) + " points (S of the constants)\n";
+                    std::to_string(table.points) + " points (S of the constants, " +
+                    measure_name(measure) + ")\n";
   out += column("N", w[0]) + column("S", w[1]) + column("RMS residual", w[2]) +
          column("Max rel. s.e.", w[3]) + column("Stable", w[4]) + column("Converged", w[5]) +
          "AICc\n";

@@ -43,10 +43,10 @@ std::string format_search_note(const GlobalResult& global);
 // well.
 std::string format_search_at_cap(const GlobalResult& global);
 
-// The --compare table: one row per N with S, RMS residual, the largest
+// The --compare table: one row per N with S (of `measure`), RMS residual, the largest
 // relative standard error, stability, convergence and AICc, and the N to
 // take with the rule that chose it.
-std::string format_comparison(const TermsComparison& table);
+std::string format_comparison(const TermsComparison& table, const ErrorMeasure& measure = {});
 
 }  // namespace ogden
 
