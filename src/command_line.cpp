@@ -22,6 +22,7 @@ const char* const kUsage =
     "  --poisson NU   state Poisson's ratio NU on the card instead (-1 < NU < 0.5)\n"
     "  --density RHO  the density of the LS-DYNA card\n"
     "  --plot F.svg   write an SVG chart of the data and the fitted curves to F.svg\n"
+    "  --units TEXT   name the stress unit on the chart's axes (e.g. MPa)\n"
     "  --global       search a grid of exponent sets for the best fit, then refine it\n"
     "  --compare      add a table of the global fits of 1 to 6 terms, to choose N\n"
     "  --error KIND   minimise the absolute (default) or the relative error\n"
@@ -123,6 +124,22 @@ bool card_options(const std::string& name, const std::string& bulk, const std::s
   return true;
 }
 
+// Whether `text` is valid UTF-8 without control characters: text an SVG
+// document can hold.
+bool printable_text(const std::string& text) {
+  for (std::size_t k = 0; k < text.size();) {
+    const auto c = static_cast<unsigned char>(text[k]);
+    if (c < 0x20 || c == 0x7f) return false;
+    int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+    if (length == 0 || k + length > text.size() || (length == 2 && c < 0xc2)) return false;
+    for (int b = 1; b < length; ++b) {
+      if ((static_cast<unsigned char>(text[k + b]) & 0xc0) != 0x80) return false;
+    }
+    k += length;
+  }
+  return true;
+}
+
 // The three mode weights of `text` ("WU,WP,WE"), each a finite number of 0
 // or more.
 bool read_weights(const std::string& text, std::array<double, 3>& weights, std::string& error) {
@@ -181,6 +198,13 @@ bool parse_options(const std::vector<std::string>& args, Options& options, std::
       if (!take_value(args, k, "a card form (abaqus, ansys or lsdyna)", card_name, error)) {
         return false;
       }
+    } else if (name == "--units") {
+      if (!take_value(args, k, "a unit (e.g. MPa)", options.units, error)) return false;
+      if (!printable_text(options.units)) {
+        error = "option '--units' takes printable text (UTF-8, no control characters), found " +
+                quote(options.units);
+        return false;
+      }
     } else if (name == "--error") {
       if (!take_value(args, k, "an error measure (absolute or relative)", error_kind, error)) {
         return false;
@@ -221,6 +245,10 @@ bool parse_options(const std::vector<std::string>& args, Options& options, std::
       error = "unknown option " + quote(arg) + " (see 'ogden-fit --help')";
       return false;
     }
+  }
+  if (!options.units.empty() && options.plot_path.empty()) {
+    error = "option '--units' is for the chart: add --plot F.svg";
+    return false;
   }
   return card_options(card_name, bulk, poisson, density, options, error);
 }

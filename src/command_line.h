@@ -12,6 +12,7 @@
 //   --bulk K, --poisson NU   the compressibility the card states
 //   --density RHO  the density of the LS-DYNA card
 //   --plot F.svg   an SVG chart of the data and the fitted curves (also --plot=F.svg)
+//   --units TEXT   the stress unit the chart's axes name
 //   --global       search all exponent sets for the best fit first
 //   --compare      a table of the global fits of 1 to 6 terms, to choose N
 //   --error KIND   minimise the absolute (default) or the relative error
@@ -39,6 +40,7 @@ struct Options {
   ErrorMeasure measure;    // what the fit minimises
   std::optional<CardOptions> card;  // the material card asked for, if any
   std::string plot_path;   // empty: no plot
+  std::string units;       // the chart's stress unit; empty: none given
   std::string input_path;  // empty or "-": standard input
   bool reads_standard_input() const { return input_path.empty() || input_path == "-"; }
 };

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis.h"
 #include "number_format.h"
+#include "stability.h"
 
 namespace ogden {
 
@@ -16,13 +16,23 @@ constexpr double kLowestStrain = -0.95;   // curves never go below this strain (
 constexpr int kCurveSamples = 240;        // points of each curve's polyline
 constexpr double kTargetTicks = 6;        // about this many ticks along an axis
 constexpr double kMarkerSize = 4.5;       // marker radius, pixels
+constexpr double kResidualMarkerSize = 3.0;  // marker radius in the residual panel
 constexpr double kMaxTicks = 20;          // more ticks than this on an axis: none are drawn
 constexpr int kLabelDigits = 6;           // significant digits of a tick label
 constexpr int kPixelDecimals = 1;         // decimals of a pixel coordinate
+constexpr double kFittedWidth = 2.0;      // stroke width of a fitted curve
+constexpr double kPredictedWidth = 1.2;   // stroke width of a predicted curve
+constexpr double kPredictedOpacity = 0.55;  // opacity of a predicted curve
+constexpr double kPredictedReach = 2.0;   // predicted stresses widen the stress axis by at
+                                          // most this many times the data's span
 
-// Layout of the image around the plot area, pixels.
-constexpr double kTitleBaseline = 28;     // the title's baseline from the top
+// Layout of the image around the panels, pixels.
+constexpr double kTitleBaseline = 26;     // the title's baseline from the top
+constexpr double kStatusBaseline = 46;    // the status line's baseline, when there is one
 constexpr int kTitleFontSize = 16;
+constexpr double kResidualTop = 436;      // the residual panel's area
+constexpr double kResidualBottom = 566;
+constexpr double kResidualPad = 0.05;     // share of the residuals' span added on either side
 constexpr double kXLabelGap = 18;         // tick label baselines below the area
 constexpr double kYLabelGap = 8;          // tick labels' right ends left of the area
 constexpr double kLabelRaise = 4;         // a label's baseline below its tick, centring it
@@ -36,8 +46,9 @@ constexpr double kLegendSpacing = 24;     // between legend entries
 constexpr double kCurveClamp = 10;        // curve points kept within this many image
                                           // heights above and below the image
 constexpr const char* kGridColour = "#dddddd";
+constexpr const char* kStatusColour = "#b00020";  // the line that says a fit is not usable
 constexpr const char* kDashes = "7 5";    // the dash pattern of unstable stretches
-constexpr double kNoteRaise = 6;         // a note's baseline above the image's bottom
+constexpr double kNoteRaise = 6;          // a note's baseline above the image's bottom
 constexpr double kZeroShare = 1e-9;       // a tick within this share of a step of 0 is 0
 
 struct Span {
@@ -101,8 +112,30 @@ int tick_count(double lo, double hi, double step) {
 std::string number(double v) { return format_general(v, kLabelDigits); }
 std::string pixel(double v) { return format_fixed(v, kPixelDecimals); }
 
-// The strains a mode's curve spans: its tested range, a little extended.
-Span curve_span(const FitProblem& problem, TestMode mode) {
+// `text` for XML character data and attribute values.
+std::string xml_text(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// Whether the fit has constants to draw curves and residuals from.
+bool drawable_fit(const FitResult& result) {
+  return result.term_count > 0 && result.constants_finite();
+}
+
+// The strains a fitted mode's curve spans: the strains of its points, a
+// little extended; empty for a mode without points.
+Span fitted_span(const FitProblem& problem, TestMode mode) {
   Span strains;
   const ModeRange range = mode_range(problem, mode);
   if (range.empty()) return strains;
@@ -118,21 +151,48 @@ Span curve_span(const FitProblem& problem, TestMode mode) {
   return strains;
 }
 
+// The strains a predicted mode's curve spans: from 0 up to the largest
+// tested strain of the mode; empty for a mode with points, or when the
+// tested range reaches no tension of it.
+Span predicted_span(const FitProblem& problem, const TestedStrains& tested, TestMode mode) {
+  Span strains;
+  const StrainSpan& span = tested[static_cast<int>(mode)];
+  if (!mode_range(problem, mode).empty() || span.empty || !(span.highest > 0.0)) return strains;
+  strains.add(0.0);
+  strains.add(span.highest);
+  return strains;
+}
+
+// The indices of a mode's points that get a marker: all of them, or
+// kMarkersPerMode evenly spread, the first and the last among them.
+std::vector<std::int64_t> shown_points(const ModeRange& range) {
+  std::vector<std::int64_t> shown;
+  const std::int64_t count = range.size();
+  if (count <= kMarkersPerMode) {
+    for (std::int64_t i = range.begin; i < range.end; ++i) shown.push_back(i);
+    return shown;
+  }
+  for (std::int64_t k = 0; k < kMarkersPerMode; ++k) {
+    shown.push_back(range.begin + k * (count - 1) / (kMarkersPerMode - 1));
+  }
+  return shown;
+}
+
 // A marker of the mode's shape centred at (x, y).
-std::string marker(TestMode mode, double x, double y) {
+std::string marker(TestMode mode, double x, double y, double size = kMarkerSize) {
   const std::string colour = mode_colour(mode);
   switch (mode) {
     case TestMode::Uniaxial:
-      return "<circle cx=\"" + pixel(x) + "\" cy=\"" + pixel(y) + "\" r=\"" + pixel(kMarkerSize) +
+      return "<circle cx=\"" + pixel(x) + "\" cy=\"" + pixel(y) + "\" r=\"" + pixel(size) +
              "\" fill=\"" + colour + "\" stroke=\"black\" stroke-width=\"0.8\"/>\n";
     case TestMode::Planar:
-      return "<rect x=\"" + pixel(x - kMarkerSize) + "\" y=\"" + pixel(y - kMarkerSize) +
-             "\" width=\"" + pixel(2 * kMarkerSize) + "\" height=\"" + pixel(2 * kMarkerSize) +
+      return "<rect x=\"" + pixel(x - size) + "\" y=\"" + pixel(y - size) +
+             "\" width=\"" + pixel(2 * size) + "\" height=\"" + pixel(2 * size) +
              "\" fill=\"white\" stroke=\"" + colour + "\" stroke-width=\"2\"/>\n";
     case TestMode::Equibiaxial:
-      return "<polygon points=\"" + pixel(x) + "," + pixel(y - 1.2 * kMarkerSize) + " " +
-             pixel(x - 1.1 * kMarkerSize) + "," + pixel(y + 0.8 * kMarkerSize) + " " +
-             pixel(x + 1.1 * kMarkerSize) + "," + pixel(y + 0.8 * kMarkerSize) + "\" fill=\"" +
+      return "<polygon points=\"" + pixel(x) + "," + pixel(y - 1.2 * size) + " " +
+             pixel(x - 1.1 * size) + "," + pixel(y + 0.8 * size) + " " +
+             pixel(x + 1.1 * size) + "," + pixel(y + 0.8 * size) + "\" fill=\"" +
              colour + "\" stroke=\"black\" stroke-width=\"0.8\"/>\n";
   }
   return "";
@@ -165,12 +225,29 @@ PlotFrame plot_frame(const FitProblem& problem, const FitResult& result) {
     x.add(problem.stretch[i] - 1.0);
     y.add(problem.stress[i]);
   }
-  if (result.constants_finite()) {
+  if (drawable_fit(result)) {
+    const TestedStrains tested = tested_strains(problem);
+    const double reach = kPredictedReach * (y.hi - y.lo);
+    Span predicted;
     for (TestMode mode : kModes) {
-      const Span strains = curve_span(problem, mode);
+      const Span fitted = fitted_span(problem, mode);
+      if (!fitted.empty) {
+        x.add(fitted.lo);
+        x.add(fitted.hi);
+      }
+      const Span strains = predicted_span(problem, tested, mode);
       if (strains.empty) continue;
       x.add(strains.lo);
       x.add(strains.hi);
+      for (int k = 0; k <= kCurveSamples; ++k) {
+        const double strain = strains.lo + (strains.hi - strains.lo) * k / kCurveSamples;
+        predicted.add(model_stress(result.parameters, result.term_count, mode, strain));
+      }
+    }
+    // A prediction widens the axis, but never so far that the data vanish.
+    if (!predicted.empty) {
+      y.add(std::max(predicted.lo, y.lo - reach));
+      y.add(std::min(predicted.hi, y.hi + reach));
     }
   }
   PlotFrame frame;
@@ -183,35 +260,102 @@ PlotFrame plot_frame(const FitProblem& problem, const FitResult& result) {
   return frame;
 }
 
+std::vector<double> plotted_residuals(const FitProblem& problem, const FitResult& result,
+                                      const PlotOptions& options) {
+  std::vector<double> residuals(static_cast<std::size_t>(problem.point_count), std::nan(""));
+  if (!drawable_fit(result)) return residuals;
+  const bool relative = options.measure.kind == ErrorKind::Relative;
+  const std::vector<double> divisors = relative ? relative_divisors(problem) : std::vector<double>{};
+  for (std::int64_t i = 0; i < problem.point_count; ++i) {
+    const double a = lateral_factor(mode_of(problem, i));
+    const double r = problem.stress[i] - point_model(problem.stretch[i], 0.0, a, result.parameters,
+                                                     result.term_count, nullptr);
+    if (!relative) {
+      residuals[i] = r;
+    } else if (divisors[i] > 0.0) {
+      residuals[i] = r / divisors[i];
+    }
+  }
+  return residuals;
+}
+
 namespace {
 
-// The document's head: the frame, the title and the plot area's clip path.
-std::string svg_head(const PlotFrame& f, const FitResult& result, const std::string& measure) {
+// The residual panel's frame for the residuals `residuals` of the chart
+// whose stress panel is `stress`.
+PlotFrame residual_frame_of(const PlotFrame& stress, const std::vector<double>& residuals) {
+  PlotFrame frame = stress;
+  frame.top = kResidualTop;
+  frame.bottom = kResidualBottom;
+  Span y;
+  y.add(0.0);
+  for (double r : residuals) y.add(r);  // a not-a-number is left out
+  // Room beyond the largest residuals, so that their markers are not cut.
+  const double pad = kResidualPad * (y.hi - y.lo);
+  frame.y_min = y.lo - pad;
+  frame.y_max = y.hi + pad;
+  round_out_drawable(frame.y_min, frame.y_max);
+  return frame;
+}
+
+}  // namespace
+
+PlotFrame residual_frame(const FitProblem& problem, const FitResult& result,
+                         const PlotOptions& options) {
+  return residual_frame_of(plot_frame(problem, result), plotted_residuals(problem, result, options));
+}
+
+namespace {
+
+// What the chart says of the fit under its title: empty for a usable fit.
+std::string fit_status(const FitProblem& problem, const FitResult& result) {
+  if (result.term_count == 0) return "no terms: the data alone";
+  if (!result.constants_finite()) return "non-finite constants: the data alone";
+  if (problem.point_count == 0) return "no test points";
+  if (!result.converged) return "did not converge (iteration cap): do not use these constants";
+  return "";
+}
+
+// The document's head: the frame, the title, the status line and the clip
+// paths of the two panels.
+std::string svg_head(const PlotFrame& f, const PlotFrame& r, const FitProblem& problem,
+                     const FitResult& result, const PlotOptions& options) {
   const std::string w = std::to_string(kPlotWidth), h = std::to_string(kPlotHeight);
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
-         "\" viewBox=\"0 0 " + w + " " + h + "\" font-family=\"sans-serif\" font-size=\"13\">\n"
-         "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"white\"/>\n"
-         "<text x=\"" + pixel((f.left + f.right) / 2) + "\" y=\"" + number(kTitleBaseline) +
-         "\" text-anchor=\"middle\" font-size=\"" + std::to_string(kTitleFontSize) +
-         "\">Ogden fit, N = " + std::to_string(result.term_count) + ", S = " +
-         format_g(result.sum) + (measure.empty() ? "" : " (" + measure + ")") + "</text>\n"
-         "<defs><clipPath id=\"area\"><rect x=\"" + pixel(f.left) + "\" y=\"" + pixel(f.top) +
-         "\" width=\"" + pixel(f.right - f.left) + "\" height=\"" + pixel(f.bottom - f.top) +
-         "\"/></clipPath></defs>\n";
+  auto clip = [](const char* id, const PlotFrame& p) {
+    return std::string("<clipPath id=\"") + id + "\"><rect x=\"" + pixel(p.left) + "\" y=\"" +
+           pixel(p.top) + "\" width=\"" + pixel(p.right - p.left) + "\" height=\"" +
+           pixel(p.bottom - p.top) + "\"/></clipPath>";
+  };
+  std::string svg =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
+      "\" viewBox=\"0 0 " + w + " " + h + "\" font-family=\"sans-serif\" font-size=\"13\">\n"
+      "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"white\"/>\n"
+      "<text x=\"" + pixel((f.left + f.right) / 2) + "\" y=\"" + number(kTitleBaseline) +
+      "\" text-anchor=\"middle\" font-size=\"" + std::to_string(kTitleFontSize) +
+      "\">Ogden fit, N = " + std::to_string(result.term_count) + ", S = " +
+      format_g(result.sum) + ", " + xml_text(measure_name(options.measure)) + "</text>\n";
+  const std::string status = fit_status(problem, result);
+  if (!status.empty()) {
+    svg += "<text x=\"" + pixel((f.left + f.right) / 2) + "\" y=\"" + number(kStatusBaseline) +
+           "\" text-anchor=\"middle\" fill=\"" + kStatusColour + "\">" + status + "</text>\n";
+  }
+  return svg + "<defs>" + clip("area", f) + clip("residuals", r) + "</defs>\n";
 }
 
 // A tick's value for its label: 0 for a value lost in rounding near 0.
 double tick_value(double v, double step) { return std::fabs(v) < step * kZeroShare ? 0.0 : v; }
 
-// Grid lines, ticks with their labels, the area's border and the axis titles.
-std::string svg_axes(const PlotFrame& f) {
+// One panel's grid lines, ticks and border, the strain labels when
+// `x_labels`, and its y axis title.
+std::string svg_axes(const PlotFrame& f, bool x_labels, const std::string& y_title) {
   std::string svg;
   const double x_step = tick_step(f.x_max - f.x_min), y_step = tick_step(f.y_max - f.y_min);
   for (int k = 0; k <= tick_count(f.x_min, f.x_max, x_step); ++k) {
     const double v = f.x_min + k * x_step, px = f.x_pixel(v);
     svg += "<line x1=\"" + pixel(px) + "\" y1=\"" + pixel(f.top) + "\" x2=\"" + pixel(px) +
            "\" y2=\"" + pixel(f.bottom) + "\" stroke=\"" + kGridColour + "\"/>\n";
+    if (!x_labels) continue;
     svg += "<text x=\"" + pixel(px) + "\" y=\"" + pixel(f.bottom + kXLabelGap) +
            "\" text-anchor=\"middle\">" + number(tick_value(v, x_step)) + "</text>\n";
   }
@@ -225,19 +369,17 @@ std::string svg_axes(const PlotFrame& f) {
   svg += "<rect x=\"" + pixel(f.left) + "\" y=\"" + pixel(f.top) + "\" width=\"" +
          pixel(f.right - f.left) + "\" height=\"" + pixel(f.bottom - f.top) +
          "\" fill=\"none\" stroke=\"black\"/>\n";
-  svg += "<text x=\"" + pixel((f.left + f.right) / 2) + "\" y=\"" + pixel(f.bottom + kXTitleGap) +
-         "\" text-anchor=\"middle\">Nominal strain</text>\n";
   svg += "<text transform=\"translate(" + number(kYTitleLeft) + " " +
-         pixel((f.top + f.bottom) / 2) + ") rotate(-90)\" text-anchor=\"middle\">Nominal stress</text>\n";
+         pixel((f.top + f.bottom) / 2) + ") rotate(-90)\" text-anchor=\"middle\">" + y_title +
+         "</text>\n";
   return svg;
 }
 
-// The fitted curve of one mode as polylines: runs of stable samples solid,
-// unstable ones dashed.
-std::string svg_curve(const PlotFrame& f, const FitProblem& problem, const FitResult& result,
-                      TestMode mode) {
+// One mode's curve over `strains` as polylines: runs of stable samples
+// solid, unstable ones dashed; `unstable` set when a dashed run is drawn.
+std::string svg_curve(const PlotFrame& f, const FitResult& result, TestMode mode,
+                      const Span& strains, bool& unstable) {
   const int n = result.term_count;
-  const Span strains = curve_span(problem, mode);
   if (strains.empty) return "";
   std::string svg, run;
   bool run_stable = true;
@@ -246,6 +388,7 @@ std::string svg_curve(const PlotFrame& f, const FitProblem& problem, const FitRe
       svg += "<polyline stroke=\"" + std::string(mode_colour(mode)) + "\"" +
              (run_stable ? std::string() : std::string(" stroke-dasharray=\"") + kDashes + "\"") +
              " points=\"" + run + "\"/>\n";
+      unstable = unstable || !run_stable;
     }
     run.clear();
   };
@@ -272,51 +415,115 @@ std::string svg_curve(const PlotFrame& f, const FitProblem& problem, const FitRe
   return svg;
 }
 
-// One legend entry at (lx, ly): a line in `colour` (dashed when asked), a
-// symbol over it, and its text.
+// One legend entry at (lx, ly): a line in `colour` (dashed, or thin and
+// light, when asked), a symbol over it, and its text.
 std::string legend_entry(double lx, double ly, const std::string& colour, bool dashed,
-                         const std::string& symbol, const char* text) {
+                         bool predicted, const std::string& symbol, const std::string& text) {
   return "<line x1=\"" + pixel(lx - kLegendLine) + "\" y1=\"" + pixel(ly) + "\" x2=\"" +
          pixel(lx + kLegendLine) + "\" y2=\"" + pixel(ly) + "\" stroke=\"" + colour +
-         "\" stroke-width=\"2\"" +
+         "\" stroke-width=\"" + pixel(predicted ? kPredictedWidth : kFittedWidth) + "\"" +
+         (predicted ? " stroke-opacity=\"" + format_general(kPredictedOpacity, 3) + "\"" : "") +
          (dashed ? std::string(" stroke-dasharray=\"") + kDashes + "\"" : std::string()) +
          "/>\n" + symbol + "<text x=\"" + pixel(lx + kLegendTextGap) + "\" y=\"" +
          pixel(ly + kLabelRaise) + "\">" + text + "</text>\n";
 }
 
-// The legend: each mode with points, then the dashed "unstable" entry.
-std::string svg_legend(const PlotFrame& f, const FitProblem& problem) {
+// What the legend shows besides the modes with points.
+struct LegendExtras {
+  bool predicted[3] = {false, false, false};  // per mode: a predicted curve is drawn
+  bool unstable = false;                      // a dashed run is drawn
+  bool thinned = false;                       // a mode has more points than markers
+};
+
+std::string svg_legend(const PlotFrame& f, const FitProblem& problem, const LegendExtras& extras) {
   std::string svg;
   double ly = f.top + kLegendTop;
   const double lx = f.right + kLegendLeft;
   for (TestMode mode : kModes) {
     if (mode_range(problem, mode).empty()) continue;
-    svg += legend_entry(lx, ly, mode_colour(mode), false, marker(mode, lx, ly), mode_name(mode));
+    svg += legend_entry(lx, ly, mode_colour(mode), false, false, marker(mode, lx, ly),
+                        mode_name(mode));
     ly += kLegendSpacing;
   }
-  return svg + legend_entry(lx, ly, "black", true, "", "unstable");
+  for (TestMode mode : kModes) {
+    if (!extras.predicted[static_cast<int>(mode)]) continue;
+    svg += legend_entry(lx, ly, mode_colour(mode), false, true, "",
+                        std::string(mode_name(mode)) + ", predicted");
+    ly += kLegendSpacing;
+  }
+  if (extras.unstable) {
+    svg += legend_entry(lx, ly, "black", true, false, "", "unstable");
+    ly += kLegendSpacing;
+  }
+  if (extras.thinned) {
+    svg += "<text x=\"" + pixel(lx - kLegendLine) + "\" y=\"" + pixel(ly + kLabelRaise) +
+           "\">" + std::to_string(kMarkersPerMode) + " markers a mode,</text>\n";
+    svg += "<text x=\"" + pixel(lx - kLegendLine) + "\" y=\"" +
+           pixel(ly + kLabelRaise + kLegendSpacing * 0.7) + "\">evenly spread</text>\n";
+  }
+  return svg;
 }
 
 }  // namespace
 
 std::string plot_svg(const FitProblem& problem, const FitResult& result,
-                     const std::string& measure) {
+                     const PlotOptions& options) {
   const PlotFrame f = plot_frame(problem, result);
-  std::string svg = svg_head(f, result, measure) + svg_axes(f);
-  svg += "<g clip-path=\"url(#area)\" fill=\"none\" stroke-width=\"2\">\n";
-  if (result.term_count > 0 && result.constants_finite()) {
-    for (TestMode mode : kModes) svg += svg_curve(f, problem, result, mode);
-  }
-  svg += "</g>\n";
-  std::int64_t left_out = 0;  // points whose place cannot be written
-  for (std::int64_t i = 0; i < problem.point_count; ++i) {
-    const double x = f.x_pixel(problem.stretch[i] - 1.0), y = f.y_pixel(problem.stress[i]);
-    if (!drawable(x) || !drawable(y)) {
-      ++left_out;
-      continue;
+  const std::vector<double> residuals = plotted_residuals(problem, result, options);
+  const PlotFrame r = residual_frame_of(f, residuals);
+  const bool curves = drawable_fit(result);
+  const std::string units =
+      options.units.empty() ? "units of the data" : xml_text(options.units);
+  const bool relative = options.measure.kind == ErrorKind::Relative;
+  std::string svg = svg_head(f, r, problem, result, options) +
+                    svg_axes(f, false, "Nominal stress (" + units + ")") +
+                    svg_axes(r, true, relative ? "Relative residual" : "Residual (" + units + ")");
+  svg += "<text x=\"" + pixel((r.left + r.right) / 2) + "\" y=\"" + pixel(r.bottom + kXTitleGap) +
+         "\" text-anchor=\"middle\">Nominal strain</text>\n";
+  LegendExtras extras;
+  if (curves) {
+    const TestedStrains tested = tested_strains(problem);
+    svg += "<g clip-path=\"url(#area)\" fill=\"none\" stroke-width=\"" + pixel(kFittedWidth) +
+           "\">\n";
+    for (TestMode mode : kModes) {
+      svg += svg_curve(f, result, mode, fitted_span(problem, mode), extras.unstable);
     }
-    svg += marker(mode_of(problem, i), x, y);
+    svg += "</g>\n<g clip-path=\"url(#area)\" fill=\"none\" stroke-width=\"" +
+           pixel(kPredictedWidth) + "\" stroke-opacity=\"" +
+           format_general(kPredictedOpacity, 3) + "\">\n";
+    for (TestMode mode : kModes) {
+      const Span strains = predicted_span(problem, tested, mode);
+      extras.predicted[static_cast<int>(mode)] = !strains.empty;
+      svg += svg_curve(f, result, mode, strains, extras.unstable);
+    }
+    svg += "</g>\n";
+    const double zero = r.y_pixel(0.0);
+    svg += "<line x1=\"" + pixel(r.left) + "\" y1=\"" + pixel(zero) + "\" x2=\"" + pixel(r.right) +
+           "\" y2=\"" + pixel(zero) + "\" stroke=\"black\"/>\n";
+  } else {
+    svg += "<text x=\"" + pixel((r.left + r.right) / 2) + "\" y=\"" +
+           pixel((r.top + r.bottom) / 2) + "\" text-anchor=\"middle\">no residuals: " +
+           (result.term_count == 0 ? "the fit has no terms" : "the constants are not all finite") +
+           "</text>\n";
   }
+  std::int64_t left_out = 0;  // points whose place cannot be written
+  std::string residual_markers;
+  for (TestMode mode : kModes) {
+    const ModeRange range = mode_range(problem, mode);
+    const std::vector<std::int64_t> shown = shown_points(range);
+    extras.thinned = extras.thinned || static_cast<std::int64_t>(shown.size()) < range.size();
+    for (std::int64_t i : shown) {
+      const double x = f.x_pixel(problem.stretch[i] - 1.0), y = f.y_pixel(problem.stress[i]);
+      if (!drawable(x) || !drawable(y)) {
+        ++left_out;
+        continue;
+      }
+      svg += marker(mode, x, y);
+      const double ry = r.y_pixel(residuals[i]);  // not drawable for a not-a-number
+      if (drawable(ry)) residual_markers += marker(mode, x, ry, kResidualMarkerSize);
+    }
+  }
+  svg += "<g clip-path=\"url(#residuals)\">\n" + residual_markers + "</g>\n";
   if (left_out > 0) {
     svg += "<text x=\"" + pixel(f.left) + "\" y=\"" + pixel(kPlotHeight - kNoteRaise) + "\">" +
            std::to_string(left_out) +
@@ -324,7 +531,7 @@ std::string plot_svg(const FitProblem& problem, const FitResult& result,
                           : " points lie beyond what these axes can show and are left out") +
            "</text>\n";
   }
-  return svg + svg_legend(f, problem) + "</svg>\n";
+  return svg + svg_legend(f, problem, extras) + "</svg>\n";
 }
 
 }  // namespace ogden

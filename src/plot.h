@@ -1,39 +1,70 @@
-// The chart of a fit: an SVG image of nominal stress against nominal strain
-// with the test points of each mode as markers, the fitted curve of each mode
-// over its tested range (a little beyond on either side; Drucker-unstable
-// stretches dashed), axes with round-number ticks, a legend and a title with
-// N and S. Self-contained: no scripts, fonts or files it refers to.
+// The chart of a fit, for a test report: an SVG image with two panels that
+// share the strain axis. The stress panel holds the test points of each mode
+// as markers, the fitted curve of each mode with points over its strains (a
+// little beyond), the predicted curve of each mode without points over the
+// tested range (thinner, lighter), Drucker-unstable stretches dashed. The
+// residual panel below holds each point's residual (relative when the fit
+// minimised the relative error) with a zero line. A legend names the modes,
+// the predicted curves, the dashes (only when an unstable part is drawn) and
+// how many markers are shown; the title gives N, S and the error measure, and
+// says when the fit did not converge or has no usable constants (then the
+// chart shows the data alone).
+//
+// Promises: self-contained (no scripts, fonts or files it refers to), the
+// same bytes for the same input, no non-finite coordinate, every text the
+// user gave escaped for XML, and a bounded size: at most kMarkersPerMode
+// markers of a mode in each panel.
 #ifndef OGDEN_FIT_PLOT_H
 #define OGDEN_FIT_PLOT_H
 
 #include <string>
+#include <vector>
 
+#include "error_measure.h"
 #include "ogden_fit.h"
 
 namespace ogden {
 
 inline constexpr int kPlotWidth = 760;   // pixels of the whole image
-inline constexpr int kPlotHeight = 500;
+inline constexpr int kPlotHeight = 640;
+inline constexpr std::int64_t kMarkersPerMode = 200;  // markers of a mode in a panel at most:
+                                                      // more are thinned evenly
 
-// Where the data go in the image: the plot area in pixels and the value
-// ranges of its axes.
+// Where the data go in one panel: its area in pixels and the value ranges of
+// its axes.
 struct PlotFrame {
-  double left = 80, right = 580, top = 50, bottom = 440;  // plot area, pixels
+  double left = 80, right = 560, top = 64, bottom = 404;  // plot area, pixels
   double x_min = 0, x_max = 1, y_min = 0, y_max = 1;      // axis ranges, data units
   double x_pixel(double strain) const;
   double y_pixel(double stress) const;
 };
 
-// The frame the chart of this fit uses.
+// What the chart says beside the fit itself.
+struct PlotOptions {
+  ErrorMeasure measure;  // the measure the fit minimised: the title, the residuals
+  std::string units;     // the stress unit for the axis labels; empty: "units of the data"
+};
+
+// The stress panel's frame of this fit.
 PlotFrame plot_frame(const FitProblem& problem, const FitResult& result);
+
+// The residual panel's frame of this fit: below the stress panel, the same
+// strain axis.
+PlotFrame residual_frame(const FitProblem& problem, const FitResult& result,
+                         const PlotOptions& options = {});
+
+// The residual of each point as the residual panel shows it: σ − f, or
+// (σ − f)/d with the relative divisor d (error_measure.h); not-a-number
+// where there is none (no divisor, or no constants to draw).
+std::vector<double> plotted_residuals(const FitProblem& problem, const FitResult& result,
+                                      const PlotOptions& options = {});
 
 // The stroke and fill colour of a mode ("#rrggbb").
 const char* mode_colour(TestMode mode);
 
-// The whole SVG document; `measure` (empty for the default) names in the
-// title the error measure the fit minimised.
+// The whole SVG document.
 std::string plot_svg(const FitProblem& problem, const FitResult& result,
-                     const std::string& measure = "");
+                     const PlotOptions& options = {});
 
 }  // namespace ogden
 

@@ -139,8 +139,10 @@ Outputs compose(const Options& options, const FitProblem& problem, const FitProb
     }
   }
   if (!options.plot_path.empty()) {
-    outputs.plot = plot_svg(problem, fitted.result,
-                            options.measure.is_default() ? "" : measure_name(options.measure));
+    PlotOptions chart;
+    chart.measure = options.measure;
+    chart.units = options.units;
+    outputs.plot = plot_svg(problem, fitted.result, chart);
   }
   if (!analysis.verdict.usable) {
     outputs.warnings.push_back(analysis.verdict.reason + fitted.next_step);

@@ -83,6 +83,12 @@ TEST(ParseOptions, ErrorMeasureAndItsRefusals) {
       {{"--weights", "1,,1"}, "option '--weights' needs weights of 0 or more, found '' in '1,,1'"},
       {{"--weights", "1,x,1"}, "option '--weights' needs weights of 0 or more, found 'x' in '1,x,1'"},
       {{"--weights"}, "option '--weights' needs three weights WU,WP,WE"},
+      {{"--units", "MPa"}, "option '--units' is for the chart: add --plot F.svg"},
+      {{"--plot", "f.svg", "--units", "bad\tunit"},
+       "option '--units' takes printable text (UTF-8, no control characters), found 'bad\\tunit'"},
+      {{"--plot", "f.svg", "--units", "\xff"},
+       "option '--units' takes printable text (UTF-8, no control characters), found '\\xff'"},
+      {{"--plot", "f.svg", "--units", "N/mm\xc2\xb2"}, ""},
   };
   for (const Case& c : cases) {
     Options options;

@@ -110,6 +110,47 @@ bool colour_near(const Image& image, double x, double y, const char* colour, int
   return false;
 }
 
+// The number of pixels in the rectangle [x0, x1] × [y0, y1] within a
+// distance of about the colour "#rrggbb" drawn at `opacity` over white.
+int colour_pixels(const Image& image, double x0, double y0, double x1, double y1,
+                  const char* colour, double opacity = 1.0) {
+  auto channel = [&](int k) {
+    const int c = std::stoi(std::string(colour + 1 + 2 * k, 2), nullptr, 16);
+    return static_cast<int>(std::lround(opacity * c + (1.0 - opacity) * 255));
+  };
+  const int r = channel(0), g = channel(1), b = channel(2);
+  int count = 0;
+  for (int y = std::max(0, static_cast<int>(y0)); y <= std::min(image.height - 1, static_cast<int>(y1)); ++y) {
+    for (int x = std::max(0, static_cast<int>(x0)); x <= std::min(image.width - 1, static_cast<int>(x1)); ++x) {
+      const std::uint8_t* p = image.at(x, y);
+      count += std::abs(p[0] - r) + std::abs(p[1] - g) + std::abs(p[2] - b) < 40;
+    }
+  }
+  return count;
+}
+
+// Whether the tests that render may run: a renderer and a PNG decoder.
+bool can_render() {
+  return std::system("command -v rsvg-convert > /dev/null 2>&1") == 0 && OGDEN_HAVE_ZLIB;
+}
+
+// The SVG document rendered by rsvg-convert and decoded; false when the
+// renderer refuses it.
+bool render(const std::string& document, Image& image) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("ogden_plot_test_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path svg = dir / "fit.svg", png = dir / "fit.png";
+  std::ofstream(svg, std::ios::binary) << document;
+  const std::string command =
+      "rsvg-convert -o '" + png.string() + "' '" + svg.string() + "' 2> /dev/null";
+  const bool rendered = std::system(command.c_str()) == 0;
+  std::ifstream in(png, std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove_all(dir);
+  return rendered && decode_png(file, image);
+}
+
 FitProblem example_problem() {
   std::ifstream file(OGDEN_EXAMPLES_DIR "/filled_rubber.csv", std::ios::binary);
   FitProblem problem;
@@ -121,26 +162,14 @@ FitProblem example_problem() {
 // Renders the chart of the bundled example with a real SVG renderer and
 // finds the markers at the data and each curve through its mode's data.
 TEST(PlotSvg, RendersWithMarkersAndCurvesWhereTheDataAre) {
-  const bool renderer = std::system("command -v rsvg-convert > /dev/null 2>&1") == 0;
-  if (!renderer || !OGDEN_HAVE_ZLIB) {
+  if (!can_render()) {
     if (std::getenv("CI") != nullptr) FAIL() << "CI needs rsvg-convert and zlib for this test";
     GTEST_SKIP() << "needs rsvg-convert (librsvg2-bin) and zlib (zlib1g-dev)";
   }
   const FitProblem problem = example_problem();
   const FitResult result = run_fit(problem, start_vector(problem.term_count));
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("ogden_plot_test_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::filesystem::path svg = dir / "fit.svg", png = dir / "fit.png";
-  std::ofstream(svg, std::ios::binary) << plot_svg(problem, result);
-  const std::string command = "rsvg-convert -o '" + png.string() + "' '" + svg.string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  std::ifstream in(png, std::ios::binary);
-  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::filesystem::remove_all(dir);
-
   Image image;
-  ASSERT_TRUE(decode_png(file, image));
+  ASSERT_TRUE(render(plot_svg(problem, result), image));
   ASSERT_EQ(image.width, kPlotWidth);
   ASSERT_EQ(image.height, kPlotHeight);
   std::size_t inked = 0;
@@ -178,6 +207,146 @@ TEST(PlotSvg, RendersWithMarkersAndCurvesWhereTheDataAre) {
     }
   }
   EXPECT_GE(seen * 10, places * 8) << seen << " of " << places << " curve places drawn";
+}
+
+// Data of the set p (n terms) at `count` points of each mode in `modes`.
+FitProblem model_data(const ParameterVector& p, int n, std::vector<TestMode> modes, int count,
+                      double top) {
+  std::int32_t counts[3] = {0, 0, 0};
+  for (TestMode mode : modes) counts[static_cast<int>(mode)] = count;
+  FitProblem problem = make_problem(n, counts[0], counts[1], counts[2]);
+  for (TestMode mode : kModes) {
+    for (int k = 1; k <= counts[static_cast<int>(mode)]; ++k) {
+      const double strain = top * k / count;
+      problem.stretch.push_back(1.0 + strain);
+      problem.stress.push_back(model_stress(p, n, mode, strain) * (1.0 + 0.02 * ((k % 3) - 1)));
+    }
+  }
+  return problem;
+}
+
+FitResult fit_of(const ParameterVector& p, int n, bool converged = true) {
+  FitResult result;
+  result.term_count = n;
+  result.parameters = p;
+  result.converged = converged;
+  return result;
+}
+
+ParameterVector two_terms() {  // b = 1, α = 2 and b = 0.1, α = −2: unstable in planar tension
+  ParameterVector p{};
+  p[0] = 1.0;
+  p[1] = 2.0;
+  p[2] = 0.1;
+  p[3] = -2.0;
+  return p;
+}
+
+// Every kind of chart renders, is not blank, and shows each mode with points
+// in its colour in both panels; predicted curves show in their light colour.
+TEST(PlotSvg, EveryKindOfFitRendersWithBothPanels) {
+  if (!can_render()) {
+    if (std::getenv("CI") != nullptr) FAIL() << "CI needs rsvg-convert and zlib for this test";
+    GTEST_SKIP() << "needs rsvg-convert (librsvg2-bin) and zlib (zlib1g-dev)";
+  }
+  const FitProblem example = example_problem();
+  const FitProblem uniaxial = model_data(two_terms(), 2, {TestMode::Uniaxial}, 20, 1.5);
+  const FitProblem planar = model_data(two_terms(), 2, {TestMode::Planar}, 12, 3.0);
+  struct Case {
+    const char* name;
+    FitProblem problem;
+    FitResult result;
+    bool residuals;           // whether the residual panel has markers
+    bool predicted;           // whether the modes without points get predicted curves
+  };
+  const Case cases[] = {
+      {"three modes", example, run_fit(example, start_vector(3)), true, false},
+      {"one mode only", uniaxial, fit_of(two_terms(), 2), true, true},
+      {"a fit at the cap", uniaxial, fit_of(two_terms(), 2, false), true, true},
+      {"an unstable fit", planar, fit_of(two_terms(), 2), true, true},
+      {"no points", make_problem(3, 0, 0, 0), fit_of(start_vector(3), 3), false, false},
+      {"no terms", example, fit_of(ParameterVector{}, 0), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image image;
+    ASSERT_TRUE(render(plot_svg(c.problem, c.result), image));
+    ASSERT_EQ(image.width, kPlotWidth);
+    ASSERT_EQ(image.height, kPlotHeight);
+    int inked = 0;
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x) inked += image.at(x, y)[0] < 200;
+    }
+    EXPECT_GT(inked, image.width * image.height / 100) << "blank picture";
+    const PlotFrame stress = plot_frame(c.problem, c.result);
+    const PlotFrame residual = residual_frame(c.problem, c.result);
+    for (TestMode mode : kModes) {
+      SCOPED_TRACE(mode_name(mode));
+      const bool has_points = !mode_range(c.problem, mode).empty();
+      const int in_stress = colour_pixels(image, stress.left, stress.top, stress.right,
+                                          stress.bottom, mode_colour(mode));
+      const int in_residuals = colour_pixels(image, residual.left, residual.top, residual.right,
+                                             residual.bottom, mode_colour(mode));
+      EXPECT_EQ(in_stress > 20, has_points);
+      EXPECT_EQ(in_residuals > 20, has_points && c.residuals);
+      if (!has_points) {
+        const int light = colour_pixels(image, stress.left, stress.top, stress.right,
+                                        stress.bottom, mode_colour(mode), 0.55);
+        EXPECT_EQ(light > 20, c.predicted) << light;
+      }
+    }
+  }
+}
+
+// The legend and the title say only what is so.
+TEST(PlotSvg, LegendAndTitleSayWhatIsDrawn) {
+  const FitProblem example = example_problem();
+  const FitResult fitted = run_fit(example, start_vector(3));
+  const std::string plain = plot_svg(example, fitted);
+  EXPECT_NE(plain.find(">Ogden fit, N = 3, S = 0.00218985, absolute error</text>"),
+            std::string::npos);
+  EXPECT_EQ(plain.find("unstable"), std::string::npos);  // nothing unstable is drawn
+  EXPECT_EQ(plain.find("predicted"), std::string::npos);
+  EXPECT_NE(plain.find(">Nominal stress (units of the data)<"), std::string::npos);
+
+  const FitProblem planar = model_data(two_terms(), 2, {TestMode::Planar}, 12, 3.0);
+  PlotOptions options;
+  options.measure.kind = ErrorKind::Relative;
+  options.units = "N/mm² <&>";
+  const std::string unstable = plot_svg(planar, fit_of(two_terms(), 2, false), options);
+  EXPECT_NE(unstable.find(">unstable</text>"), std::string::npos);
+  EXPECT_NE(unstable.find(">uniaxial, predicted</text>"), std::string::npos);
+  EXPECT_NE(unstable.find(">equibiaxial, predicted</text>"), std::string::npos);
+  EXPECT_NE(unstable.find("relative error</text>"), std::string::npos);
+  EXPECT_NE(unstable.find(">did not converge (iteration cap): do not use these constants<"),
+            std::string::npos);
+  EXPECT_NE(unstable.find(">Nominal stress (N/mm² &lt;&amp;&gt;)<"), std::string::npos);
+  EXPECT_NE(unstable.find(">Relative residual<"), std::string::npos);
+
+  ParameterVector overflowing{};
+  overflowing[0] = NAN;
+  overflowing[1] = 2.0;
+  const std::string data_only = plot_svg(planar, fit_of(overflowing, 1));
+  EXPECT_NE(data_only.find(">non-finite constants: the data alone<"), std::string::npos);
+  EXPECT_NE(data_only.find(">no residuals: the constants are not all finite<"), std::string::npos);
+  EXPECT_EQ(data_only.find("<polyline"), std::string::npos);
+}
+
+// A million points make a chart of bounded size, the same bytes every time,
+// with the markers thinned and the legend saying so.
+TEST(PlotSvg, LargeDataSetsAreThinnedAndDeterministic) {
+  const FitProblem big = model_data(two_terms(), 2, {TestMode::Uniaxial, TestMode::Planar,
+                                                     TestMode::Equibiaxial}, 333334, 1.0);
+  const FitResult result = fit_of(two_terms(), 2);
+  const std::string svg = plot_svg(big, result);
+  EXPECT_LT(svg.size(), 200u * 1024u);
+  EXPECT_EQ(svg, plot_svg(big, result));
+  EXPECT_NE(svg.find(">200 markers a mode,</text>"), std::string::npos);
+  std::size_t circles = 0;
+  for (std::size_t at = 0; (at = svg.find("<circle", at)) != std::string::npos; ++at) ++circles;
+  EXPECT_EQ(circles, 2u * kMarkersPerMode + 1u);  // both panels, and the legend's
+  const FitProblem small = model_data(two_terms(), 2, {TestMode::Uniaxial}, 20, 1.0);
+  EXPECT_EQ(plot_svg(small, result).find("markers a mode"), std::string::npos);
 }
 
 TEST(PlotSvg, UnstableStretchesAreDashed) {
