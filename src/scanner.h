@@ -1,0 +1,157 @@
+// The byte scanner and the number forms that every test-data reader shares:
+// bytes of a stream a chunk at a time with line numbers, whole numbers, and
+// real numbers read with bounded memory however long they are, converted
+// with one rounding to a double.
+#ifndef OGDEN_FIT_SCANNER_H
+#define OGDEN_FIT_SCANNER_H
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <ios>
+#include <istream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "message_text.h"
+
+namespace ogden {
+
+inline constexpr int kEnd = -1;                      // Scanner::peek at the end of input
+inline constexpr int kEndOfInputByte = 0x1A;         // a byte that ends the input
+inline constexpr std::size_t kChunkBytes = 1 << 16;  // bytes asked of the stream at a time
+inline constexpr std::size_t kQuoteBytes = 24;       // input bytes quoted in a message at most
+inline constexpr std::int64_t kMaxCount =
+    std::numeric_limits<std::int32_t>::max();        // a count's bound
+inline constexpr std::int64_t kExponentCap = 1'000'000'000;  // decimal exponents beyond this
+                                                             // saturate
+inline constexpr std::size_t kSignificantDigitsKept = 800;  // more than the 767 significant
+                                                            // digits a halfway point between
+                                                            // doubles can have
+
+inline bool is_space(int c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
+inline bool is_line_end(int c) { return c == '\n' || c == '\r'; }
+
+// Byte source over a stream buffer, read a chunk at a time, with line counting.
+class Scanner {
+ public:
+  explicit Scanner(std::istream& in) : source_(in.rdbuf()), chunk_(kChunkBytes) {}
+
+  // Next byte (0 to 255), or kEnd once the input has ended or a 0x1A was met.
+  int peek() {
+    if (next_ == filled_ && !fill()) return kEnd;
+    const int c = static_cast<unsigned char>(chunk_[next_]);
+    if (c == kEndOfInputByte) {
+      ended_ = true;
+      return kEnd;
+    }
+    return c;
+  }
+
+  // Consumes the byte peek() returned; must not be called at kEnd.
+  void advance() {
+    const char c = chunk_[next_++];
+    if (c == '\r' || (c == '\n' && !after_cr_)) ++line_;
+    after_cr_ = (c == '\r');
+  }
+
+  void skip_space() {
+    while (is_space(peek())) advance();
+  }
+
+  std::int64_t line() const { return line_; }
+
+  // Why the input could not be read on, or empty when it ended or never
+  // failed.
+  const std::string& failure() const { return failure_; }
+
+  // The line of the first byte from here on that is not white space, or 0
+  // when there is none before the end: looks at what is buffered and, when
+  // `read_on`, reads on to the first such byte (never for a source that may
+  // wait, such as a pipe or a terminal).
+  std::int64_t next_content_line(bool read_on) {
+    for (;;) {
+      while (next_ < filled_) {
+        const int c = static_cast<unsigned char>(chunk_[next_]);
+        if (c == kEndOfInputByte) return 0;
+        if (!is_space(c)) return line_;
+        advance();
+      }
+      if (!read_on || !fill()) return 0;
+    }
+  }
+
+  // What stands at the current position, for a message: "end of input",
+  // "a line end", or the bytes `taken` (already consumed) followed by the rest
+  // of the line, quoted, shortened and escaped. Consumes what it quotes.
+  std::string found(const std::string& taken = "") {
+    if (taken.empty()) {
+      if (peek() == kEnd) return "end of input";
+      if (is_line_end(peek())) return "a line end";
+    }
+    std::string raw = taken.substr(0, kQuoteBytes + 1);
+    while (raw.size() <= kQuoteBytes && peek() != kEnd && !is_line_end(peek())) {
+      raw.push_back(static_cast<char>(peek()));
+      advance();
+    }
+    return quote(raw, kQuoteBytes);
+  }
+
+ private:
+  bool fill() {
+    if (ended_ || source_ == nullptr) return false;
+    std::streamsize got = 0;
+    try {
+      got = source_->sgetn(chunk_.data(), static_cast<std::streamsize>(chunk_.size()));
+    } catch (const std::ios_base::failure& failure) {
+      failure_ = failure.code().message();
+    } catch (const std::exception& failure) {
+      failure_ = failure.what();
+    }
+    next_ = 0;
+    filled_ = got > 0 ? static_cast<std::size_t>(got) : 0;
+    if (filled_ == 0) ended_ = true;
+    return filled_ > 0;
+  }
+
+  std::streambuf* source_;
+  std::vector<char> chunk_;
+  std::size_t next_ = 0;
+  std::size_t filled_ = 0;
+  bool ended_ = false;
+  std::string failure_;
+  bool after_cr_ = false;
+  std::int64_t line_ = 1;
+};
+
+enum class Scan { Ok, NoNumber, OutOfRange };
+
+// Whole number at the current position (white space before it skipped).
+// `text` receives the bytes consumed; `value` saturates beyond kMaxCount in
+// magnitude, which is reported as OutOfRange.
+Scan scan_whole(Scanner& s, std::int64_t& value, std::string& text);
+
+// Real number at the current position (white space before it skipped), its
+// decimal point `point`, its decimal exponent moved by `exponent_shift`
+// before the one rounding to a double (−2 reads a percentage as a
+// fraction). `text` receives the first bytes consumed, enough to quote. OutOfRange
+// means a magnitude beyond the largest double; a magnitude below the
+// smallest subnormal reads as a zero of its sign. Memory stays bounded
+// whatever the number's length: only the significant digits that can decide
+// the rounding are kept, with a sticky digit for any non-zero digit beyond
+// them, and the decimal exponents saturate.
+Scan scan_real(Scanner& s, double& value, std::string& text, char point = '.',
+               int exponent_shift = 0);
+
+// Consumes the comma that must follow a number at once.
+bool expect_comma(Scanner& s);
+
+// Skips a UTF-8 byte order mark at the very start; `taken` receives the
+// bytes of a mark that broke off, to quote in a message.
+bool skip_byte_order_mark(Scanner& s, std::string& taken);
+
+}  // namespace ogden
+
+#endif  // OGDEN_FIT_SCANNER_H
