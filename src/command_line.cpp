@@ -23,6 +23,12 @@ const char* const kUsage =
     "  --density RHO  the density of the LS-DYNA card\n"
     "  --plot F.svg   write an SVG chart of the data and the fitted curves to F.svg\n"
     "  --units TEXT   name the stress unit on the chart's axes (e.g. MPa)\n"
+    "  --uniaxial F, --planar F, --equibiaxial F\n"
+    "                 read a mode's points from a table of its own (no FILE)\n"
+    "  --terms N      fit N terms (0 to 6): with tables, or instead of the header's\n"
+    "  --columns S,T  the strain and stress columns of the tables (1-based)\n"
+    "  --strain FORM  the tables' strain: nominal (default), percent or stretch\n"
+    "  --stress FORM  the tables' stress: nominal (default) or true\n"
     "  --global       search a grid of exponent sets for the best fit, then refine it\n"
     "  --compare      add a table of the global fits of 1 to 6 terms, to choose N\n"
     "  --error KIND   minimise the absolute (default) or the relative error\n"
@@ -140,6 +146,28 @@ bool printable_text(const std::string& text) {
   return true;
 }
 
+// The strain and stress columns of `text` ("S,T", 1-based, two different
+// columns) into `form`.
+bool read_columns(const std::string& text, TableForm& form, std::string& error) {
+  const std::size_t comma = text.find(',');
+  int picked[2] = {0, 0};
+  bool read = comma != std::string::npos;
+  for (int k = 0; read && k < 2; ++k) {
+    const char* begin = text.data() + (k == 0 ? 0 : comma + 1);
+    const char* end = k == 0 ? text.data() + comma : text.data() + text.size();
+    const auto result = std::from_chars(begin, end, picked[k]);
+    read = result.ec == std::errc() && result.ptr == end && picked[k] >= 1;
+  }
+  if (!read || picked[0] == picked[1]) {
+    error = "option '--columns' needs two different columns S,T (the strain's and the "
+            "stress's, counted from 1), found " + quote(text);
+    return false;
+  }
+  form.strain_column = picked[0];
+  form.stress_column = picked[1];
+  return true;
+}
+
 // The three mode weights of `text` ("WU,WP,WE"), each a finite number of 0
 // or more.
 bool read_weights(const std::string& text, std::array<double, 3>& weights, std::string& error) {
@@ -171,6 +199,7 @@ bool parse_options(const std::vector<std::string>& args, Options& options, std::
   std::string card_name, card_option;  // the card form, and the option that named it
   std::string bulk, poisson, density;  // the texts of the card's numbers
   std::string error_kind, weights;     // the texts of the error measure
+  std::string terms, columns, strain, stress;  // the texts of the table options
   for (std::size_t k = 0; k < args.size(); ++k) {
     const std::string& arg = args[k];
     if (files_only || arg == "-" || arg.empty() || arg[0] != '-') {
@@ -196,6 +225,35 @@ bool parse_options(const std::vector<std::string>& args, Options& options, std::
       }
       card_option = name;
       if (!take_value(args, k, "a card form (abaqus, ansys or lsdyna)", card_name, error)) {
+        return false;
+      }
+    } else if (name == "--uniaxial" || name == "--planar" || name == "--equibiaxial") {
+      const int mode = name == "--uniaxial" ? 0 : name == "--planar" ? 1 : 2;
+      if (!take_value(args, k, "a table file", options.tables[mode], error)) return false;
+    } else if (name == "--terms") {
+      if (!take_value(args, k, "a term count from 0 to 6", terms, error)) return false;
+      const char* end = terms.data() + terms.size();
+      const auto read = std::from_chars(terms.data(), end, options.terms);
+      if (read.ec != std::errc() || read.ptr != end || options.terms < 0 ||
+          options.terms > kMaxTerms) {
+        error = "option '--terms' needs a term count from 0 to 6, found " + quote(terms);
+        return false;
+      }
+    } else if (name == "--columns") {
+      if (!take_value(args, k, "two columns S,T", columns, error)) return false;
+      if (!read_columns(columns, options.table_form, error)) return false;
+    } else if (name == "--strain") {
+      if (!take_value(args, k, "a strain form (nominal, percent or stretch)", strain, error)) {
+        return false;
+      }
+      if (!strain_form_of(strain, options.table_form.strain)) {
+        error = "option '--strain' takes nominal, percent or stretch, found " + quote(strain);
+        return false;
+      }
+    } else if (name == "--stress") {
+      if (!take_value(args, k, "a stress form (nominal or true)", stress, error)) return false;
+      if (!stress_form_of(stress, options.table_form.stress)) {
+        error = "option '--stress' takes nominal or true, found " + quote(stress);
         return false;
       }
     } else if (name == "--units") {
@@ -243,6 +301,24 @@ bool parse_options(const std::vector<std::string>& args, Options& options, std::
       options.version |= name == "--version";
     } else {
       error = "unknown option " + quote(arg) + " (see 'ogden-fit --help')";
+      return false;
+    }
+  }
+  if (options.reads_tables() && have_input) {
+    error = "the tables of --uniaxial, --planar and --equibiaxial are the input: give no FILE "
+            "beside them (found " + quote(options.input_path) + ")";
+    return false;
+  }
+  if (options.reads_tables() && options.terms < 0) {
+    error = "tables need the term count: add --terms N (0 to 6)";
+    return false;
+  }
+  if (!options.reads_tables()) {
+    const char* stray = !columns.empty() ? "--columns" : !strain.empty() ? "--strain"
+                        : !stress.empty() ? "--stress" : nullptr;
+    if (stray != nullptr) {
+      error = "option " + quote(stray) +
+              " is for tables: give them with --uniaxial, --planar or --equibiaxial";
       return false;
     }
   }

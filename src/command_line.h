@@ -13,6 +13,10 @@
 //   --density RHO  the density of the LS-DYNA card
 //   --plot F.svg   an SVG chart of the data and the fitted curves (also --plot=F.svg)
 //   --units TEXT   the stress unit the chart's axes name
+//   --uniaxial F, --planar F, --equibiaxial F   a table of one mode's points
+//   --terms N      the term count (of the tables, or instead of the header's)
+//   --columns S,T  the strain and stress columns of the tables
+//   --strain nominal|percent|stretch, --stress nominal|true   the tables' measures
 //   --global       search all exponent sets for the best fit first
 //   --compare      a table of the global fits of 1 to 6 terms, to choose N
 //   --error KIND   minimise the absolute (default) or the relative error
@@ -27,6 +31,7 @@
 
 #include "error_measure.h"
 #include "material_card.h"
+#include "table_reader.h"
 
 namespace ogden {
 
@@ -42,7 +47,13 @@ struct Options {
   std::string plot_path;   // empty: no plot
   std::string units;       // the chart's stress unit; empty: none given
   std::string input_path;  // empty or "-": standard input
-  bool reads_standard_input() const { return input_path.empty() || input_path == "-"; }
+  std::string tables[3];   // per mode (kModes order), the table of its points; empty: none
+  int terms = -1;          // --terms N; -1: the native header's
+  TableForm table_form;    // how the tables hold their points
+  bool reads_tables() const { return !tables[0].empty() || !tables[1].empty() || !tables[2].empty(); }
+  bool reads_standard_input() const {
+    return !reads_tables() && (input_path.empty() || input_path == "-");
+  }
 };
 
 // Parses `args` (without the program's name) into `options`; on a refusal

@@ -9,11 +9,14 @@
 #define OGDEN_FIT_DATA_SET_H
 
 #include <cstdint>
+#include <climits>
 #include <vector>
 
 namespace ogden {
 
 inline constexpr int kMaxTerms = 6;  // Ogden terms a fit may ask for
+inline constexpr std::int64_t kMaxPoints = INT32_MAX;  // points a data set holds at most:
+                                                       // the range of point_count
 
 // Deformation mode of a test point.
 enum class TestMode { Uniaxial, Planar, Equibiaxial };

@@ -87,8 +87,8 @@ bool standard_input_is_regular_file() {
   return ::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool plan_chart(const std::string& plot, const std::string& input, ChartTarget& target,
-                std::string& error) {
+bool plan_chart(const std::string& plot, const std::vector<std::string>& inputs,
+                ChartTarget& target, std::string& error) {
   if (plot == "-") {
     error = "standard output holds the report: name a file for the chart";
     return false;
@@ -118,13 +118,16 @@ bool plan_chart(const std::string& plot, const std::string& input, ChartTarget& 
     target.kind = ChartTarget::Kind::Direct;
     return true;
   }
-  struct stat in;
-  const bool input_known = input.empty() ? ::fstat(STDIN_FILENO, &in) == 0 && S_ISREG(in.st_mode)
-                                         : ::stat(input.c_str(), &in) == 0;
-  if (input_known && same_file(st, in)) {
-    error = input.empty() ? "it is the input file (standard input)"
-                          : "it is the input file " + quote(input);
-    return false;
+  for (const std::string& input : inputs) {
+    struct stat in;
+    const bool input_known = input.empty()
+                                 ? ::fstat(STDIN_FILENO, &in) == 0 && S_ISREG(in.st_mode)
+                                 : ::stat(input.c_str(), &in) == 0;
+    if (input_known && same_file(st, in)) {
+      error = input.empty() ? "it is the input file (standard input)"
+                            : "it is the input file " + quote(input);
+      return false;
+    }
   }
   char* resolved = ::realpath(plot.c_str(), nullptr);
   if (resolved == nullptr) {

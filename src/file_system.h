@@ -20,6 +20,7 @@
 #define OGDEN_FIT_FILE_SYSTEM_H
 
 #include <string>
+#include <vector>
 
 namespace ogden {
 
@@ -43,9 +44,10 @@ struct ChartTarget {
 
 // Decides where the chart named `plot` goes, refusing the paths the rules
 // above refuse: returns false with `error` (without the program's name)
-// then. `input` is the input FILE, or empty for standard input.
-bool plan_chart(const std::string& plot, const std::string& input, ChartTarget& target,
-                std::string& error);
+// then. `inputs` are the files the run reads, an empty one for standard
+// input.
+bool plan_chart(const std::string& plot, const std::vector<std::string>& inputs,
+                ChartTarget& target, std::string& error);
 
 // A chart on its way to its target: stage() writes it in full beside the
 // target (a Direct target only keeps the text), commit() puts it in place.

@@ -18,6 +18,7 @@
 #include "ogden_fit.h"
 #include "plot.h"
 #include "reader.h"
+#include "table_reader.h"
 #include "report.h"
 
 namespace ogden {
@@ -26,11 +27,62 @@ namespace {
 
 constexpr const char* kName = "ogden-fit: ";  // lead of every message
 
+// Opens the input file `source` into `file`; on a refusal writes its
+// message to `err` and returns false.
+bool open_input(const std::string& source, std::ifstream& file, std::ostream& err) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(source, ignored)) {
+    err << kName << "cannot read " << quote(source) << ": it is a directory\n";
+    return false;
+  }
+  file.open(source, std::ios::binary);
+  if (!file) {
+    err << kName << "cannot open " << quote(source) << ": " << std::strerror(errno) << '\n';
+    return false;
+  }
+  return true;
+}
+
+// Reads the tables the options name, one a mode, into `problem`, with a
+// line for --details on each in `notes`; on a refusal writes its message to
+// `err` and returns false.
+bool read_tables(const Options& options, FitProblem& problem, std::string& notes,
+                 std::ostream& err) {
+  std::int32_t counts[3] = {0, 0, 0};
+  std::vector<double> stretch, stress;
+  for (TestMode mode : kModes) {
+    const std::string& source = options.tables[static_cast<int>(mode)];
+    if (source.empty()) continue;
+    std::ifstream file;
+    if (!open_input(source, file, err)) return false;
+    ReadError read_error;
+    TableNotes table;
+    const std::size_t before = stretch.size();
+    if (!read_table(file, options.table_form, stretch, stress, read_error, &table)) {
+      err << kName << describe_table(read_error, source) << '\n';
+      return false;
+    }
+    const std::size_t points = stretch.size() - before;
+    if (stretch.size() > static_cast<std::size_t>(kMaxPoints)) {
+      err << kName << escape(source) << ": the tables hold more than " << kMaxPoints
+          << " points in all\n";
+      return false;
+    }
+    counts[static_cast<int>(mode)] = static_cast<std::int32_t>(points);
+    notes += format_table_note(mode, source, points, table);
+  }
+  problem = make_problem(options.terms, counts[0], counts[1], counts[2], std::move(stretch),
+                         std::move(stress));
+  return true;
+}
+
 // Reads the data set the options name into `problem`, adding a warning for
-// input that goes on after it; on a refusal writes its message to `err` and
-// returns false.
+// input that goes on after it and, for tables, a line on each to
+// `table_notes`; on a refusal writes its message to `err` and returns false.
 bool read_input(const Options& options, std::istream& in, FitProblem& problem,
-                std::vector<std::string>& warnings, std::ostream& err) {
+                std::vector<std::string>& warnings, std::string& table_notes,
+                std::ostream& err) {
+  if (options.reads_tables()) return read_tables(options, problem, table_notes, err);
   ReadError read_error;
   ReadNotes notes;
   std::string source;  // the file's name in messages; empty for standard input
@@ -39,16 +91,8 @@ bool read_input(const Options& options, std::istream& in, FitProblem& problem,
     read = read_test_data(in, problem, read_error, &notes, standard_input_is_regular_file());
   } else {
     source = options.input_path;
-    std::error_code ignored;
-    if (std::filesystem::is_directory(source, ignored)) {
-      err << kName << "cannot read " << quote(source) << ": it is a directory\n";
-      return false;
-    }
-    std::ifstream file(source, std::ios::binary);
-    if (!file) {
-      err << kName << "cannot open " << quote(source) << ": " << std::strerror(errno) << '\n';
-      return false;
-    }
+    std::ifstream file;
+    if (!open_input(source, file, err)) return false;
     read = read_test_data(file, problem, read_error, &notes, is_regular_file(source));
   }
   if (!read) {
@@ -61,6 +105,7 @@ bool read_input(const Options& options, std::istream& in, FitProblem& problem,
         ": input goes on after the " + std::to_string(problem.point_count) +
         " announced points; the rest is not read");
   }
+  if (options.terms >= 0) problem.term_count = options.terms;
   return true;
 }
 
@@ -105,11 +150,12 @@ struct Outputs {
   std::string plot;                   // the chart, when asked for
   std::vector<std::string> warnings;  // one line each, without the program's name
 };
-// `problem` is the test data as read, `fitted_on` what the fit minimised its
-// measure on, with `measure_warnings` from weighing it.
+// `problem` is the test data as read (`table_notes` the lines on its tables,
+// if any), `fitted_on` what the fit minimised its measure on, with
+// `measure_warnings` from weighing it.
 Outputs compose(const Options& options, const FitProblem& problem, const FitProblem& fitted_on,
-                const std::vector<std::string>& measure_warnings, const Fitted& fitted,
-                const FitAnalysis& analysis) {
+                const std::vector<std::string>& measure_warnings, const std::string& table_notes,
+                const Fitted& fitted, const FitAnalysis& analysis) {
   Outputs outputs;
   outputs.warnings = data_warnings(problem);
   outputs.warnings.insert(outputs.warnings.end(), measure_warnings.begin(),
@@ -121,7 +167,8 @@ Outputs compose(const Options& options, const FitProblem& problem, const FitProb
   outputs.report = format_report(fitted.result);
   if (options.details) {
     outputs.report += '\n';
-    outputs.report += format_details(fitted.result, analysis, options.measure, fitted.search_note);
+    outputs.report += format_details(fitted.result, analysis, options.measure,
+                                     table_notes + fitted.search_note);
   }
   if (options.compare && fitted.levels.empty()) {
     outputs.warnings.push_back("no comparison of terms: the data set has no points");
@@ -170,14 +217,20 @@ int run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
   }
   std::string error;
   ChartTarget chart;
-  if (!options.plot_path.empty() && !plan_chart(options.plot_path, options.input_path, chart, error)) {
+  std::vector<std::string> inputs;  // the files the run reads; "" for standard input
+  for (const std::string& table : options.tables) {
+    if (!table.empty()) inputs.push_back(table);
+  }
+  if (!options.reads_tables()) inputs.push_back(options.reads_standard_input() ? "" : options.input_path);
+  if (!options.plot_path.empty() && !plan_chart(options.plot_path, inputs, chart, error)) {
     err << kName << "cannot write the plot " << quote(options.plot_path) << ": " << error << '\n';
     return kExitRefused;
   }
 
   FitProblem problem;
   std::vector<std::string> warnings;
-  if (!read_input(options, in, problem, warnings, err)) return kExitRefused;
+  std::string table_notes;
+  if (!read_input(options, in, problem, warnings, table_notes, err)) return kExitRefused;
   // What the fit minimises its measure on: the data as read, or weighed.
   FitProblem weighed;
   std::vector<std::string> measure_warnings;
@@ -189,7 +242,8 @@ int run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
   const FitProblem& fitted_on = options.measure.is_default() ? problem : weighed;
   const Fitted fitted = fit(options, problem, fitted_on);
   const FitAnalysis analysis = analyse(problem, fitted_on, fitted.result, options.details);
-  Outputs outputs = compose(options, problem, fitted_on, measure_warnings, fitted, analysis);
+  Outputs outputs =
+      compose(options, problem, fitted_on, measure_warnings, table_notes, fitted, analysis);
   warnings.insert(warnings.end(), outputs.warnings.begin(), outputs.warnings.end());
 
   // The chart in full beside its place, then the report, then the chart put

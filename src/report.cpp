@@ -5,12 +5,14 @@
 #include <iterator>
 #include <vector>
 
+#include "message_text.h"
 #include "number_format.h"
 
 namespace ogden {
 
 namespace {
 
+constexpr std::size_t kHeaderQuote = 40;  // bytes of a table's header line quoted at most
 constexpr std::size_t kModeColumn = 13;  // width of the mode column of the details' tables
 constexpr std::size_t kQualityColumns[] = {kModeColumn, 8, 22, 14, 14, 16};  // the quality table
 
@@ -147,6 +149,27 @@ std::string format_report(const FitResult& result) {
   }
   out += "\n";
   return out;
+}
+
+std::string format_table_note(TestMode mode, const std::string& source, std::size_t points,
+                              const TableNotes& notes) {
+  const char* delimiter = notes.delimiter == ';'    ? "';'"
+                          : notes.delimiter == '\t' ? "tabs"
+                          : notes.delimiter == ' '  ? "blanks"
+                                                    : "','";
+  std::string note = "Table " + quote(source) + " (" + mode_name(mode) + "): " +
+                     std::to_string(points) + (points == 1 ? " point, " : " points, ") +
+                     std::to_string(notes.columns) + " columns between " + delimiter +
+                     (notes.decimal_comma ? ", decimal comma" : "");
+  const std::size_t headers = notes.header_lines.size();
+  if (headers == 1) {
+    note += ", header line " + std::to_string(notes.header_lines[0]) + " skipped: " +
+            quote(notes.first_header, kHeaderQuote);
+  } else if (headers > 1) {
+    note += ", " + std::to_string(headers) + " header lines skipped, the first (line " +
+            std::to_string(notes.header_lines[0]) + "): " + quote(notes.first_header, kHeaderQuote);
+  }
+  return note + "\n";
 }
 
 std::string format_search_note(const GlobalResult& global) {

@@ -14,6 +14,7 @@
 
 #include "analysis.h"
 #include "global_search.h"
+#include "table_reader.h"
 
 namespace ogden {
 
@@ -31,6 +32,11 @@ std::string format_details(const FitResult& result, const FitAnalysis& analysis,
 // The line that names the error measure: "Minimised: the relative error, ...",
 // with the mode weights when they are not all 1.
 std::string format_measure(const ErrorMeasure& measure);
+
+// The line on one mode's table for the head of --details, ended by '\n':
+// its file, points, delimiter, decimal comma and skipped header lines.
+std::string format_table_note(TestMode mode, const std::string& source, std::size_t points,
+                              const TableNotes& notes);
 
 // The lines on how a global search went, for the head of --details: what
 // it screened and refined, where the chosen run began, and a lower S that the

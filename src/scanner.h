@@ -5,6 +5,7 @@
 #ifndef OGDEN_FIT_SCANNER_H
 #define OGDEN_FIT_SCANNER_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -83,6 +84,23 @@ class Scanner {
     }
   }
 
+  // The rest of the current line without its end, at most `max_bytes` of
+  // it (and at most a chunk), without consuming it.
+  std::string peek_line(std::size_t max_bytes) {
+    for (;;) {
+      const std::size_t limit = std::min(filled_, next_ + max_bytes);
+      for (std::size_t k = next_; k < limit; ++k) {
+        const char c = chunk_[k];
+        if (c == '\n' || c == '\r' || c == static_cast<char>(kEndOfInputByte)) {
+          return std::string(chunk_.data() + next_, k - next_);
+        }
+      }
+      if (limit < filled_ || !fill_keeping()) {
+        return std::string(chunk_.data() + next_, limit - next_);
+      }
+    }
+  }
+
   // What stands at the current position, for a message: "end of input",
   // "a line end", or the bytes `taken` (already consumed) followed by the rest
   // of the line, quoted, shortened and escaped. Consumes what it quotes.
@@ -114,6 +132,31 @@ class Scanner {
     filled_ = got > 0 ? static_cast<std::size_t>(got) : 0;
     if (filled_ == 0) ended_ = true;
     return filled_ > 0;
+  }
+
+  // Moves the unread bytes to the front of the chunk and reads more after
+  // them; false when the chunk is full or nothing more comes.
+  bool fill_keeping() {
+    const std::size_t kept = filled_ - next_;
+    if (ended_ || source_ == nullptr || kept >= chunk_.size()) return false;
+    std::copy(chunk_.begin() + static_cast<std::ptrdiff_t>(next_),
+              chunk_.begin() + static_cast<std::ptrdiff_t>(filled_), chunk_.begin());
+    next_ = 0;
+    filled_ = kept;
+    std::streamsize got = 0;
+    try {
+      got = source_->sgetn(chunk_.data() + kept, static_cast<std::streamsize>(chunk_.size() - kept));
+    } catch (const std::ios_base::failure& failure) {
+      failure_ = failure.code().message();
+    } catch (const std::exception& failure) {
+      failure_ = failure.what();
+    }
+    if (got <= 0) {
+      ended_ = true;
+      return false;
+    }
+    filled_ += static_cast<std::size_t>(got);
+    return true;
   }
 
   std::streambuf* source_;

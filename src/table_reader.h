@@ -1,0 +1,85 @@
+// Table reader: the points of one test mode from a table as a laboratory
+// keeps it, into nominal strain and nominal stress held as the native
+// reader holds them (stretch λ = 1 + ε, stress P).
+//
+// Form of a table:
+// - Lines that begin with '#' (after blanks) are comments, anywhere; blank
+//   lines are skipped; lines before the first data line that do not begin
+//   with a number (a digit, a sign or a decimal point) are header lines,
+//   skipped and kept for the notes.
+// - The delimiter is found from the first data line: ';' when it holds one,
+//   else a tab, else ',' (with or without blanks beside it), else runs of
+//   blanks; every data line must then use it and hold as many columns as the
+//   first. Blanks around a delimiter are allowed.
+// - With a ';', tab or blank delimiter a decimal comma is accepted when the
+//   first data line holds a ',': then every number takes ',' as its point;
+//   with a ',' delimiter the point is '.'.
+// - Two columns, strain then stress, unless the form picks two columns of
+//   more; the others may hold anything but the delimiter.
+// - Numbers as the native reader reads them (sign, digits with the point,
+//   exponent; bounded memory however long). A percentage strain has its
+//   decimal exponent moved by −2 before the one rounding to a double.
+// - CR LF, LF and CR end lines; a byte 0x1A ends the input; a UTF-8 byte
+//   order mark at the very start is skipped.
+//
+// Conversion: ε from the strain column (nominal, percent, or from a stretch
+// as λ − 1), then λ = ε + 1 as the native reader forms it; a true stress σ
+// becomes the nominal stress P = σ/λ, which holds in all three
+// incompressible modes (the loaded face shrinks by 1/λ).
+//
+// Promises: a table is read in full or refused; a refusal names the 1-based
+// line, what was expected and a short quote of what was found. Every stored
+// stretch is finite and above 0, every stress finite. Storage grows with
+// the points read.
+#ifndef OGDEN_FIT_TABLE_READER_H
+#define OGDEN_FIT_TABLE_READER_H
+
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <vector>
+
+#include "reader.h"
+
+namespace ogden {
+
+enum class StrainForm { Nominal, Percent, Stretch };
+enum class StressForm { Nominal, True };
+
+// How a table holds its points.
+struct TableForm {
+  StrainForm strain = StrainForm::Nominal;
+  StressForm stress = StressForm::Nominal;
+  int strain_column = 0;  // 1-based columns; 0: the table has exactly two, strain first
+  int stress_column = 0;
+};
+
+// "nominal", "percent" or "stretch"; "nominal" or "true": false for any
+// other name.
+bool strain_form_of(const std::string& name, StrainForm& form);
+bool stress_form_of(const std::string& name, StressForm& form);
+
+// What the reader found out about a table it read.
+struct TableNotes {
+  std::vector<std::int64_t> header_lines;  // the lines skipped as header lines
+  std::string first_header;                // the first of them, as it stands
+  char delimiter = ',';                    // ',', ';', '\t', or ' ' for runs of blanks
+  bool decimal_comma = false;
+  std::int64_t columns = 0;
+};
+
+// The one-line message for a refusal, without the program's name:
+// "SOURCE:L: expected E, found F", or "SOURCE:L: cannot read the input:
+// FAILURE" (the name escaped as message_text does).
+std::string describe_table(const ReadError& error, const std::string& source);
+
+// Reads one mode's table from `in` (raw bytes) in `form`, appending its
+// points to `stretch` and `stress`. Returns true when the whole table was
+// read, filling `notes` where given; otherwise fills `error` (its `point`
+// 0) and what was appended is unspecified.
+bool read_table(std::istream& in, const TableForm& form, std::vector<double>& stretch,
+                std::vector<double>& stress, ReadError& error, TableNotes* notes = nullptr);
+
+}  // namespace ogden
+
+#endif  // OGDEN_FIT_TABLE_READER_H

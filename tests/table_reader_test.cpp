@@ -1,0 +1,240 @@
+#include "table_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "program.h"
+
+namespace ogden {
+namespace {
+
+struct Points {
+  std::vector<double> stretch, stress;
+};
+
+bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
+}
+
+// The table `text` read in `form`; fails the test on a refusal.
+Points table(const std::string& text, const TableForm& form = {}) {
+  std::istringstream in(text);
+  Points points;
+  ReadError error;
+  EXPECT_TRUE(read_table(in, form, points.stretch, points.stress, error))
+      << describe_table(error, "t.csv");
+  return points;
+}
+
+// The points of a native data set of one uniaxial mode holding `pairs`.
+Points native(const std::string& pairs, int count) {
+  std::istringstream in("1," + std::to_string(count) + ",0,0\n" + pairs);
+  FitProblem problem;
+  ReadError error;
+  EXPECT_TRUE(read_test_data(in, problem, error)) << describe(error);
+  return {problem.stretch, problem.stress};
+}
+
+TableForm form_of(StrainForm strain, StressForm stress = StressForm::Nominal, int s = 0, int t = 0) {
+  TableForm form;
+  form.strain = strain;
+  form.stress = stress;
+  form.strain_column = s;
+  form.stress_column = t;
+  return form;
+}
+
+// Every delimiter, the decimal comma, percent strains, headers, comments,
+// blank lines and line ends give the bits of the native form holding the
+// same decimals.
+TEST(ReadTable, TablesAsTheyComeReadAsTheNativeForm) {
+  const std::string same = "0.1,0.1666\n0.25,0.3044\n2.7e-1,1e-3\n-0.05,-0.125\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    TableForm form;
+  };
+  const Case cases[] = {
+      {"commas", "0.1,0.1666\n0.25,0.3044\n2.7e-1,1e-3\n-0.05,-0.125\n", {}},
+      {"commas and blanks", "0.1, 0.1666\n0.25 , 0.3044\n2.7e-1,1e-3\n-0.05,\t-0.125\n", {}},
+      {"semicolons, decimal comma", "0,1;0,1666\r\n0,25;0,3044\r\n2,7e-1;1e-3\r\n-0,05;-0,125\r\n", {}},
+      {"tabs", "0.1\t0.1666\n0.25\t0.3044\n2.7e-1\t1e-3\n-0.05\t-0.125", {}},
+      {"blanks, decimal comma", "  0,1   0,1666\n0,25 0,3044\n2,7e-1\t 1e-3\n-0,05  -0,125\n", {}},
+      {"headers, comments and blank lines",
+       "\xEF\xBB\xBFStrain;Stress\n[-];[MPa]\n# first pull\n\n0,1;0,1666\n   \n0,25;0,3044\n"
+       "# again\n2,7e-1;1e-3\n-0,05;-0,125\n",
+       {}},
+      {"percent", "10;0,1666\n25;0,3044\n27;1e-3\n-5;-0,125\n", form_of(StrainForm::Percent)},
+      {"columns picked", "1;x;0,1666;0,1\n2;y;0,3044;0,25\n3;z;1e-3;2,7e-1\n4;;-0,125;-0,05\n",
+       form_of(StrainForm::Nominal, StressForm::Nominal, 4, 3)},
+  };
+  const Points expected = native(same, 4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Points got = table(c.text, c.form);
+    EXPECT_TRUE(same_bits(got.stretch, expected.stretch));
+    EXPECT_TRUE(same_bits(got.stress, expected.stress));
+  }
+  // A percentage moves the decimal exponent before the one rounding.
+  EXPECT_EQ(table("2.7,1\n", form_of(StrainForm::Percent)).stretch[0], 0.027 + 1.0);
+  EXPECT_EQ(table("0.1,1\n", form_of(StrainForm::Percent)).stretch[0], 0.001 + 1.0);
+}
+
+// A stretch and a true stress give the bits of a native file holding the
+// converted doubles in round-trip form: ε = λ − 1 and P = σ/λ.
+TEST(ReadTable, StretchAndTrueStressAsTheConvertedDoubles) {
+  const double lambdas[] = {1.1, 1.7, 3.3, 0.6};
+  const double sigmas[] = {0.2, 1.9, 7.7, -0.4};
+  std::string text, pairs;
+  for (int k = 0; k < 4; ++k) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%.17g;%.17g\n", lambdas[k], sigmas[k]);
+    text += line;
+    const double strain = lambdas[k] - 1.0;
+    std::snprintf(line, sizeof line, "%.17g,%.17g\n", strain, sigmas[k] / (strain + 1.0));
+    pairs += line;
+  }
+  const Points got = table(text, form_of(StrainForm::Stretch, StressForm::True));
+  const Points expected = native(pairs, 4);
+  EXPECT_TRUE(same_bits(got.stretch, expected.stretch));
+  EXPECT_TRUE(same_bits(got.stress, expected.stress));
+}
+
+TEST(ReadTable, RefusesWhatItCannotReadInFull) {
+  struct Case {
+    const char* name;
+    std::string text;
+    TableForm form;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a third column", "0.1;1;5\n", {},
+       "t.csv:1: expected 2 columns (strain, stress), found 3 columns; pick the strain and stress "
+       "columns with --columns S,T"},
+      {"one column", "0.1\n", {}, "t.csv:1: expected 2 columns (strain, stress), found 1 column; "
+                                  "pick the strain and stress columns with --columns S,T"},
+      {"a stress that is no number", "0,1;0,3\n0,2;1,3,4\n", {},
+       "t.csv:2: expected a number (the stress), found '1,3,4'"},
+      {"another delimiter", "0.1;1\n0.2,2\n", {},
+       "t.csv:2: expected a number (the strain), found '0.2,2'"},
+      {"a missing column", "0.1\t1\n0.2\n", {}, "t.csv:2: expected 2 columns, as on line 1, found 1"},
+      {"a header after the data", "0.1,1\nStrain,Stress\n", {},
+       "t.csv:2: expected a number (the strain), found 'Strain,Stress'"},
+      {"no data lines", "Strain;Stress\n# nothing\n", {},
+       "t.csv:3: expected a data line (strain and stress), found end of input"},
+      {"nothing at all", "", {}, "t.csv:1: expected a data line (strain and stress), found end of input"},
+      {"a decimal comma with commas between", "0,1,0,2,3\n", {},
+       "t.csv:1: expected 2 columns (strain, stress), found 5 columns; pick the strain and stress "
+       "columns with --columns S,T"},
+      {"a strain of -1", "-1,2\n", {}, "t.csv:1: expected a strain above -1 (a stretch above 0), found '-1'"},
+      {"a percent strain of -100", "-100,2\n", form_of(StrainForm::Percent),
+       "t.csv:1: expected a strain above -100 % (a stretch above 0), found '-100'"},
+      {"a stretch of 0", "0,2\n", form_of(StrainForm::Stretch), "t.csv:1: expected a stretch above 0, found '0'"},
+      {"a negative stretch", "-0.5,2\n", form_of(StrainForm::Stretch),
+       "t.csv:1: expected a stretch above 0, found '-0.5'"},
+      {"a strain beyond a double", "1e999,2\n", {},
+       "t.csv:1: expected a strain within the range of a double, found '1e999'"},
+      {"columns beyond the table", "0.1;1;5\n", form_of(StrainForm::Nominal, StressForm::Nominal, 1, 4),
+       "t.csv:1: expected at least 4 columns for --columns 1,4, found 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(c.text);
+    std::vector<double> stretch, stress;
+    ReadError error;
+    EXPECT_FALSE(read_table(in, c.form, stretch, stress, error));
+    EXPECT_EQ(describe_table(error, "t.csv"), c.message);
+  }
+}
+
+TEST(ReadTable, NotesWhatItFound) {
+  std::istringstream in("Strain [%];Stress [MPa]\nunits\n1;2\n");
+  std::vector<double> stretch, stress;
+  ReadError error;
+  TableNotes notes;
+  ASSERT_TRUE(read_table(in, {}, stretch, stress, error, &notes));
+  EXPECT_EQ(notes.header_lines, (std::vector<std::int64_t>{1, 2}));
+  EXPECT_EQ(notes.first_header, "Strain [%];Stress [MPa]");
+  EXPECT_EQ(notes.delimiter, ';');
+  EXPECT_FALSE(notes.decimal_comma);
+  EXPECT_EQ(notes.columns, 2);
+}
+
+// Whole runs: per-mode tables give the native file's report byte for byte,
+// and the options that go with them are refused where they do not fit.
+TEST(RunProgram, TablesGiveTheNativeReport) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("ogden_table_test_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto write = [&](const char* name, const std::string& text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+    return (dir / name).string();
+  };
+  const std::string native_file = write("native.csv", "2,3,2,2\n0.1,0.17\n0.5,0.6\n1.5,1.2\n"
+                                                      "0.2,0.3\n1,1.1\n0.3,0.5\n0.8,1.05\n");
+  const std::string u = write("u.csv", "Strain;Stress\n0,1;0,17\n0,5;0,6\n1,5;1,2\n");
+  const std::string p = write("p.tsv", "strain\tstress\n0.2\t0.3\n1\t1.1\n");
+  const std::string e = write("e.txt", "0,3 0,5\n0,8 1,05\n");
+  auto run = [](std::vector<std::string> args, std::string& out, std::string& err) {
+    std::istringstream in;
+    std::ostringstream o, e;
+    const int status = run_program(args, in, o, e);
+    out = o.str();
+    err = e.str();
+    return status;
+  };
+  std::string native_out, native_err, table_out, table_err;
+  const int native_status = run({native_file}, native_out, native_err);
+  EXPECT_EQ(run({"--uniaxial", u, "--planar", p, "--equibiaxial", e, "--terms", "2"},
+                table_out, table_err), native_status);
+  EXPECT_EQ(table_out, native_out);
+  EXPECT_EQ(table_err, native_err);
+  // --terms overrides a native header.
+  std::string one_out;
+  run({native_file, "--terms", "1"}, one_out, table_err);
+  EXPECT_EQ(one_out.substr(0, one_out.find('\n')).find("ANSER"), 0u);
+  EXPECT_NE(one_out, native_out);
+  struct Refusal {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Refusal refusals[] = {
+      {{"--uniaxial", u}, "ogden-fit: tables need the term count: add --terms N (0 to 6)\n"},
+      {{"--uniaxial", u, "--terms", "2", native_file},
+       "ogden-fit: the tables of --uniaxial, --planar and --equibiaxial are the input: give no "
+       "FILE beside them (found '" + native_file + "')\n"},
+      {{"--uniaxial", u, "--terms", "7"},
+       "ogden-fit: option '--terms' needs a term count from 0 to 6, found '7'\n"},
+      {{native_file, "--strain", "percent"},
+       "ogden-fit: option '--strain' is for tables: give them with --uniaxial, --planar or "
+       "--equibiaxial\n"},
+      {{"--uniaxial", u, "--terms", "2", "--columns", "2,2"},
+       "ogden-fit: option '--columns' needs two different columns S,T (the strain's and the "
+       "stress's, counted from 1), found '2,2'\n"},
+      {{"--uniaxial", u, "--terms", "2", "--stress", "cauchy"},
+       "ogden-fit: option '--stress' takes nominal or true, found 'cauchy'\n"},
+      {{"--planar", (dir / "missing.csv").string(), "--terms", "2"},
+       "ogden-fit: cannot open '" + (dir / "missing.csv").string() + "': No such file or directory\n"},
+      {{"--uniaxial", u, "--terms", "2", "--plot", u},
+       "ogden-fit: cannot write the plot '" + u + "': it is the input file '" + u + "'\n"},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.args[0]);
+    std::string out, err;
+    EXPECT_EQ(run(r.args, out, err), 1);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, r.message);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace ogden
