@@ -4,6 +4,7 @@
 # here, the examples, the golden and hostile inputs and every regression
 # input. New corpus entries go to a scratch folder, never into the tree.
 # Usage: fuzz/run.sh BUILD_DIR [READER_RUNS] [RUN_RUNS]
+# (the table reader takes READER_RUNS too; its seeds add the laboratory tables)
 set -eu
 build=$1
 reader_runs=${2:-1000000}
@@ -18,6 +19,14 @@ fuzz() {
   mkdir -p "$work/$target"
   cp "$here"/seeds/* "$root"/examples/*.csv "$root"/tests/golden/*.in \
      "$root"/tests/hostile/*.in "$work/$target/"
+  if [ "$target" = table_reader_fuzzer ]; then
+    cp "$root"/examples/laboratory/*.csv "$root"/tests/golden/*.csv "$work/$target/"
+    # Its first byte chooses the form: each seed once plain, once as percent and true stress.
+    for seed in "$work/$target"/*; do
+      { printf '\004'; cat "$seed"; } > "$seed.form"
+      { printf '\000'; cat "$seed"; } > "$seed.tmp" && mv "$seed.tmp" "$seed"
+    done
+  fi
   if [ -d "$here/regressions" ]; then cp "$here"/regressions/* "$work/$target/"; fi
   if [ "$target" = run_fuzzer ]; then
     # Its first byte chooses the options: each seed once without, once with all.
@@ -40,4 +49,5 @@ fuzz() {
   fi
 }
 fuzz reader_fuzzer "$reader_runs" 4096
+fuzz table_reader_fuzzer "$reader_runs" 4096
 fuzz run_fuzzer "$run_runs" 1024

@@ -14,7 +14,9 @@ namespace {
 
 constexpr std::size_t kMaxInputBytes = 1024;   // keeps every fit of a run short
 constexpr std::size_t kMaxGlobalBytes = 256;   // --global only on inputs this short: it fits
-                                               // a dozen times
+                                               // dozens of times
+constexpr char kMaxGlobalTerms = '2';          // and of at most this many terms (the header's
+                                               // first byte): each term adds a level of searches
 
 void require(bool condition) {
   if (!condition) std::abort();
@@ -35,13 +37,15 @@ std::vector<std::string> lines_of(const std::string& text) {
 }  // namespace
 
 // The first byte chooses options: bit 0 --details, bit 1 --abaqus, bit 2
-// --global; the rest is the input.
+// --global (on short inputs of few terms); the rest is the input.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0 || size > kMaxInputBytes) return -1;
   std::vector<std::string> args;
   if (data[0] & 1) args.push_back("--details");
   if (data[0] & 2) args.push_back("--abaqus");
-  if ((data[0] & 4) && size <= kMaxGlobalBytes) args.push_back("--global");
+  if ((data[0] & 4) && size <= kMaxGlobalBytes && size > 1 && data[1] <= kMaxGlobalTerms) {
+    args.push_back("--global");
+  }
   std::istringstream in(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
   std::ostringstream out, err;
   const int status = ogden::run_program(args, in, out, err);
