@@ -3,7 +3,9 @@
 // generated rubber data (3 and 6 terms, 200 to 1,000,000 points).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <utility>
@@ -16,6 +18,7 @@
 #include "whole_step.h"
 #include "rubber_data.h"
 #include "reader.h"
+#include "table_reader.h"
 
 namespace ogden::bench {
 namespace {
@@ -54,6 +57,39 @@ void BM_Read(benchmark::State& state) {
                           static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_Read)->Arg(200)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The table reader on the same points as one table in the laboratory form:
+// semicolons, decimal commas, strain in percent, a header line (the native
+// header of counts dropped).
+void BM_ReadTable(benchmark::State& state) {
+  const std::string native = rubber_csv(3, state.range(0));
+  std::string text = "Strain [%];Stress [MPa]\n";
+  std::istringstream lines(native.substr(native.find('\n') + 1));
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t comma = line.find(',');
+    char percent[32];
+    std::snprintf(percent, sizeof percent, "%.9g", std::stod(line.substr(0, comma)) * 100);
+    std::string strain = percent, stress = line.substr(comma + 1);
+    std::replace(strain.begin(), strain.end(), '.', ',');
+    std::replace(stress.begin(), stress.end(), '.', ',');
+    text += strain + ";" + stress + "\n";
+  }
+  TableForm form;
+  form.strain = StrainForm::Percent;
+  for (auto _ : state) {
+    std::istringstream in(text);
+    std::vector<double> stretch, stress;
+    ReadError error;
+    if (!read_table(in, form, stretch, stress, error)) {
+      state.SkipWithError(describe_table(error, "table").c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(stretch.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ReadTable)->Arg(200)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The 2·N·M calls of pow that one evaluation of the model at p makes, and
 // nothing else; returns their sum.

@@ -178,7 +178,7 @@ bool read_table(std::istream& in, const TableForm& form, std::vector<double>& st
           s.advance();
         }
       } else {
-        const std::string expected = which == 0 ? "a number (the strain)" : "a number (the stress)";
+        const char* expected = which == 0 ? "a number (the strain)" : "a number (the stress)";
         if (!number_start(s.peek(), point)) return refuse(expected, s.found());
         const int shift = which == 0 && form.strain == StrainForm::Percent ? kPercentShift : 0;
         const Scan scan = scan_real(s, values[which], texts[which], point, shift);
