@@ -77,6 +77,8 @@ bool follow_links(std::string path, std::string& end) {
 
 }  // namespace
 
+std::filesystem::path native_path(const std::string& path) { return path; }
+
 bool is_regular_file(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);

@@ -2,7 +2,8 @@
 // where a chart goes, and putting it there so that it is never seen
 // half-written and nothing the user did not name as the chart is replaced.
 // Every call to the system's file interface is here, so that another system
-// can give its own room.
+// can give its own room: file_system.cpp for POSIX systems,
+// file_system_windows.cpp for Windows.
 //
 // The rules for a plot path P:
 // - refused: "-", an existing directory, the input file itself (the same
@@ -19,10 +20,15 @@
 #ifndef OGDEN_FIT_FILE_SYSTEM_H
 #define OGDEN_FIT_FILE_SYSTEM_H
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace ogden {
+
+// The path the system's calls take for `path`: its bytes as they are on a
+// POSIX system; UTF-8 read as UTF-16 on Windows.
+std::filesystem::path native_path(const std::string& path);
 
 // Whether `path` names a regular file (following links).
 bool is_regular_file(const std::string& path);

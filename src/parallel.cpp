@@ -10,6 +10,11 @@
 
 namespace ogden {
 
+Sleepers& sleepers() {
+  static Sleepers one;
+  return one;
+}
+
 int available_processors() {
 #if defined(__linux__)
   cpu_set_t set;
@@ -42,7 +47,7 @@ Team::~Team() {
   stopping_.store(true);
   for (int t = 1; t < size_; ++t) {
     tickets_[static_cast<std::size_t>(t)].value.fetch_add(1);
-    tickets_[static_cast<std::size_t>(t)].value.notify_one();
+    wake(tickets_[static_cast<std::size_t>(t)].value, false);
   }
   for (std::thread& worker : workers_) worker.join();
 }
@@ -54,7 +59,7 @@ void Team::dispatch(void (*call)(void*, int), void* context) {
   joined_.store(0, std::memory_order_release);  // open
   for (int t = 1; t < size_; ++t) {
     tickets_[static_cast<std::size_t>(t)].value.fetch_add(1, std::memory_order_release);
-    tickets_[static_cast<std::size_t>(t)].value.notify_one();
+    wake(tickets_[static_cast<std::size_t>(t)].value, false);
   }
   try {
     call(context, 0);
@@ -100,7 +105,7 @@ void Team::serve(int t) {
       if (!failure_) failure_ = std::current_exception();
     }
     finished_.fetch_add(1, std::memory_order_release);
-    finished_.notify_one();
+    wake(finished_, false);
   }
 }
 

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -51,8 +53,25 @@ inline constexpr int kSpinRounds = 20;  // yields a waiting thread makes before 
                                         // enough for a wait of a few microseconds, short enough
                                         // that a preempted thread does not cost the others
 
+// How a blocked thread sleeps: on Linux on the atomic itself (a futex);
+// elsewhere, where the library's atomic wait is not to be relied on, on one
+// condition variable of the process, woken by every notify and, besides,
+// after kSleepSlice.
+#if defined(__linux__)
+inline constexpr bool kAtomicWait = true;
+#else
+inline constexpr bool kAtomicWait = false;
+#endif
+inline constexpr std::chrono::milliseconds kSleepSlice{1};  // longest sleep without a notify
+
+struct Sleepers {
+  std::mutex mutex;
+  std::condition_variable wake;
+};
+Sleepers& sleepers();  // the process's one
+
 // Waits until `value` no longer holds `old`: a few yields, then blocked
-// until a notify of the atomic. Returns the new value.
+// until a notify (wake) of the atomic. Returns the new value.
 template <class T>
 T wait_while_equal(const std::atomic<T>& value, T old) {
   T now = value.load(std::memory_order_acquire);
@@ -61,10 +80,29 @@ T wait_while_equal(const std::atomic<T>& value, T old) {
     now = value.load(std::memory_order_acquire);
   }
   while (now == old) {
-    value.wait(old, std::memory_order_acquire);
+    if constexpr (kAtomicWait) {
+      value.wait(old, std::memory_order_acquire);
+    } else {
+      std::unique_lock<std::mutex> lock(sleepers().mutex);
+      sleepers().wake.wait_for(lock, kSleepSlice, [&] {
+        return value.load(std::memory_order_acquire) != old;
+      });
+    }
     now = value.load(std::memory_order_acquire);
   }
   return now;
+}
+
+// Wakes the threads that wait_while_equal blocks on `value` (after the
+// value was changed): one of them or, with `all`, every one.
+template <class T>
+void wake(std::atomic<T>& value, bool all) {
+  if constexpr (kAtomicWait) {
+    all ? value.notify_all() : value.notify_one();
+  } else {
+    { std::lock_guard<std::mutex> lock(sleepers().mutex); }  // no waiter between test and sleep
+    sleepers().wake.notify_all();
+  }
 }
 
 // A fixed team of threads that share one job at a time: member 0 is the
@@ -145,7 +183,7 @@ void run_blocks_in_order(Team& team, std::size_t count, std::size_t slots, Evalu
       for (a = added.load(); a < count && ready[a % slots].load() == a + 1; ++a) {
         add(a % slots, a);
         added.store(a + 1);
-        if (shared) added.notify_all();
+        if (shared) wake(added, true);
       }
       adding.store(false);
     }

@@ -31,11 +31,11 @@ constexpr const char* kName = "ogden-fit: ";  // lead of every message
 // message to `err` and returns false.
 bool open_input(const std::string& source, std::ifstream& file, std::ostream& err) {
   std::error_code ignored;
-  if (std::filesystem::is_directory(source, ignored)) {
+  if (std::filesystem::is_directory(native_path(source), ignored)) {
     err << kName << "cannot read " << quote(source) << ": it is a directory\n";
     return false;
   }
-  file.open(source, std::ios::binary);
+  file.open(native_path(source), std::ios::binary);
   if (!file) {
     err << kName << "cannot open " << quote(source) << ": " << std::strerror(errno) << '\n';
     return false;
