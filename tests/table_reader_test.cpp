@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "message_text.h"
 #include "program.h"
 
 namespace ogden {
@@ -210,7 +211,7 @@ TEST(RunProgram, TablesGiveTheNativeReport) {
       {{"--uniaxial", u}, "ogden-fit: tables need the term count: add --terms N (0 to 6)\n"},
       {{"--uniaxial", u, "--terms", "2", native_file},
        "ogden-fit: the tables of --uniaxial, --planar and --equibiaxial are the input: give no "
-       "FILE beside them (found '" + native_file + "')\n"},
+       "FILE beside them (found " + quote(native_file) + ")\n"},
       {{"--uniaxial", u, "--terms", "7"},
        "ogden-fit: option '--terms' needs a term count from 0 to 6, found '7'\n"},
       {{native_file, "--strain", "percent"},
@@ -222,9 +223,10 @@ TEST(RunProgram, TablesGiveTheNativeReport) {
       {{"--uniaxial", u, "--terms", "2", "--stress", "cauchy"},
        "ogden-fit: option '--stress' takes nominal or true, found 'cauchy'\n"},
       {{"--planar", (dir / "missing.csv").string(), "--terms", "2"},
-       "ogden-fit: cannot open '" + (dir / "missing.csv").string() + "': No such file or directory\n"},
+       "ogden-fit: cannot open " + quote((dir / "missing.csv").string()) +
+           ": No such file or directory\n"},
       {{"--uniaxial", u, "--terms", "2", "--plot", u},
-       "ogden-fit: cannot write the plot '" + u + "': it is the input file '" + u + "'\n"},
+       "ogden-fit: cannot write the plot " + quote(u) + ": it is the input file " + quote(u) + "\n"},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.args[0]);
