@@ -7,23 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "small_sets.h"
+
 namespace ogden {
 namespace {
 
-ParameterVector terms(std::vector<double> values) {
-  ParameterVector p{};
-  for (std::size_t k = 0; k < values.size(); ++k) p[k] = values[k];
-  return p;
-}
-
-FitProblem planar_points(int n, std::vector<double> strains) {
-  FitProblem problem = make_problem(n, 0, static_cast<std::int32_t>(strains.size()), 0);
-  for (double s : strains) {
-    problem.stretch.push_back(1.0 + s);
-    problem.stress.push_back(s);
-  }
-  return problem;
-}
+using testing_sets::planar_points;
+using testing_sets::terms;
 
 // A converged fit of the set p with n terms.
 FitResult fitted(const ParameterVector& p, int n) {
