@@ -80,9 +80,7 @@ std::vector<ModeQuality> mode_quality(const FitProblem& problem, const Parameter
   // The residuals as measured, whatever factors the data set has.
   std::vector<double> residuals(static_cast<std::size_t>(problem.point_count));
   for (std::int64_t i = 0; i < problem.point_count; ++i) {
-    const double a = lateral_factor(mode_of(problem, i));
-    residuals[i] = problem.stress[i] -
-                   point_model(problem.stretch[i], 0.0, a, p, problem.term_count, nullptr);
+    residuals[i] = measured_residual(problem, p, problem.term_count, i);
   }
   const std::vector<double> divisors = relative_divisors(problem);
   std::vector<ModeQuality> modes;

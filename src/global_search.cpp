@@ -534,14 +534,14 @@ GlobalResult level_fit(const FitProblem& problem, const GlobalResult* lower,
 
 }  // namespace
 
-std::vector<GlobalResult> global_fits(const FitProblem& problem, const FitOptions& options,
+std::vector<GlobalResult> global_fits(FitProblem problem, const FitOptions& options,
                                       const FitProblem* tested_on) {
   const TestedStrains tested = tested_strains(tested_on != nullptr ? *tested_on : problem);
-  FitProblem level = problem;
+  const int terms = problem.term_count;
   std::vector<GlobalResult> levels;
-  for (int n = std::min(1, problem.term_count); n <= problem.term_count; ++n) {
-    level.term_count = n;
-    levels.push_back(level_fit(level, levels.empty() ? nullptr : &levels.back(), tested, options));
+  for (int n = std::min(1, terms); n <= terms; ++n) {
+    problem.term_count = n;
+    levels.push_back(level_fit(problem, levels.empty() ? nullptr : &levels.back(), tested, options));
   }
   return levels;
 }

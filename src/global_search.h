@@ -110,7 +110,9 @@ GlobalResult global_fit(const FitProblem& problem, const FitOptions& options = {
 
 // The global searches for 1 to term_count terms, each from the one before:
 // element k − 1 is the choice for k terms, the last the same as global_fit's.
-std::vector<GlobalResult> global_fits(const FitProblem& problem, const FitOptions& options = {},
+// `problem` is taken by value: the searches change its term count level by
+// level, so a caller that has no more use for its copy moves it in.
+std::vector<GlobalResult> global_fits(FitProblem problem, const FitOptions& options = {},
                                       const FitProblem* tested_on = nullptr);
 
 }  // namespace ogden

@@ -66,11 +66,9 @@ double model_stress(const ParameterVector& p, int n, TestMode mode, double strai
 
 double evaluate_residuals(const FitProblem& problem, const ParameterVector& parameters,
                           double* residuals) {
-  const int n = problem.term_count;
   double sum = 0.0;
   for (std::int64_t i = 0; i < problem.point_count; ++i) {
-    const double a = lateral_factor(mode_of(problem, i));
-    double r = problem.stress[i] - point_model(problem.stretch[i], 0.0, a, parameters, n, nullptr);
+    double r = measured_residual(problem, parameters, problem.term_count, i);
     if (!problem.weight.empty()) r = r * problem.weight[static_cast<std::size_t>(i)];
     residuals[i] = r;
     sum = r * r + sum;

@@ -115,6 +115,15 @@ inline void weigh_row(double* row, int np, double w) {
 // `strain` (stretch 1 + strain), in the order of operations of the fit.
 double model_stress(const ParameterVector& p, int n, TestMode mode, double strain);
 
+// The residual r_i = stress_i − f_i of point i for the n-term set p, as
+// measured: without the data set's factor.
+inline double measured_residual(const FitProblem& problem, const ParameterVector& p, int n,
+                                std::int64_t i) {
+  const auto k = static_cast<std::size_t>(i);
+  return problem.stress[k] -
+         point_model(problem.stretch[k], 0.0, lateral_factor(mode_of(problem, i)), p, n, nullptr);
+}
+
 // Writes r_i = stress_i − f_i for i = 0 … M − 1 into `residuals` (at least M
 // entries), each multiplied by its factor when the data set has factors, and
 // returns S = Σ r_i², summed as S = r_i·r_i + S in index order.

@@ -267,9 +267,7 @@ std::vector<double> plotted_residuals(const FitProblem& problem, const FitResult
   const bool relative = options.measure.kind == ErrorKind::Relative;
   const std::vector<double> divisors = relative ? relative_divisors(problem) : std::vector<double>{};
   for (std::int64_t i = 0; i < problem.point_count; ++i) {
-    const double a = lateral_factor(mode_of(problem, i));
-    const double r = problem.stress[i] - point_model(problem.stretch[i], 0.0, a, result.parameters,
-                                                     result.term_count, nullptr);
+    const double r = measured_residual(problem, result.parameters, result.term_count, i);
     if (!relative) {
       residuals[i] = r;
     } else if (divisors[i] > 0.0) {

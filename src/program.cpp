@@ -6,6 +6,7 @@
 #include <fstream>
 #include <new>
 #include <system_error>
+#include <utility>
 
 #include "analysis.h"
 #include "command_line.h"
@@ -125,7 +126,7 @@ Fitted fit(const Options& options, const FitProblem& data, const FitProblem& pro
   if (options.compare && problem.point_count > 0) {
     FitProblem all_terms = problem;
     all_terms.term_count = kMaxTerms;
-    fitted.levels = global_fits(all_terms, {}, &data);
+    fitted.levels = global_fits(std::move(all_terms), {}, &data);
   }
   if (options.global) {
     // The comparison's choice for N terms is the same search's.

@@ -11,10 +11,10 @@
 #include <exception>
 #include <ios>
 #include <istream>
-#include <limits>
 #include <string>
 #include <vector>
 
+#include "data_set.h"
 #include "message_text.h"
 
 namespace ogden {
@@ -23,8 +23,7 @@ inline constexpr int kEnd = -1;                      // Scanner::peek at the end
 inline constexpr int kEndOfInputByte = 0x1A;         // a byte that ends the input
 inline constexpr std::size_t kChunkBytes = 1 << 16;  // bytes asked of the stream at a time
 inline constexpr std::size_t kQuoteBytes = 24;       // input bytes quoted in a message at most
-inline constexpr std::int64_t kMaxCount =
-    std::numeric_limits<std::int32_t>::max();        // a count's bound
+inline constexpr std::int64_t kMaxCount = kMaxPoints;  // a count's bound
 inline constexpr std::int64_t kExponentCap = 1'000'000'000;  // decimal exponents beyond this
                                                              // saturate
 inline constexpr std::size_t kSignificantDigitsKept = 800;  // more than the 767 significant
