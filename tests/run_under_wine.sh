@@ -21,23 +21,32 @@
 #   step apart.
 # Wine's own start-up lines on standard error ("wine: ...") are not the
 # program's and are left out. Needs wine; its first start is slow.
+# Wine runs in a prefix of its own in the build folder, with its server and
+# system processes (services, explorer, ...) started before the first run and
+# kept until the end: a system process started by a run would otherwise keep
+# that run's standard error open and could write into a later run's.
 set -u
 build=$(cd "$1" && pwd)
 linux=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 source=$(cd "$3" && pwd)
 exe="$build/ogden-fit.exe"
 export WINEDEBUG=-all
+export WINEPREFIX="$build/wine-prefix"
 work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
+trap 'wineserver -k > /dev/null 2>&1; rm -rf "$work"' EXIT
 failed=0
 fail() { echo "wine: $*" >&2; failed=1; }
 
-wineboot -i > /dev/null 2>&1
+wineboot -i > /dev/null 2>&1   # makes the prefix; its server then ends
+wineserver -w
+wineserver -p > /dev/null 2>&1   # a server that stays until the end
+wineboot > /dev/null 2>&1      # the system processes, writing nowhere
 
 # The .exe with the arguments given, from the current folder: standard
 # output to $work/out, standard error to $work/err, CR LF read as LF; the
 # exit status to $work/status.
 run() {
+  rm -f "$work/out.raw" "$work/err.raw"
   wine "$exe" "$@" > "$work/out.raw" 2> "$work/err.raw"
   echo $? > "$work/status"
   tr -d '\r' < "$work/out.raw" > "$work/out"
@@ -74,7 +83,8 @@ for input in *.in; do
     continue
   fi
   for part in out err status; do
-    cmp -s "$work/$part" "$name.$part" || fail "$name: $part differs"
+    cmp -s "$work/$part" "$name.$part" ||
+      fail "$name: $part differs: $(diff "$name.$part" "$work/$part" | head -n 6)"
   done
 done
 
