@@ -70,8 +70,9 @@ double tick_step(double range) {
   return (f < 1.5 ? 1.0 : f < 3.0 ? 2.0 : f < 7.0 ? 5.0 : 10.0) * magnitude;
 }
 
-// Widens [lo, hi] outwards to whole ticks.
-void round_out(double& lo, double& hi) {
+// Widens [lo, hi] outwards to whole ticks; the tick spacing, from the range
+// before it was widened.
+double round_out(double& lo, double& hi) {
   if (!(hi > lo)) {
     const double pad = std::max(1.0, std::fabs(lo)) * 0.5;
     lo -= pad;
@@ -80,19 +81,20 @@ void round_out(double& lo, double& hi) {
   const double step = tick_step(hi - lo);
   lo = std::floor(lo / step) * step;
   hi = std::ceil(hi / step) * step;
+  return step;
 }
 
-// Rounds [lo, hi] out as round_out does; an axis that cannot be drawn then
-// (a range beyond a double's, or too small for its ticks) becomes [0, 1],
-// and the values off it are left out of the chart.
-void round_out_drawable(double& lo, double& hi) {
-  round_out(lo, hi);
-  const double step = tick_step(hi - lo);
+// Rounds [lo, hi] out as round_out does, and gives its tick spacing; an axis
+// that cannot be drawn then (a range beyond a double's, or too small for its
+// ticks) becomes [0, 1], and the values off it are left out of the chart.
+double round_out_drawable(double& lo, double& hi) {
+  const double step = round_out(lo, hi);
   if (!(std::isfinite(lo) && std::isfinite(hi) && hi > lo && std::isfinite(step) && step > 0.0)) {
     lo = 0.0;
     hi = 1.0;
-    round_out(lo, hi);
+    return round_out(lo, hi);
   }
+  return step;
 }
 
 // Whether a pixel coordinate can be written: finite and near enough to the
@@ -102,7 +104,8 @@ bool drawable(double pixel) {
 }
 
 // Ticks after the first on an axis from lo to hi at `step`: none when the
-// axis cannot be divided (a range lost in rounding, or not finite).
+// axis cannot be divided (a range lost in rounding, or not finite, or no
+// spacing).
 int tick_count(double lo, double hi, double step) {
   const double count = std::round((hi - lo) / step);
   return count >= 1 && count <= kMaxTicks ? static_cast<int>(count) : 0;
@@ -255,8 +258,8 @@ PlotFrame plot_frame(const FitProblem& problem, const FitResult& result) {
   frame.x_max = x.hi;
   frame.y_min = y.lo;
   frame.y_max = y.hi;
-  round_out_drawable(frame.x_min, frame.x_max);
-  round_out_drawable(frame.y_min, frame.y_max);
+  frame.x_step = round_out_drawable(frame.x_min, frame.x_max);
+  frame.y_step = round_out_drawable(frame.y_min, frame.y_max);
   return frame;
 }
 
@@ -292,7 +295,7 @@ PlotFrame residual_frame_of(const PlotFrame& stress, const std::vector<double>& 
   const double pad = kResidualPad * (y.hi - y.lo);
   frame.y_min = y.lo - pad;
   frame.y_max = y.hi + pad;
-  round_out_drawable(frame.y_min, frame.y_max);
+  frame.y_step = round_out_drawable(frame.y_min, frame.y_max);
   return frame;
 }
 
@@ -348,7 +351,7 @@ double tick_value(double v, double step) { return std::fabs(v) < step * kZeroSha
 // `x_labels`, and its y axis title.
 std::string svg_axes(const PlotFrame& f, bool x_labels, const std::string& y_title) {
   std::string svg;
-  const double x_step = tick_step(f.x_max - f.x_min), y_step = tick_step(f.y_max - f.y_min);
+  const double x_step = f.x_step, y_step = f.y_step;
   for (int k = 0; k <= tick_count(f.x_min, f.x_max, x_step); ++k) {
     const double v = f.x_min + k * x_step, px = f.x_pixel(v);
     svg += "<line x1=\"" + pixel(px) + "\" y1=\"" + pixel(f.top) + "\" x2=\"" + pixel(px) +

@@ -30,11 +30,12 @@ inline constexpr int kPlotHeight = 640;
 inline constexpr std::int64_t kMarkersPerMode = 200;  // markers of a mode in a panel at most:
                                                       // more are thinned evenly
 
-// Where the data go in one panel: its area in pixels and the value ranges of
-// its axes.
+// Where the data go in one panel: its area in pixels, the value ranges of
+// its axes and their ticks.
 struct PlotFrame {
   double left = 80, right = 560, top = 64, bottom = 404;  // plot area, pixels
   double x_min = 0, x_max = 1, y_min = 0, y_max = 1;      // axis ranges, data units
+  double x_step = 0, y_step = 0;  // tick spacings, data units; 0: no ticks
   double x_pixel(double strain) const;
   double y_pixel(double stress) const;
 };

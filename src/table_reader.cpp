@@ -67,6 +67,23 @@ char find_delimiter(const std::string& line) {
   return ',';
 }
 
+// Sets `point` to the decimal point of a table's numbers as a data line shows
+// it: '.' beside a ',' delimiter; otherwise ',' when the line holds a comma,
+// '.' when it holds a point. Whether the line decides it: a line of whole
+// numbers, such as a first row "0;0", leaves it to the lines that follow.
+bool decimal_point_of(const std::string& line, char delimiter, char& point) {
+  if (delimiter == ',') {
+    point = '.';
+    return true;
+  }
+  if (line.find(',') != std::string::npos) {
+    point = ',';
+    return true;
+  }
+  point = '.';
+  return line.find('.') != std::string::npos;
+}
+
 // The name of a delimiter in a message.
 std::string delimiter_name(char delimiter) {
   switch (delimiter) {
@@ -131,6 +148,7 @@ bool read_table(std::istream& in, const TableForm& form, std::vector<double>& st
   bool header_line = !skip_byte_order_mark(s, text);  // a broken mark begins a header line
   bool data = false;     // a data line has been read
   char point = '.';
+  bool point_known = false;  // a data line has shown the decimal point
   std::int64_t first_data_line = 0;
   std::int64_t points = 0;
   for (;;) {
@@ -157,13 +175,15 @@ bool read_table(std::istream& in, const TableForm& form, std::vector<double>& st
       text.clear();
       continue;
     }
-    if (!data) {
+    if (!point_known) {
       const std::string line = s.peek_line(kChunkBytes);
-      n.delimiter = find_delimiter(line);
-      n.decimal_comma = n.delimiter != ',' && line.find(',') != std::string::npos;
-      point = n.decimal_comma ? ',' : '.';
-      first_data_line = s.line();
-      data = true;
+      if (!data) {
+        n.delimiter = find_delimiter(line);
+        first_data_line = s.line();
+        data = true;
+      }
+      point_known = decimal_point_of(line, n.delimiter, point);
+      n.decimal_comma = point == ',';
     }
     const char delimiter = n.delimiter;
     double values[2] = {0.0, 0.0};  // strain, stress as written

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -362,6 +363,38 @@ TEST(PlotSvg, UnstableStretchesAreDashed) {
 
 // Data at the ends of a double's range never put a non-finite number into
 // the chart; what cannot be placed is left out, and the chart says so.
+// Every grid line lies within its panel, on fits whose axes widen to a
+// coarser tick spacing than their data span would take (the capped fit of
+// 16 uniaxial points: residuals from -0.09 to 0.07).
+TEST(PlotSvg, GridLinesStayWithinTheirPanels) {
+  std::ifstream file(OGDEN_GOLDEN_DIR "/two_terms_uniaxial.in", std::ios::binary);
+  FitProblem capped;
+  ReadError error;
+  ASSERT_TRUE(read_test_data(file, capped, error));
+  const FitProblem problems[] = {capped, example_problem(),
+                                 model_data(two_terms(), 2, {TestMode::Planar}, 12, 3.0)};
+  const std::regex grid_line(
+      "<line x1=\"([^\"]+)\" y1=\"([^\"]+)\" x2=\"([^\"]+)\" y2=\"([^\"]+)\" stroke=\"#dddddd\"/>");
+  for (const FitProblem& problem : problems) {
+    const FitResult result = run_fit(problem, start_vector(problem.term_count));
+    const std::string svg = plot_svg(problem, result);
+    const PlotFrame panels[] = {plot_frame(problem, result), residual_frame(problem, result)};
+    int lines = 0;
+    for (auto m = std::sregex_iterator(svg.begin(), svg.end(), grid_line); m != std::sregex_iterator();
+         ++m, ++lines) {
+      const double x1 = std::stod((*m)[1]), y1 = std::stod((*m)[2]);
+      const double x2 = std::stod((*m)[3]), y2 = std::stod((*m)[4]);
+      bool within = false;
+      for (const PlotFrame& f : panels) {
+        within = within || (f.left <= std::min(x1, x2) && std::max(x1, x2) <= f.right &&
+                            f.top <= std::min(y1, y2) && std::max(y1, y2) <= f.bottom);
+      }
+      EXPECT_TRUE(within) << m->str();
+    }
+    EXPECT_GT(lines, 8);
+  }
+}
+
 TEST(PlotSvg, ExtremeValuesNeverGiveNonFiniteCoordinates) {
   struct Case {
     const char* name;

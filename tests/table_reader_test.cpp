@@ -84,6 +84,12 @@ TEST(ReadTable, TablesAsTheyComeReadAsTheNativeForm) {
     EXPECT_TRUE(same_bits(got.stretch, expected.stretch));
     EXPECT_TRUE(same_bits(got.stress, expected.stress));
   }
+  // A first row of whole numbers, as a pull often begins, leaves the decimal
+  // point to the rows after it.
+  const Points zero_first = table("0;0\n0,1;0,1666\n0,25;0,3044\n2,7e-1;1e-3\n-0,05;-0,125\n");
+  const Points zero_native = native("0,0\n" + same, 5);
+  EXPECT_TRUE(same_bits(zero_first.stretch, zero_native.stretch));
+  EXPECT_TRUE(same_bits(zero_first.stress, zero_native.stress));
   // A percentage moves the decimal exponent before the one rounding.
   EXPECT_EQ(table("2.7,1\n", form_of(StrainForm::Percent)).stretch[0], 0.027 + 1.0);
   EXPECT_EQ(table("0.1,1\n", form_of(StrainForm::Percent)).stretch[0], 0.001 + 1.0);
