@@ -2,16 +2,21 @@
 # Times the whole ogden-fit process (read, fit, report) on generated rubber
 # data of 3 terms, on one core and on all cores, first on a quiet host, then
 # beside a load of its own (one busy process per core, started and stopped
-# here), with the peak memory of the quiet one-core run.
+# here, one pinned to each processor the caller may use), with the peak
+# memory of the quiet one-core run.
 # Usage: bench/process_bench.sh BUILD_DIR   (a build with -DOGDEN_BUILD_BENCHMARKS=ON)
 # SIZES overrides the point counts, ONE_CPU the processor of the one-core
-# runs, LOADED=0 leaves out the loaded runs. Needs GNU time and taskset.
+# runs (by default the first the caller may use), LOADED=0 leaves out the
+# loaded runs. Needs GNU time and taskset.
 set -eu
 build=$1
 sizes=${SIZES:-"24 20000 200000 1000000"}
-one_cpu=${ONE_CPU:-0}
+# The processors this script may use, one a line ("0-3,8" becomes 0 1 2 3 8).
+cpus=$(taskset -pc $$ | sed 's/.*: //' | tr ',' '\n' |
+  awk -F- '{ for (c = $1; c <= ($2 == "" ? $1 : $2); c++) print c }')
+one_cpu=${ONE_CPU:-$(echo "$cpus" | head -n 1)}
 loaded=${LOADED:-1}
-cores=$(nproc)
+cores=$(echo "$cpus" | wc -l)
 work=$(mktemp -d)
 load_pids=""
 stop_load() {
@@ -38,8 +43,8 @@ for points in $sizes; do
   count=$(sed -n 's/^ANSER count = \([0-9]*\),.*/\1/p' "$work/report")
   one_loaded=0 all_loaded=0
   if [ "$loaded" = 1 ]; then
-    for k in $(seq "$cores"); do
-      sh -c 'while :; do :; done' &
+    for cpu in $cpus; do
+      taskset -c "$cpu" sh -c 'while :; do :; done' &
       load_pids="$load_pids $!"
     done
     set -- $(run taskset -c "$one_cpu")

@@ -258,12 +258,15 @@ int run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
     err << kName << "cannot write the report to standard output\n";
     return kExitRefused;
   }
-  if (!options.plot_path.empty() && !staged.commit(error)) {
+  // The report is out: its warnings go with it, whether the chart takes its
+  // place or not.
+  const bool placed = options.plot_path.empty() || staged.commit(error);
+  for (const std::string& warning : warnings) err << kName << "warning: " << warning << '\n';
+  if (!placed) {
     err << kName << "cannot write the plot " << quote(options.plot_path) << ": " << error
         << " (the report is written)\n";
     return kExitRefused;
   }
-  for (const std::string& warning : warnings) err << kName << "warning: " << warning << '\n';
   return analysis.verdict.usable ? kExitUsable : kExitUnusable;
 }
 

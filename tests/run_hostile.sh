@@ -67,6 +67,16 @@ refused "a directory as standard input" "ogden-fit: line 1: cannot read the inpu
 refused "a reader that closes the pipe" "ogden-fit: cannot write the report to standard output"
 "$binary" --help > /dev/full 2> "$work/err"; echo $? > "$work/status"
 refused "help to a full device" "ogden-fit: cannot write the help to standard output"
+# A chart that cannot be put in place after the report: exit status 1, the
+# report kept, its warnings (here the iteration cap's) and then the plot's
+# message last.
+"$binary" --plot /dev/full < "$folder/../golden/two_terms_uniaxial.in" > "$work/out" 2> "$work/err"
+status=$?
+if [ "$status" != 1 ] || [ "$(tail -n 2 "$work/out" | head -n 1)" != "Abaqus format" ] ||
+   ! grep -q "^ogden-fit: warning: the fit reached the cap" "$work/err" ||
+   [ "$(tail -n 1 "$work/err")" != "ogden-fit: cannot write the plot '/dev/full': No space left on device (the report is written)" ]; then
+  echo "a chart to a full device: exit status $status, standard error '$(head -c 300 "$work/err")'" >&2; failed=1
+fi
 if [ -n "$memory_limit" ]; then
   if ! (ulimit -v "$memory_limit" && "$binary" < "$folder/header_two_billion_points.in" > /dev/null 2>&1
         test $? -eq 1); then
