@@ -72,15 +72,44 @@ std::string format_shortest(double value) {
   return std::string(buffer, end.ptr);
 }
 
+namespace {
+
+// Whether `text` reads as a number beyond the range of a double (out of
+// range with a positive exponent: not one that underflows).
+bool reads_beyond_a_double(const std::string& text) {
+  double read = 0.0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), read);
+  return result.ec == std::errc::result_out_of_range &&
+         text.find("e+") != std::string::npos;
+}
+
+// `text`, a number rounded away from 0, with its last digit one lower in
+// magnitude: a field near the largest double that rounding took beyond it.
+void last_digit_towards_zero(std::string& text) {
+  std::size_t k = text.find_first_of("eE");
+  if (k == std::string::npos) k = text.size();
+  while (k-- > 0) {
+    if (text[k] == '.') continue;
+    if (text[k] != '0') {
+      --text[k];
+      return;
+    }
+    text[k] = '9';
+  }
+}
+
+}  // namespace
+
 std::string format_field(double value, std::size_t width) {
   std::string text = format_shortest(value);
   for (int digits = kMaxSignificantDigits; digits >= 1 && text.size() > width; --digits) {
     text = format_general(value, digits);
-    if (text.size() > width) {
+    if (text.size() > width || reads_beyond_a_double(text)) {
       char buffer[kBufferBytes];
       const auto end = std::to_chars(buffer, buffer + sizeof buffer, value,
                                      std::chars_format::scientific, digits - 1);
       text.assign(buffer, end.ptr);
+      if (reads_beyond_a_double(text)) last_digit_towards_zero(text);
     }
   }
   return text;

@@ -24,7 +24,8 @@ std::string format_shortest(double value);
 // A finite `value` in at most `width` characters (at least 7, which any
 // double fits with one significant digit): the shortest form that reads back
 // to the same double when it fits, else the form with the most significant
-// digits that fits, correctly rounded.
+// digits that fits, correctly rounded, or rounded towards 0 where rounding
+// would take it beyond the largest double.
 std::string format_field(double value, std::size_t width);
 
 // A strain for a message: three significant digits, shortest form, 0 for a

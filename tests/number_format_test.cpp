@@ -91,6 +91,8 @@ TEST(FormatField, FitsTheWidthWithTheMostDigits) {
       {"a small negative value in ten", -0.00858694841708899, 10, "-0.0085869"},
       {"ten: exponent form wins", -1.2345678901234567e-5, 10, "-1.235e-05"},
       {"ten: subnormal", 4.9406564584124654e-324, 10, "5e-324"},
+      {"ten: the largest double, not rounded beyond it", 1.7976931348623157e308, 10, "1.797e+308"},
+      {"ten: the lowest double", -1.7976931348623157e308, 10, "-1.79e+308"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -100,7 +102,7 @@ TEST(FormatField, FitsTheWidthWithTheMostDigits) {
   }
   // Every field reads back within half a unit of its last digit.
   for (double value : {-1.2345678901234567e-300, 9.999999999999999e22, -0.00858694841708899,
-                       123456789.12345678, -2.2250738585072014e-308}) {
+                       123456789.12345678, -2.2250738585072014e-308, 1.7976931348623157e308}) {
     for (std::size_t width : {std::size_t{10}, std::size_t{20}}) {
       const std::string text = format_field(value, width);
       const std::size_t e = text.find('e');
