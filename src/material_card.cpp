@@ -197,8 +197,9 @@ CardPlan plan_card(const FitResult& result, std::int64_t points, const CardOptio
   const bool through_mu0 = options.form == CardForm::LsDyna ? !options.poisson.has_value()
                                                             : !options.bulk_modulus.has_value();
   if (through_mu0 && !(mu0 > 0.0 && std::isfinite(mu0))) {
-    plan.obstacle = "the initial shear modulus mu0 = " + format_g(mu0) +
-                    " is not positive: no Poisson's ratio gives a positive bulk modulus";
+    plan.obstacle = "the initial shear modulus mu0 = " + format_g(mu0) + " is not positive: " +
+                    (options.poisson ? "no Poisson's ratio gives a positive bulk modulus"
+                                     : "no bulk modulus gives a Poisson's ratio below 0.5");
     return plan;
   }
   card.from_poisson = options.poisson.has_value();

@@ -200,8 +200,8 @@ TEST(MaterialCard, NoCardForAFitThatCannotBeUsed) {
        "the initial shear modulus mu0 = -1 is not positive: no Poisson's ratio gives a positive "
        "bulk modulus"},
       {"no ratio from K", fit_of({{-1.0, 2.0}}), 10, lsdyna_bulk,
-       "the initial shear modulus mu0 = -1 is not positive: no Poisson's ratio gives a positive "
-       "bulk modulus"},
+       "the initial shear modulus mu0 = -1 is not positive: no bulk modulus gives a Poisson's "
+       "ratio below 0.5"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(plan_card(c.result, c.points, c.options).obstacle, c.obstacle) << c.name;
