@@ -57,10 +57,12 @@ echo "== unit tests"
 ( cd "$source/tests/golden" &&
   wine "$build/tests/ogden_tests.exe" --gtest_brief=1 \
     --gtest_filter='-Golden.*:Calculix.*:PlotSvg.RendersWithMarkersAndCurvesWhereTheDataAre:PlotSvg.EveryKindOfFitRendersWithBothPanels' \
-    2>&1 | grep -v '^wine: ' | tr -d '\r' ) > "$work/unit.log"
-if ! grep -q '^\[  PASSED  \]' "$work/unit.log" || grep -q '^\[  FAILED  \]' "$work/unit.log"; then
-  cat "$work/unit.log" >&2
-  fail "unit tests failed"
+    > "$work/unit.raw" 2>&1; echo $? > "$work/unit.status" )
+tr -d '\r' < "$work/unit.raw" > "$work/unit.log"
+if [ "$(cat "$work/unit.status")" != 0 ] || ! grep -q '^\[  PASSED  \]' "$work/unit.log" ||
+   grep -q '^\[  FAILED  \]' "$work/unit.log"; then
+  cat "$work/unit.log" >&2   # Wine's own lines too: a crash is reported only there
+  fail "unit tests failed, exit status $(cat "$work/unit.status")"
 fi
 tail -n 1 "$work/unit.log"
 
