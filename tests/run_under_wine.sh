@@ -25,6 +25,8 @@
 # system processes (services, explorer, ...) started before the first run and
 # kept until the end: a system process started by a run would otherwise keep
 # that run's standard error open and could write into a later run's.
+# A start that Wine fails (no answer to --version, unit tests that never
+# reach their main) is tried again, saying so; a failed test never is.
 set -u
 build=$(cd "$1" && pwd)
 linux=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
@@ -41,6 +43,14 @@ wineboot -i > /dev/null 2>&1   # makes the prefix; its server then ends
 wineserver -w
 wineserver -p > /dev/null 2>&1   # a server that stays until the end
 wineboot > /dev/null 2>&1      # the system processes, writing nowhere
+# Wine starts programs: the .exe answers --version. A start that Wine fails
+# is not the program's and is tried again, saying so.
+for try in 1 2 3 0; do
+  [ "$try" = 0 ] && { echo "wine: the program cannot be started under Wine" >&2; exit 1; }
+  wine "$exe" --version 2> "$work/start.err" | tr -d '\r' | grep -q '^ogden-fit ' && break
+  echo "wine: the program did not start (try $try): $(head -c 300 "$work/start.err")" >&2
+  sleep 5
+done
 
 # The .exe with the arguments given, from the current folder: standard
 # output to $work/out, standard error to $work/err, CR LF read as LF; the
@@ -54,11 +64,22 @@ run() {
 }
 
 echo "== unit tests"
-( cd "$source/tests/golden" &&
-  wine "$build/tests/ogden_tests.exe" --gtest_brief=1 \
-    --gtest_filter='-Golden.*:Calculix.*:PlotSvg.RendersWithMarkersAndCurvesWhereTheDataAre:PlotSvg.EveryKindOfFitRendersWithBothPanels' \
-    > "$work/unit.raw" 2>&1; echo $? > "$work/unit.status" )
-tr -d '\r' < "$work/unit.raw" > "$work/unit.log"
+# The unit tests into $work/unit.log, with Wine's own lines; their exit
+# status to $work/unit.status.
+unit_tests() {
+  ( cd "$source/tests/golden" &&
+    wine "$build/tests/ogden_tests.exe" --gtest_brief=1 \
+      --gtest_filter='-Golden.*:Calculix.*:PlotSvg.RendersWithMarkersAndCurvesWhereTheDataAre:PlotSvg.EveryKindOfFitRendersWithBothPanels' \
+      > "$work/unit.raw" 2>&1; echo $? > "$work/unit.status" )
+  tr -d '\r' < "$work/unit.raw" > "$work/unit.log"
+}
+unit_tests
+# A run that never reached the tests' main is Wine's failure, not theirs:
+# once more, saying so.
+if ! grep -q '^Running main()' "$work/unit.log"; then
+  echo "wine: the unit tests did not start (exit status $(cat "$work/unit.status")): $(head -c 300 "$work/unit.log")" >&2
+  unit_tests
+fi
 if [ "$(cat "$work/unit.status")" != 0 ] || ! grep -q '^\[  PASSED  \]' "$work/unit.log" ||
    grep -q '^\[  FAILED  \]' "$work/unit.log"; then
   cat "$work/unit.log" >&2   # Wine's own lines too: a crash is reported only there
