@@ -161,6 +161,20 @@ void BM_DampedStep(benchmark::State& state, bool plain) {
 BENCHMARK_CAPTURE(BM_DampedStep, plain, true)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DampedStep, fast, false)->Apply(sizes)->Unit(benchmark::kMillisecond);
 
+// Times fit_iteration on `problem` from `start`, a fit begun anew (untimed)
+// whenever it ends.
+void time_iterations(benchmark::State& state, const FitProblem& problem,
+                     const ParameterVector& start, const FitOptions& options) {
+  FitState fit = begin_fit(problem, start, options);
+  for (auto _ : state) {
+    if (fit_iteration(problem, fit) || fit.iteration >= kMaxIterations) {
+      state.PauseTiming();
+      fit = begin_fit(problem, start, options);
+      state.ResumeTiming();
+    }
+  }
+}
+
 // One iteration of the fit: the plain three evaluations, or fit_iteration on
 // 1 or 2 threads (threads = 0 marks the plain evaluation).
 void BM_Iteration(benchmark::State& state) {
@@ -179,14 +193,7 @@ void BM_Iteration(benchmark::State& state) {
   } else {
     FitOptions options;
     options.threads = threads;
-    FitState fit = begin_fit(problem, start, options);
-    for (auto _ : state) {
-      if (fit_iteration(problem, fit) || fit.iteration >= kMaxIterations) {
-        state.PauseTiming();
-        fit = begin_fit(problem, start, options);
-        state.ResumeTiming();
-      }
-    }
+    time_iterations(state, problem, start, options);
   }
   per_point(state, problem.point_count);
 }
@@ -213,15 +220,7 @@ void BM_MeasureIteration(benchmark::State& state) {
   const FitProblem& problem = state.range(2) != 0 ? weighed : data;
   FitOptions options;
   options.threads = static_cast<int>(state.range(1));
-  const ParameterVector start = start_vector(3);
-  FitState fit = begin_fit(problem, start, options);
-  for (auto _ : state) {
-    if (fit_iteration(problem, fit) || fit.iteration >= kMaxIterations) {
-      state.PauseTiming();
-      fit = begin_fit(problem, start, options);
-      state.ResumeTiming();
-    }
-  }
+  time_iterations(state, problem, start_vector(3), options);
   per_point(state, problem.point_count);
 }
 BENCHMARK(BM_MeasureIteration)

@@ -7,11 +7,6 @@
 
 namespace ogden {
 
-bool ErrorMeasure::is_default() const {
-  return kind == ErrorKind::Absolute && weights[0] == 1.0 && weights[1] == 1.0 &&
-         weights[2] == 1.0;
-}
-
 bool error_kind_of(const std::string& name, ErrorKind& kind) {
   if (name == "absolute") {
     kind = ErrorKind::Absolute;
@@ -29,7 +24,7 @@ const char* error_kind_name(ErrorKind kind) {
 
 std::string measure_name(const ErrorMeasure& measure) {
   std::string name = std::string(error_kind_name(measure.kind)) + " error";
-  if (measure.weights != ErrorMeasure{}.weights) {
+  if (measure.weighted()) {
     name += ", weights " + format_g(measure.weights[0]) + ", " + format_g(measure.weights[1]) +
             ", " + format_g(measure.weights[2]);
   }

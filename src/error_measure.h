@@ -23,8 +23,10 @@ enum class ErrorKind { Absolute, Relative };
 struct ErrorMeasure {
   ErrorKind kind = ErrorKind::Absolute;
   std::array<double, 3> weights = {1.0, 1.0, 1.0};  // per mode, in the order of kModes
+  // Whether a mode weight is not 1.
+  bool weighted() const { return weights != std::array<double, 3>{1.0, 1.0, 1.0}; }
   // Absolute with every weight 1: the data set is fitted as it is.
-  bool is_default() const;
+  bool is_default() const { return kind == ErrorKind::Absolute && !weighted(); }
 };
 
 // "absolute" or "relative"; false for any other name.

@@ -30,6 +30,11 @@ namespace ogden {
 // POSIX system; UTF-8 read as UTF-16 on Windows.
 std::filesystem::path native_path(const std::string& path);
 
+#ifdef _WIN32
+// UTF-16 text (a Windows argument or path) as UTF-8.
+std::string utf8_of(const std::wstring& utf16);
+#endif
+
 // Whether `path` names a regular file (following links).
 bool is_regular_file(const std::string& path);
 

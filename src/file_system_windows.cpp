@@ -30,18 +30,6 @@ std::wstring wide(const std::string& utf8) {
   return out;
 }
 
-std::string narrow(const std::wstring& utf16) {
-  if (utf16.empty()) return std::string();
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()),
-                                         nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0) {
-    ::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), out.data(),
-                          size, nullptr, nullptr);
-  }
-  return out;
-}
-
 // The system's text for its last error, without the line end it adds.
 std::string last_error() {
   std::string text = std::system_category().message(static_cast<int>(::GetLastError()));
@@ -122,10 +110,22 @@ std::string resolved(const std::string& path) {
   ::CloseHandle(handle);
   if (size == 0 || size >= buffer.size()) return path;
   buffer.resize(size);
-  return narrow(buffer);
+  return utf8_of(buffer);
 }
 
 }  // namespace
+
+std::string utf8_of(const std::wstring& utf16) {
+  if (utf16.empty()) return std::string();
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()),
+                                         nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0) {
+    ::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), out.data(),
+                          size, nullptr, nullptr);
+  }
+  return out;
+}
 
 std::filesystem::path native_path(const std::string& path) { return wide(path); }
 
@@ -206,7 +206,7 @@ bool StagedChart::stage(const ChartTarget& target, const std::string& text, std:
     return false;
   }
   name.resize(std::wcslen(name.c_str()));
-  temporary_ = narrow(name);
+  temporary_ = utf8_of(name);
   const HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE || !write_and_close(handle, text, error)) {

@@ -228,6 +228,10 @@ std::vector<Screened> screen_grid(const FitProblem& screen, int n, std::uint64_t
                                   const FitOptions& options) {
   const std::size_t ms = static_cast<std::size_t>(screen.point_count);
   const std::vector<double> table = basis_table(screen);
+  std::vector<double> target(ms);  // the stresses, times their factors as the table's rows are
+  for (std::size_t i = 0; i < ms; ++i) {
+    target[i] = screen.stress[i] * residual_weight(screen, static_cast<std::int64_t>(i));
+  }
   const std::uint64_t total = binomial(kGridSize, n);
   const int threads = thread_count(static_cast<std::int64_t>(sets), 1, options.threads);
   std::vector<std::vector<Screened>> best(static_cast<std::size_t>(threads));
@@ -239,9 +243,7 @@ std::vector<Screened> screen_grid(const FitProblem& screen, int n, std::uint64_t
       int indices[kMaxTerms];
       unrank(rank, n, indices);
       for (int j = 0; j < n; ++j) std::copy_n(&table[indices[j] * ms], ms, &columns[j * ms]);
-      for (std::size_t i = 0; i < ms; ++i) {
-        y[i] = screen.stress[i] * residual_weight(screen, static_cast<std::int64_t>(i));
-      }
+      std::copy(target.begin(), target.end(), y.begin());  // the solve overwrites y
       double b[kMaxTerms];
       const double sum = solve_least_squares(columns, y, ms, n, b);
       if (!std::isfinite(sum)) continue;

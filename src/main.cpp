@@ -8,7 +8,8 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
+
+#include "file_system.h"
 #endif
 
 #include "program.h"
@@ -36,13 +37,7 @@ int run(const std::vector<std::string>& args) {
 // The arguments as UTF-16, passed on as UTF-8: file names of any script.
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> args;
-  for (int k = 1; k < argc; ++k) {
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, argv[k], -1, nullptr, 0, nullptr, nullptr);
-    std::string arg(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
-    if (size > 0) ::WideCharToMultiByte(CP_UTF8, 0, argv[k], -1, arg.data(), size, nullptr, nullptr);
-    arg.resize(arg.size() - 1);  // the terminating zero
-    args.push_back(arg);
-  }
+  for (int k = 1; k < argc; ++k) args.push_back(ogden::utf8_of(argv[k]));
   return run(args);
 }
 #else

@@ -220,7 +220,12 @@ const char* mode_colour(TestMode mode) {
   return "#000000";
 }
 
-PlotFrame plot_frame(const FitProblem& problem, const FitResult& result) {
+namespace {
+
+// The stress panel's frame of this fit, whose predicted curves span
+// `tested` (the tested strains of `problem`).
+PlotFrame plot_frame_of(const FitProblem& problem, const FitResult& result,
+                        const TestedStrains& tested) {
   Span x, y;
   x.add(0.0);
   y.add(0.0);
@@ -229,7 +234,6 @@ PlotFrame plot_frame(const FitProblem& problem, const FitResult& result) {
     y.add(problem.stress[i]);
   }
   if (drawable_fit(result)) {
-    const TestedStrains tested = tested_strains(problem);
     const double reach = kPredictedReach * (y.hi - y.lo);
     Span predicted;
     for (TestMode mode : kModes) {
@@ -261,6 +265,12 @@ PlotFrame plot_frame(const FitProblem& problem, const FitResult& result) {
   frame.x_step = round_out_drawable(frame.x_min, frame.x_max);
   frame.y_step = round_out_drawable(frame.y_min, frame.y_max);
   return frame;
+}
+
+}  // namespace
+
+PlotFrame plot_frame(const FitProblem& problem, const FitResult& result) {
+  return plot_frame_of(problem, result, tested_strains(problem));
 }
 
 std::vector<double> plotted_residuals(const FitProblem& problem, const FitResult& result,
@@ -469,7 +479,8 @@ std::string svg_legend(const PlotFrame& f, const FitProblem& problem, const Lege
 
 std::string plot_svg(const FitProblem& problem, const FitResult& result,
                      const PlotOptions& options) {
-  const PlotFrame f = plot_frame(problem, result);
+  const TestedStrains tested = tested_strains(problem);
+  const PlotFrame f = plot_frame_of(problem, result, tested);
   const std::vector<double> residuals = plotted_residuals(problem, result, options);
   const PlotFrame r = residual_frame_of(f, residuals);
   const bool curves = drawable_fit(result);
@@ -483,7 +494,6 @@ std::string plot_svg(const FitProblem& problem, const FitResult& result,
          "\" text-anchor=\"middle\">Nominal strain</text>\n";
   LegendExtras extras;
   if (curves) {
-    const TestedStrains tested = tested_strains(problem);
     svg += "<g clip-path=\"url(#area)\" fill=\"none\" stroke-width=\"" + pixel(kFittedWidth) +
            "\">\n";
     for (TestMode mode : kModes) {

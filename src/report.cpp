@@ -277,7 +277,7 @@ std::string format_measure(const ErrorMeasure& measure) {
   std::string out = measure.kind == ErrorKind::Relative
                         ? "Minimised: the relative error, sum of ((stress - model)/stress)^2"
                         : "Minimised: the absolute error, sum of (stress - model)^2";
-  if (measure.weights != ErrorMeasure{}.weights) {
+  if (measure.weighted()) {
     out += ", each mode's squares times its weight:";
     for (TestMode mode : kModes) {
       out += std::string(mode == TestMode::Uniaxial ? " " : ", ") + mode_name(mode) + " " +

@@ -119,14 +119,7 @@ class Scanner {
  private:
   bool fill() {
     if (ended_ || source_ == nullptr) return false;
-    std::streamsize got = 0;
-    try {
-      got = source_->sgetn(chunk_.data(), static_cast<std::streamsize>(chunk_.size()));
-    } catch (const std::ios_base::failure& failure) {
-      failure_ = failure.code().message();
-    } catch (const std::exception& failure) {
-      failure_ = failure.what();
-    }
+    const std::streamsize got = read_into(chunk_.data(), chunk_.size());
     next_ = 0;
     filled_ = got > 0 ? static_cast<std::size_t>(got) : 0;
     if (filled_ == 0) ended_ = true;
@@ -142,14 +135,7 @@ class Scanner {
               chunk_.begin() + static_cast<std::ptrdiff_t>(filled_), chunk_.begin());
     next_ = 0;
     filled_ = kept;
-    std::streamsize got = 0;
-    try {
-      got = source_->sgetn(chunk_.data() + kept, static_cast<std::streamsize>(chunk_.size() - kept));
-    } catch (const std::ios_base::failure& failure) {
-      failure_ = failure.code().message();
-    } catch (const std::exception& failure) {
-      failure_ = failure.what();
-    }
+    const std::streamsize got = read_into(chunk_.data() + kept, chunk_.size() - kept);
     if (got <= 0) {
       ended_ = true;
       return false;
@@ -158,6 +144,18 @@ class Scanner {
     return true;
   }
 
+  // Reads up to `size` bytes of the source into `at`; the bytes read, 0 at
+  // the end of input or, with failure_ set, when the source fails.
+  std::streamsize read_into(char* at, std::size_t size) {
+    try {
+      return source_->sgetn(at, static_cast<std::streamsize>(size));
+    } catch (const std::ios_base::failure& failure) {
+      failure_ = failure.code().message();
+    } catch (const std::exception& failure) {
+      failure_ = failure.what();
+    }
+    return 0;
+  }
   std::streambuf* source_;
   std::vector<char> chunk_;
   std::size_t next_ = 0;

@@ -151,6 +151,7 @@ bool read_table(std::istream& in, const TableForm& form, std::vector<double>& st
   bool point_known = false;  // a data line has shown the decimal point
   std::int64_t first_data_line = 0;
   std::int64_t points = 0;
+  std::string texts[2];  // the strain's and the stress's text on the current line, for messages
   for (;;) {
     if (!header_line) {
       while (is_blank(s.peek())) s.advance();
@@ -187,7 +188,6 @@ bool read_table(std::istream& in, const TableForm& form, std::vector<double>& st
     }
     const char delimiter = n.delimiter;
     double values[2] = {0.0, 0.0};  // strain, stress as written
-    std::string texts[2];
     std::int64_t column = 0;
     for (;;) {
       ++column;
