@@ -60,9 +60,6 @@ double initial_shear_modulus(const ParameterVector& p, int n);
 // 1, −2 and 10 whatever n is; every other slot beyond the n terms holds 0.
 ParameterVector start_vector(int n);
 
-// "uniaxial", "planar" or "equibiaxial".
-const char* mode_name(TestMode mode);
-
 // Lateral exponent factor a of a mode: −0.5 uniaxial, −1 planar, −2 equibiaxial.
 double lateral_factor(TestMode mode);
 

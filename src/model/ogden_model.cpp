@@ -30,15 +30,6 @@ ParameterVector start_vector(int n) {
   return p;
 }
 
-const char* mode_name(TestMode mode) {
-  switch (mode) {
-    case TestMode::Uniaxial: return "uniaxial";
-    case TestMode::Planar: return "planar";
-    case TestMode::Equibiaxial: return "equibiaxial";
-  }
-  return "uniaxial";
-}
-
 double lateral_factor(TestMode mode) {
   switch (mode) {
     case TestMode::Uniaxial: return -0.5;

@@ -1,4 +1,4 @@
-// The file-system room on Windows: the rules of file_system.h with the
+// The file-system module on Windows: the rules of file_system.h with the
 // Win32 calls. Paths are UTF-8 and go to the system as UTF-16, so that file
 // names of any script work. A replaced chart keeps the target's attributes
 // (Windows has no permission bits to keep); a symbolic link or junction at

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "number_format.h"
-#include "ogden_model.h"
 
 namespace ogden {
 

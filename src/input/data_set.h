@@ -1,5 +1,5 @@
 // The test data set: the points of one data set grouped by deformation mode,
-// and the term count to fit to them. Every room that reads, fits, analyses or
+// and the term count to fit to them. Every module that reads, fits, analyses or
 // draws the data reads them through this record.
 //
 // Promises: the points come grouped, the uniaxial ones first, then the planar
@@ -24,6 +24,9 @@ enum class TestMode { Uniaxial, Planar, Equibiaxial };
 // The three modes in the order their points come.
 inline constexpr TestMode kModes[] = {TestMode::Uniaxial, TestMode::Planar,
                                       TestMode::Equibiaxial};
+
+// "uniaxial", "planar" or "equibiaxial".
+const char* mode_name(TestMode mode);
 
 // The test data set.
 struct FitProblem {

@@ -2,7 +2,7 @@
 // where a chart goes, and putting it there so that it is never seen
 // half-written and nothing the user did not name as the chart is replaced.
 // Every call to the system's file interface is here, so that another system
-// can give its own room: file_system.cpp for POSIX systems,
+// can give its own module: file_system.cpp for POSIX systems,
 // file_system_windows.cpp for Windows.
 //
 // The rules for a plot path P:

@@ -19,6 +19,15 @@ FitProblem make_problem(int terms, std::int32_t uniaxial, std::int32_t planar,
   return problem;
 }
 
+const char* mode_name(TestMode mode) {
+  switch (mode) {
+    case TestMode::Uniaxial: return "uniaxial";
+    case TestMode::Planar: return "planar";
+    case TestMode::Equibiaxial: return "equibiaxial";
+  }
+  return "uniaxial";
+}
+
 TestMode mode_of(const FitProblem& problem, std::int64_t index) {
   if (index < problem.uniaxial_count) return TestMode::Uniaxial;
   if (index < static_cast<std::int64_t>(problem.uniaxial_count) + problem.planar_count) {
