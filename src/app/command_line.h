@@ -29,8 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "card_options.h"
 #include "error_measure.h"
-#include "material_card.h"
 #include "table_reader.h"
 
 namespace ogden {

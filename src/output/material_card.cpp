@@ -1,7 +1,5 @@
 #include "material_card.h"
 
-#include <cmath>
-
 #include "number_format.h"
 
 namespace ogden {
@@ -12,14 +10,6 @@ constexpr int kAbaqusValuesPerLine = 8;     // values on one data line of an Aba
 constexpr int kAnsysValuesPerLine = 6;      // constants on one TBDATA command
 constexpr int kLsDynaFieldsPerCard = 8;     // fields on one LS-DYNA card
 constexpr int kCalculixMaxTerms = 3;        // the Ogden terms CalculiX reads at most
-
-// K from ν through μ0: K = 2μ0(1 + ν) / (3(1 − 2ν)).
-double bulk_from_poisson(double mu0, double nu) {
-  return 2.0 * mu0 * (1.0 + nu) / (3.0 * (1.0 - 2.0 * nu));
-}
-
-// ν from K through μ0: ν = (3K − 2μ0) / (6K + 2μ0).
-double poisson_from_bulk(double mu0, double k) { return (3.0 * k - 2.0 * mu0) / (6.0 * k + 2.0 * mu0); }
 
 // The line that warns of a fit that stopped at the cap, in a solver's
 // comment syntax; empty for a converged fit.
@@ -53,13 +43,11 @@ std::string abaqus_card(const MaterialCard& card) {
   out += convergence_note(card, "** ");
   out += "*HYPERELASTIC, OGDEN, N=" + count + "\n";
   std::vector<double> values;
-  for (const Term& t : card.terms) {
-    values.push_back(t.mu());
+  for (const CardTerm& t : card.terms) {
+    values.push_back(t.mu);
     values.push_back(t.alpha);
   }
-  for (std::size_t j = 0; j < n; ++j) {
-    values.push_back(j == 0 && card.compressible ? 2.0 / card.bulk_modulus : 0.0);
-  }
+  for (std::size_t j = 0; j < n; ++j) values.push_back(j == 0 ? card.d1 : 0.0);
   for (std::size_t k = 0; k < values.size(); ++k) {
     out += format_field(values[k], kWideField);
     const bool line_ends = (k + 1) % kAbaqusValuesPerLine == 0 || k + 1 == values.size();
@@ -80,13 +68,11 @@ std::string ansys_card(const MaterialCard& card) {
   out += convergence_note(card, "! ");
   out += "TB,HYPER,1,," + count + ",OGDEN\n";
   std::vector<double> values;
-  for (const Term& t : card.terms) {
+  for (const CardTerm& t : card.terms) {
     values.push_back(t.b);
     values.push_back(t.alpha);
   }
-  for (std::size_t j = 0; j < n; ++j) {
-    values.push_back(j == 0 && card.compressible ? 2.0 / card.bulk_modulus : 0.0);
-  }
+  for (std::size_t j = 0; j < n; ++j) values.push_back(j == 0 ? card.d1 : 0.0);
   for (std::size_t k = 0; k < values.size(); ++k) {
     if (k % kAnsysValuesPerLine == 0) out += "TBDATA," + std::to_string(k + 1);
     out += ',';
@@ -143,7 +129,7 @@ std::string lsdyna_card(const MaterialCard& card) {
     mu_names.push_back("MU" + std::to_string(j + 1));
     alpha_names.push_back("ALPHA" + std::to_string(j + 1));
   }
-  for (const Term& t : card.terms) {
+  for (const CardTerm& t : card.terms) {
     mus.push_back(format_field(t.b, kNarrowField));
     alphas.push_back(format_field(t.alpha, kNarrowField));
   }
@@ -151,63 +137,6 @@ std::string lsdyna_card(const MaterialCard& card) {
 }
 
 }  // namespace
-
-const char* card_form_name(CardForm form) {
-  switch (form) {
-    case CardForm::Abaqus: return "abaqus";
-    case CardForm::Ansys: return "ansys";
-    case CardForm::LsDyna: return "lsdyna";
-  }
-  return "abaqus";
-}
-
-bool card_form_of(const std::string& name, CardForm& form) {
-  for (CardForm f : {CardForm::Abaqus, CardForm::Ansys, CardForm::LsDyna}) {
-    if (name == card_form_name(f)) {
-      form = f;
-      return true;
-    }
-  }
-  return false;
-}
-
-CardPlan plan_card(const FitResult& result, std::int64_t points, const CardOptions& options) {
-  CardPlan plan;
-  MaterialCard& card = plan.card;
-  if (result.term_count == 0) {
-    plan.obstacle = "the fit has no terms";
-    return plan;
-  }
-  if (points == 0) {
-    plan.obstacle = "the data set has no points";
-    return plan;
-  }
-  if (!result.constants_finite()) {
-    plan.obstacle = "the fitted constants are not all finite";
-    return plan;
-  }
-  card.form = options.form;
-  card.converged = result.converged;
-  card.density = options.density;
-  for (int j = 0; j < result.term_count; ++j) card.terms.push_back(result.term(j));
-  const double mu0 = initial_shear_modulus(result.parameters, result.term_count);
-  card.compressible = options.bulk_modulus.has_value() || options.poisson.has_value();
-  if (!card.compressible) return plan;
-  // A conversion through μ0 needs μ0 > 0 (written so that not-a-number fails).
-  const bool through_mu0 = options.form == CardForm::LsDyna ? !options.poisson.has_value()
-                                                            : !options.bulk_modulus.has_value();
-  if (through_mu0 && !(mu0 > 0.0 && std::isfinite(mu0))) {
-    plan.obstacle = "the initial shear modulus mu0 = " + format_g(mu0) + " is not positive: " +
-                    (options.poisson ? "no Poisson's ratio gives a positive bulk modulus"
-                                     : "no bulk modulus gives a Poisson's ratio below 0.5");
-    return plan;
-  }
-  card.from_poisson = options.poisson.has_value();
-  card.bulk_modulus = options.bulk_modulus ? *options.bulk_modulus
-                                           : bulk_from_poisson(mu0, *options.poisson);
-  card.poisson = options.poisson ? *options.poisson : poisson_from_bulk(mu0, card.bulk_modulus);
-  return plan;
-}
 
 std::string format_card(const MaterialCard& card) {
   switch (card.form) {

@@ -1,7 +1,7 @@
 // Material cards: the fitted constants as a finite-element solver reads
 // them, for Abaqus (and CalculiX, which reads the same card), Ansys MAPDL
-// and LS-DYNA. What a card states (constants, compressibility, whether it can
-// be written at all) is planned from the fit first, then formatted.
+// and LS-DYNA, formatted from the card's plan (card_plan.h), which holds
+// every number the card states.
 //
 // The strain-energy forms, with λ̄_i the deviatoric principal stretches and
 // J the volume ratio:
@@ -20,54 +20,15 @@
 #ifndef OGDEN_FIT_MATERIAL_CARD_H
 #define OGDEN_FIT_MATERIAL_CARD_H
 
-#include <cstdint>
-#include <optional>
+#include <cstddef>
 #include <string>
-#include <vector>
 
-#include "ogden_fit.h"
+#include "card_plan.h"
 
 namespace ogden {
 
 inline constexpr std::size_t kWideField = 20;    // characters of a number on Abaqus and Ansys cards
 inline constexpr std::size_t kNarrowField = 10;  // characters of a field on LS-DYNA's cards
-inline constexpr double kLsDynaDefaultPoisson = 0.495;  // PR of an LS-DYNA card without K or ν:
-                                                        // it has no incompressible form
-
-enum class CardForm { Abaqus, Ansys, LsDyna };
-
-// What the user asked of the card.
-struct CardOptions {
-  CardForm form = CardForm::Abaqus;
-  std::optional<double> bulk_modulus;  // K > 0, finite
-  std::optional<double> poisson;       // ν in (−1, 0.5)
-  std::optional<double> density;       // LS-DYNA's RO
-};
-
-// "abaqus", "ansys", "lsdyna"; and back (false for any other name).
-const char* card_form_name(CardForm form);
-bool card_form_of(const std::string& name, CardForm& form);
-
-// Everything a card states, computed from the fit.
-struct MaterialCard {
-  CardForm form = CardForm::Abaqus;
-  std::vector<Term> terms;            // b, α of each term
-  bool compressible = false;          // a K or ν was given
-  bool from_poisson = false;          // ν was given (else K)
-  double bulk_modulus = 0.0;          // K, when compressible
-  double poisson = kLsDynaDefaultPoisson;  // ν (LS-DYNA's PR)
-  std::optional<double> density;
-  bool converged = true;              // false: the fit stopped at the iteration cap
-};
-
-// The card for `result`, fitted to `points` points, or why there is none:
-// no points, no terms, constants that are not finite, or a compressibility
-// that the initial shear modulus μ0 cannot turn into a valid K or ν (μ0 ≤ 0).
-struct CardPlan {
-  MaterialCard card;
-  std::string obstacle;  // empty when the card can be written
-};
-CardPlan plan_card(const FitResult& result, std::int64_t points, const CardOptions& options);
 
 // The card's text: comment lines in the solver's syntax that name the
 // strain-energy form and what the compressibility and the fit's convergence

@@ -1,0 +1,57 @@
+// The plan of a material card: every number a card states, computed from
+// the fit and what the user asked (card_options.h), or why no card can be
+// written. The card's text is formatted from this plan alone
+// (material_card.h).
+//
+// Compressibility through the initial shear modulus μ0 of the small-strain
+// limit: K = 2μ0(1 + ν) / (3(1 − 2ν)) and ν = (3K − 2μ0) / (6K + 2μ0); the
+// Abaqus and Ansys forms take D1 = 2/K.
+#ifndef OGDEN_FIT_CARD_PLAN_H
+#define OGDEN_FIT_CARD_PLAN_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "card_options.h"
+#include "ogden_fit.h"
+
+namespace ogden {
+
+inline constexpr double kLsDynaDefaultPoisson = 0.495;  // PR of an LS-DYNA card without K or ν:
+                                                        // it has no incompressible form
+
+// One term as a card states it: the coefficient b, the exponent α and the
+// Ogden constant μ = b·α/2.
+struct CardTerm {
+  double b = 0.0;
+  double alpha = 0.0;
+  double mu = 0.0;
+};
+
+// Everything a card states, computed from the fit.
+struct MaterialCard {
+  CardForm form = CardForm::Abaqus;
+  std::vector<CardTerm> terms;
+  bool compressible = false;          // a K or ν was given
+  bool from_poisson = false;          // ν was given (else K)
+  double bulk_modulus = 0.0;          // K, when compressible
+  double d1 = 0.0;                    // 2/K when compressible, else 0
+  double poisson = kLsDynaDefaultPoisson;  // ν (LS-DYNA's PR)
+  std::optional<double> density;
+  bool converged = true;              // false: the fit stopped at the iteration cap
+};
+
+// The card for `result`, fitted to `points` points, or why there is none:
+// no points, no terms, constants that are not finite, or a compressibility
+// that the initial shear modulus μ0 cannot turn into a valid K or ν (μ0 ≤ 0).
+struct CardPlan {
+  MaterialCard card;
+  std::string obstacle;  // empty when the card can be written
+};
+CardPlan plan_card(const FitResult& result, std::int64_t points, const CardOptions& options);
+
+}  // namespace ogden
+
+#endif  // OGDEN_FIT_CARD_PLAN_H

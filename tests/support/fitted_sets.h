@@ -1,0 +1,29 @@
+// Fitted sets that the tests of the material card and its plan build
+// their cases from.
+#ifndef OGDEN_FIT_TESTS_FITTED_SETS_H
+#define OGDEN_FIT_TESTS_FITTED_SETS_H
+
+#include <cstddef>
+#include <vector>
+
+#include "ogden_fit.h"
+
+namespace ogden::testing_sets {
+
+// A converged fit of the given (b, α) terms.
+inline FitResult fit_of(const std::vector<Term>& terms, bool converged = true) {
+  FitResult result;
+  result.term_count = static_cast<int>(terms.size());
+  for (std::size_t j = 0; j < terms.size(); ++j) set_term(result.parameters, static_cast<int>(j), terms[j]);
+  result.converged = converged;
+  return result;
+}
+
+// A classic natural rubber's three terms, one with a negative α.
+inline const std::vector<Term> kRubber = {{0.9459113069369858, 1.326743639391386},
+                                   {0.008586948417088994, -2.071825743529358},
+                                   {2.645692755028e-4, 5.291925765364011}};
+
+}  // namespace ogden::testing_sets
+
+#endif  // OGDEN_FIT_TESTS_FITTED_SETS_H
