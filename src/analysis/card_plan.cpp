@@ -55,10 +55,7 @@ CardPlan plan_card(const FitResult& result, std::int64_t points, const CardOptio
   card.form = options.form;
   card.converged = result.converged;
   card.density = options.density;
-  for (int j = 0; j < result.term_count; ++j) {
-    const Term t = result.term(j);
-    card.terms.push_back({t.b, t.alpha, t.mu()});
-  }
+  card.terms = term_constants(result);
   const double mu0 = initial_shear_modulus(result.parameters, result.term_count);
   card.compressible = options.bulk_modulus.has_value() || options.poisson.has_value();
   if (!card.compressible) return plan;

@@ -16,24 +16,17 @@
 
 #include "card_options.h"
 #include "ogden_fit.h"
+#include "term_constants.h"
 
 namespace ogden {
 
 inline constexpr double kLsDynaDefaultPoisson = 0.495;  // PR of an LS-DYNA card without K or ν:
                                                         // it has no incompressible form
 
-// One term as a card states it: the coefficient b, the exponent α and the
-// Ogden constant μ = b·α/2.
-struct CardTerm {
-  double b = 0.0;
-  double alpha = 0.0;
-  double mu = 0.0;
-};
-
 // Everything a card states, computed from the fit.
 struct MaterialCard {
   CardForm form = CardForm::Abaqus;
-  std::vector<CardTerm> terms;
+  std::vector<TermConstants> terms;
   bool compressible = false;          // a K or ν was given
   bool from_poisson = false;          // ν was given (else K)
   double bulk_modulus = 0.0;          // K, when compressible

@@ -43,7 +43,7 @@ std::string abaqus_card(const MaterialCard& card) {
   out += convergence_note(card, "** ");
   out += "*HYPERELASTIC, OGDEN, N=" + count + "\n";
   std::vector<double> values;
-  for (const CardTerm& t : card.terms) {
+  for (const TermConstants& t : card.terms) {
     values.push_back(t.mu);
     values.push_back(t.alpha);
   }
@@ -68,7 +68,7 @@ std::string ansys_card(const MaterialCard& card) {
   out += convergence_note(card, "! ");
   out += "TB,HYPER,1,," + count + ",OGDEN\n";
   std::vector<double> values;
-  for (const CardTerm& t : card.terms) {
+  for (const TermConstants& t : card.terms) {
     values.push_back(t.b);
     values.push_back(t.alpha);
   }
@@ -129,7 +129,7 @@ std::string lsdyna_card(const MaterialCard& card) {
     mu_names.push_back("MU" + std::to_string(j + 1));
     alpha_names.push_back("ALPHA" + std::to_string(j + 1));
   }
-  for (const CardTerm& t : card.terms) {
+  for (const TermConstants& t : card.terms) {
     mus.push_back(format_field(t.b, kNarrowField));
     alphas.push_back(format_field(t.alpha, kNarrowField));
   }

@@ -5,15 +5,11 @@
 #include <vector>
 
 #include "number_format.h"
-#include "stability.h"
 
 namespace ogden {
 
 namespace {
 
-constexpr double kCurveExtension = 0.05;  // curves run this share of a mode's strain span beyond it
-constexpr double kLowestStrain = -0.95;   // curves never go below this strain (stretch 0.05)
-constexpr int kCurveSamples = 240;        // points of each curve's polyline
 constexpr double kTargetTicks = 6;        // about this many ticks along an axis
 constexpr double kMarkerSize = 4.5;       // marker radius, pixels
 constexpr double kResidualMarkerSize = 3.0;  // marker radius in the residual panel
@@ -131,41 +127,6 @@ std::string xml_text(const std::string& text) {
   return out;
 }
 
-// Whether the fit has constants to draw curves and residuals from.
-bool drawable_fit(const FitResult& result) {
-  return result.term_count > 0 && result.constants_finite();
-}
-
-// The strains a fitted mode's curve spans: the strains of its points, a
-// little extended; empty for a mode without points.
-Span fitted_span(const FitProblem& problem, TestMode mode) {
-  Span strains;
-  const ModeRange range = mode_range(problem, mode);
-  if (range.empty()) return strains;
-  strains.add(range.min_strain);
-  strains.add(range.max_strain);
-  if (strains.empty) return strains;
-  // Data that start in tension get their curve from 0, where every mode's
-  // stress is 0; otherwise the curve runs a little beyond the data.
-  const double extra = std::max(kCurveExtension * (strains.hi - strains.lo), 0.01);
-  strains.lo = strains.lo >= 0.0 ? std::max(0.0, strains.lo - extra)
-                                 : std::max(kLowestStrain, strains.lo - extra);
-  strains.hi += extra;
-  return strains;
-}
-
-// The strains a predicted mode's curve spans: from 0 up to the largest
-// tested strain of the mode; empty for a mode with points, or when the
-// tested range reaches no tension of it.
-Span predicted_span(const FitProblem& problem, const TestedStrains& tested, TestMode mode) {
-  Span strains;
-  const StrainSpan& span = tested[static_cast<int>(mode)];
-  if (!mode_range(problem, mode).empty() || span.empty || !(span.highest > 0.0)) return strains;
-  strains.add(0.0);
-  strains.add(span.highest);
-  return strains;
-}
-
 // The indices of a mode's points that get a marker: all of them, or
 // kMarkersPerMode evenly spread, the first and the last among them.
 std::vector<std::int64_t> shown_points(const ModeRange& range) {
@@ -222,10 +183,10 @@ const char* mode_colour(TestMode mode) {
 
 namespace {
 
-// The stress panel's frame of this fit, whose predicted curves span
-// `tested` (the tested strains of `problem`).
-PlotFrame plot_frame_of(const FitProblem& problem, const FitResult& result,
-                        const TestedStrains& tested) {
+// The stress panel's frame of this chart: the test points, the curves'
+// strains, and the predicted stresses, which widen the stress axis by no
+// more than kPredictedReach times the data's span.
+PlotFrame plot_frame_of(const FitProblem& problem, const ChartData& chart) {
   Span x, y;
   x.add(0.0);
   y.add(0.0);
@@ -233,29 +194,22 @@ PlotFrame plot_frame_of(const FitProblem& problem, const FitResult& result,
     x.add(problem.stretch[i] - 1.0);
     y.add(problem.stress[i]);
   }
-  if (drawable_fit(result)) {
-    const double reach = kPredictedReach * (y.hi - y.lo);
-    Span predicted;
-    for (TestMode mode : kModes) {
-      const Span fitted = fitted_span(problem, mode);
-      if (!fitted.empty) {
-        x.add(fitted.lo);
-        x.add(fitted.hi);
-      }
-      const Span strains = predicted_span(problem, tested, mode);
-      if (strains.empty) continue;
-      x.add(strains.lo);
-      x.add(strains.hi);
-      for (int k = 0; k <= kCurveSamples; ++k) {
-        const double strain = strains.lo + (strains.hi - strains.lo) * k / kCurveSamples;
-        predicted.add(model_stress(result.parameters, result.term_count, mode, strain));
-      }
+  const double reach = kPredictedReach * (y.hi - y.lo);
+  Span predicted;
+  for (const auto* curves : {&chart.fitted, &chart.predicted}) {
+    for (const Curve& curve : *curves) {
+      if (curve.empty) continue;
+      x.add(curve.lowest);
+      x.add(curve.highest);
     }
-    // A prediction widens the axis, but never so far that the data vanish.
-    if (!predicted.empty) {
-      y.add(std::max(predicted.lo, y.lo - reach));
-      y.add(std::min(predicted.hi, y.hi + reach));
-    }
+  }
+  for (const Curve& curve : chart.predicted) {
+    for (const CurveSample& sample : curve.samples) predicted.add(sample.stress);
+  }
+  // A prediction widens the axis, but never so far that the data vanish.
+  if (!predicted.empty) {
+    y.add(std::max(predicted.lo, y.lo - reach));
+    y.add(std::min(predicted.hi, y.hi + reach));
   }
   PlotFrame frame;
   frame.x_min = x.lo;
@@ -269,25 +223,8 @@ PlotFrame plot_frame_of(const FitProblem& problem, const FitResult& result,
 
 }  // namespace
 
-PlotFrame plot_frame(const FitProblem& problem, const FitResult& result) {
-  return plot_frame_of(problem, result, tested_strains(problem));
-}
-
-std::vector<double> plotted_residuals(const FitProblem& problem, const FitResult& result,
-                                      const PlotOptions& options) {
-  std::vector<double> residuals(static_cast<std::size_t>(problem.point_count), std::nan(""));
-  if (!drawable_fit(result)) return residuals;
-  const bool relative = options.measure.kind == ErrorKind::Relative;
-  const std::vector<double> divisors = relative ? relative_divisors(problem) : std::vector<double>{};
-  for (std::int64_t i = 0; i < problem.point_count; ++i) {
-    const double r = measured_residual(problem, result.parameters, result.term_count, i);
-    if (!relative) {
-      residuals[i] = r;
-    } else if (divisors[i] > 0.0) {
-      residuals[i] = r / divisors[i];
-    }
-  }
-  return residuals;
+PlotFrame plot_frame(const FitProblem& problem, const ChartData& chart) {
+  return plot_frame_of(problem, chart);
 }
 
 namespace {
@@ -311,17 +248,17 @@ PlotFrame residual_frame_of(const PlotFrame& stress, const std::vector<double>& 
 
 }  // namespace
 
-PlotFrame residual_frame(const FitProblem& problem, const FitResult& result,
-                         const PlotOptions& options) {
-  return residual_frame_of(plot_frame(problem, result), plotted_residuals(problem, result, options));
+PlotFrame residual_frame(const FitProblem& problem, const ChartData& chart) {
+  return residual_frame_of(plot_frame(problem, chart), chart.residuals);
 }
 
 namespace {
 
 // What the chart says of the fit under its title: empty for a usable fit.
-std::string fit_status(const FitProblem& problem, const FitResult& result) {
+std::string fit_status(const FitProblem& problem, const FitResult& result,
+                       const ChartData& chart) {
   if (result.term_count == 0) return "no terms: the data alone";
-  if (!result.constants_finite()) return "non-finite constants: the data alone";
+  if (!chart.constants_finite) return "non-finite constants: the data alone";
   if (problem.point_count == 0) return "no test points";
   if (!result.converged) return "did not converge (iteration cap): do not use these constants";
   return "";
@@ -330,7 +267,8 @@ std::string fit_status(const FitProblem& problem, const FitResult& result) {
 // The document's head: the frame, the title, the status line and the clip
 // paths of the two panels.
 std::string svg_head(const PlotFrame& f, const PlotFrame& r, const FitProblem& problem,
-                     const FitResult& result, const PlotOptions& options) {
+                     const FitResult& result, const ChartData& chart,
+                     const PlotOptions& options) {
   const std::string w = std::to_string(kPlotWidth), h = std::to_string(kPlotHeight);
   auto clip = [](const char* id, const PlotFrame& p) {
     return std::string("<clipPath id=\"") + id + "\"><rect x=\"" + pixel(p.left) + "\" y=\"" +
@@ -346,7 +284,7 @@ std::string svg_head(const PlotFrame& f, const PlotFrame& r, const FitProblem& p
       "\" text-anchor=\"middle\" font-size=\"" + std::to_string(kTitleFontSize) +
       "\">Ogden fit, N = " + std::to_string(result.term_count) + ", S = " +
       format_g(result.sum) + ", " + xml_text(measure_name(options.measure)) + "</text>\n";
-  const std::string status = fit_status(problem, result);
+  const std::string status = fit_status(problem, result, chart);
   if (!status.empty()) {
     svg += "<text x=\"" + pixel((f.left + f.right) / 2) + "\" y=\"" + number(kStatusBaseline) +
            "\" text-anchor=\"middle\" fill=\"" + kStatusColour + "\">" + status + "</text>\n";
@@ -386,12 +324,9 @@ std::string svg_axes(const PlotFrame& f, bool x_labels, const std::string& y_tit
   return svg;
 }
 
-// One mode's curve over `strains` as polylines: runs of stable samples
-// solid, unstable ones dashed; `unstable` set when a dashed run is drawn.
-std::string svg_curve(const PlotFrame& f, const FitResult& result, TestMode mode,
-                      const Span& strains, bool& unstable) {
-  const int n = result.term_count;
-  if (strains.empty) return "";
+// One mode's curve as polylines: runs of stable samples solid, unstable
+// ones dashed; `unstable` set when a dashed run is drawn.
+std::string svg_curve(const PlotFrame& f, const Curve& curve, TestMode mode, bool& unstable) {
   std::string svg, run;
   bool run_stable = true;
   auto flush = [&] {
@@ -403,23 +338,20 @@ std::string svg_curve(const PlotFrame& f, const FitResult& result, TestMode mode
     }
     run.clear();
   };
-  for (int k = 0; k <= kCurveSamples; ++k) {
-    const double strain = strains.lo + (strains.hi - strains.lo) * k / kCurveSamples;
-    const double stress = model_stress(result.parameters, n, mode, strain);
-    const bool stable = drucker_stable(result.parameters, n, mode, strain);
-    if (!std::isfinite(stress) || !std::isfinite(f.y_pixel(stress))) {
+  for (const CurveSample& sample : curve.samples) {
+    if (!std::isfinite(sample.stress) || !std::isfinite(f.y_pixel(sample.stress))) {
       flush();
       continue;
     }
     // Clamp far-off values so that the clipped line keeps its direction.
-    const double py = std::clamp(f.y_pixel(stress), -kCurveClamp * kPlotHeight,
+    const double py = std::clamp(f.y_pixel(sample.stress), -kCurveClamp * kPlotHeight,
                                  (kCurveClamp + 1) * kPlotHeight);
-    const std::string point = pixel(f.x_pixel(strain)) + "," + pixel(py);
-    if (!run.empty() && stable != run_stable) {
+    const std::string point = pixel(f.x_pixel(sample.strain)) + "," + pixel(py);
+    if (!run.empty() && sample.stable != run_stable) {
       run += " " + point;  // the run ends where the next one starts
       flush();
     }
-    if (run.empty()) run_stable = stable;
+    if (run.empty()) run_stable = sample.stable;
     run += (run.empty() ? "" : " ") + point;
   }
   flush();
@@ -477,48 +409,38 @@ std::string svg_legend(const PlotFrame& f, const FitProblem& problem, const Lege
 
 }  // namespace
 
-std::string plot_svg(const FitProblem& problem, const FitResult& result,
-                     const PlotOptions& options) {
-  const TestedStrains tested = tested_strains(problem);
-  const PlotFrame f = plot_frame_of(problem, result, tested);
-  const std::vector<double> residuals = plotted_residuals(problem, result, options);
-  const PlotFrame r = residual_frame_of(f, residuals);
-  const bool curves = drawable_fit(result);
-  const std::string units =
-      options.units.empty() ? "units of the data" : xml_text(options.units);
-  const bool relative = options.measure.kind == ErrorKind::Relative;
-  std::string svg = svg_head(f, r, problem, result, options) +
-                    svg_axes(f, false, "Nominal stress (" + units + ")") +
-                    svg_axes(r, true, relative ? "Relative residual" : "Residual (" + units + ")");
-  svg += "<text x=\"" + pixel((r.left + r.right) / 2) + "\" y=\"" + pixel(r.bottom + kXTitleGap) +
-         "\" text-anchor=\"middle\">Nominal strain</text>\n";
-  LegendExtras extras;
-  if (curves) {
-    svg += "<g clip-path=\"url(#area)\" fill=\"none\" stroke-width=\"" + pixel(kFittedWidth) +
-           "\">\n";
-    for (TestMode mode : kModes) {
-      svg += svg_curve(f, result, mode, fitted_span(problem, mode), extras.unstable);
-    }
-    svg += "</g>\n<g clip-path=\"url(#area)\" fill=\"none\" stroke-width=\"" +
-           pixel(kPredictedWidth) + "\" stroke-opacity=\"" +
-           format_general(kPredictedOpacity, 3) + "\">\n";
-    for (TestMode mode : kModes) {
-      const Span strains = predicted_span(problem, tested, mode);
-      extras.predicted[static_cast<int>(mode)] = !strains.empty;
-      svg += svg_curve(f, result, mode, strains, extras.unstable);
-    }
-    svg += "</g>\n";
-    const double zero = r.y_pixel(0.0);
-    svg += "<line x1=\"" + pixel(r.left) + "\" y1=\"" + pixel(zero) + "\" x2=\"" + pixel(r.right) +
-           "\" y2=\"" + pixel(zero) + "\" stroke=\"black\"/>\n";
-  } else {
-    svg += "<text x=\"" + pixel((r.left + r.right) / 2) + "\" y=\"" +
-           pixel((r.top + r.bottom) / 2) + "\" text-anchor=\"middle\">no residuals: " +
-           (result.term_count == 0 ? "the fit has no terms" : "the constants are not all finite") +
-           "</text>\n";
+namespace {
+
+// The curves of both kinds in the stress panel and the zero line of the
+// residual panel, noting in `extras` what the legend must show.
+std::string svg_curves(const PlotFrame& f, const PlotFrame& r, const ChartData& chart,
+                       LegendExtras& extras) {
+  std::string svg = "<g clip-path=\"url(#area)\" fill=\"none\" stroke-width=\"" +
+                    pixel(kFittedWidth) + "\">\n";
+  for (TestMode mode : kModes) {
+    svg += svg_curve(f, chart.fitted[static_cast<int>(mode)], mode, extras.unstable);
   }
+  svg += "</g>\n<g clip-path=\"url(#area)\" fill=\"none\" stroke-width=\"" +
+         pixel(kPredictedWidth) + "\" stroke-opacity=\"" +
+         format_general(kPredictedOpacity, 3) + "\">\n";
+  for (TestMode mode : kModes) {
+    const Curve& curve = chart.predicted[static_cast<int>(mode)];
+    extras.predicted[static_cast<int>(mode)] = !curve.empty;
+    svg += svg_curve(f, curve, mode, extras.unstable);
+  }
+  svg += "</g>\n";
+  const double zero = r.y_pixel(0.0);
+  return svg + "<line x1=\"" + pixel(r.left) + "\" y1=\"" + pixel(zero) + "\" x2=\"" +
+         pixel(r.right) + "\" y2=\"" + pixel(zero) + "\" stroke=\"black\"/>\n";
+}
+
+// The markers of the shown points in both panels, and the note on points
+// whose place cannot be written; notes in `extras` whether a mode was
+// thinned.
+std::string svg_markers(const PlotFrame& f, const PlotFrame& r, const FitProblem& problem,
+                        const ChartData& chart, LegendExtras& extras) {
   std::int64_t left_out = 0;  // points whose place cannot be written
-  std::string residual_markers;
+  std::string svg, residual_markers;
   for (TestMode mode : kModes) {
     const ModeRange range = mode_range(problem, mode);
     const std::vector<std::int64_t> shown = shown_points(range);
@@ -530,7 +452,7 @@ std::string plot_svg(const FitProblem& problem, const FitResult& result,
         continue;
       }
       svg += marker(mode, x, y);
-      const double ry = r.y_pixel(residuals[i]);  // not drawable for a not-a-number
+      const double ry = r.y_pixel(chart.residuals[i]);  // not drawable for a not-a-number
       if (drawable(ry)) residual_markers += marker(mode, x, ry, kResidualMarkerSize);
     }
   }
@@ -542,6 +464,33 @@ std::string plot_svg(const FitProblem& problem, const FitResult& result,
                           : " points lie beyond what these axes can show and are left out") +
            "</text>\n";
   }
+  return svg;
+}
+
+}  // namespace
+
+std::string plot_svg(const FitProblem& problem, const FitResult& result, const ChartData& chart,
+                     const PlotOptions& options) {
+  const PlotFrame f = plot_frame_of(problem, chart);
+  const PlotFrame r = residual_frame_of(f, chart.residuals);
+  const std::string units =
+      options.units.empty() ? "units of the data" : xml_text(options.units);
+  const bool relative = options.measure.kind == ErrorKind::Relative;
+  std::string svg = svg_head(f, r, problem, result, chart, options) +
+                    svg_axes(f, false, "Nominal stress (" + units + ")") +
+                    svg_axes(r, true, relative ? "Relative residual" : "Residual (" + units + ")");
+  svg += "<text x=\"" + pixel((r.left + r.right) / 2) + "\" y=\"" + pixel(r.bottom + kXTitleGap) +
+         "\" text-anchor=\"middle\">Nominal strain</text>\n";
+  LegendExtras extras;
+  if (chart.curves) {
+    svg += svg_curves(f, r, chart, extras);
+  } else {
+    svg += "<text x=\"" + pixel((r.left + r.right) / 2) + "\" y=\"" +
+           pixel((r.top + r.bottom) / 2) + "\" text-anchor=\"middle\">no residuals: " +
+           (result.term_count == 0 ? "the fit has no terms" : "the constants are not all finite") +
+           "</text>\n";
+  }
+  svg += svg_markers(f, r, problem, chart, extras);
   return svg + svg_legend(f, problem, extras) + "</svg>\n";
 }
 

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "chart_data.h"
 #include "error_measure.h"
 #include "ogden_fit.h"
 
@@ -46,25 +47,19 @@ struct PlotOptions {
   std::string units;     // the stress unit for the axis labels; empty: "units of the data"
 };
 
-// The stress panel's frame of this fit.
-PlotFrame plot_frame(const FitProblem& problem, const FitResult& result);
+// The stress panel's frame of this chart.
+PlotFrame plot_frame(const FitProblem& problem, const ChartData& chart);
 
-// The residual panel's frame of this fit: below the stress panel, the same
-// strain axis.
-PlotFrame residual_frame(const FitProblem& problem, const FitResult& result,
-                         const PlotOptions& options = {});
-
-// The residual of each point as the residual panel shows it: σ − f, or
-// (σ − f)/d with the relative divisor d (error_measure.h); not-a-number
-// where there is none (no divisor, or no constants to draw).
-std::vector<double> plotted_residuals(const FitProblem& problem, const FitResult& result,
-                                      const PlotOptions& options = {});
+// The residual panel's frame of this chart: below the stress panel, the
+// same strain axis.
+PlotFrame residual_frame(const FitProblem& problem, const ChartData& chart);
 
 // The stroke and fill colour of a mode ("#rrggbb").
 const char* mode_colour(TestMode mode);
 
-// The whole SVG document.
-std::string plot_svg(const FitProblem& problem, const FitResult& result,
+// The whole SVG document of `result` fitted to `problem`, drawn from
+// `chart` (chart_data.h).
+std::string plot_svg(const FitProblem& problem, const FitResult& result, const ChartData& chart,
                      const PlotOptions& options = {});
 
 }  // namespace ogden

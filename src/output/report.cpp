@@ -44,7 +44,7 @@ std::string parameter_name(int k) {
   return (k % 2 == 0 ? "b" : "alpha") + std::to_string(k / 2 + 1);
 }
 
-std::string constants_table(const FitResult& result, const Uncertainty& u) {
+std::string constants_table(const std::vector<TermConstants>& constants, const Uncertainty& u) {
   constexpr std::size_t kTerm = 6, kValue = 15, kError = 13;  // widths of the table's columns
   const bool known = u.estimate == Estimate::Known;
   auto error = [&](double value) { return column(known ? format_g(value) : "-", kError); };
@@ -52,9 +52,10 @@ std::string constants_table(const FitResult& result, const Uncertainty& u) {
                     " (the report's S is the sum before the last step)\n";
   out += column("Term", kTerm) + column("mu", kValue) + column("s.e.", kError) +
          column("alpha", kValue) + column("s.e.", kError) + column("b", kValue) + "s.e.\n";
-  for (int j = 0; j < result.term_count; ++j) {
-    const Term t = result.term(j);
-    std::string line = column(std::to_string(j + 1), kTerm) + column(format_g(t.mu()), kValue) +
+  const int n = static_cast<int>(constants.size());
+  for (int j = 0; j < n; ++j) {
+    const TermConstants& t = constants[j];
+    std::string line = column(std::to_string(j + 1), kTerm) + column(format_g(t.mu), kValue) +
                        error(u.mu[j]) + column(format_g(t.alpha), kValue) + error(u.alpha[j]) +
                        column(format_g(t.b), kValue) + (known ? format_g(u.b[j]) : "-");
     out += line + "\n";
@@ -63,7 +64,7 @@ std::string constants_table(const FitResult& result, const Uncertainty& u) {
     case Estimate::Known:
       out += "Standard errors from s^2 (J^T J)^-1 at these constants, s^2 = S/(M - 2N) = " +
              format_g(u.variance) + " (M = " + std::to_string(u.points) + ")\n";
-      if (result.term_count * 2 > 1) {
+      if (n * 2 > 1) {
         out += "Largest correlation: " + format_general(u.correlation, 6) + ", between " +
                parameter_name(u.correlated[0]) + " and " + parameter_name(u.correlated[1]) +
                "\n";
@@ -71,7 +72,7 @@ std::string constants_table(const FitResult& result, const Uncertainty& u) {
       break;
     case Estimate::TooFewPoints:
       out += "Standard errors: - (" + std::to_string(u.points) + " points, not more than the " +
-             std::to_string(2 * result.term_count) + " constants)\n";
+             std::to_string(2 * n) + " constants)\n";
       break;
     case Estimate::Singular:
       out += "Standard errors: - (J^T J is singular at these constants: the data do not fix "
@@ -125,7 +126,7 @@ std::string stability_section(const FitAnalysis& analysis) {
 
 }  // namespace
 
-std::string format_report(const FitResult& result) {
+std::string format_report(const FitResult& result, const std::vector<TermConstants>& constants) {
   std::string out = "ANSER count = ";
   out += std::to_string(result.count);
   out += ", S = ";
@@ -133,18 +134,18 @@ std::string format_report(const FitResult& result) {
   out += ", e=";
   out += format_g(result.step_length);
   out += '\n';
-  for (int j = 0; j < result.term_count; ++j) {
+  for (const TermConstants& t : constants) {
     out += ' ';
-    out += format_g(result.term(j).b);
+    out += format_g(t.b);
     out += ' ';
-    out += format_g(result.term(j).alpha);
+    out += format_g(t.alpha);
     out += '\n';
   }
   out += "Abaqus format\n";
-  for (int j = 0; j < result.term_count; ++j) {
-    out += format_g(result.term(j).mu(), true);
+  for (const TermConstants& t : constants) {
+    out += format_g(t.mu, true);
     out += ',';
-    out += format_g(result.term(j).alpha, true);
+    out += format_g(t.alpha, true);
     out += ',';
   }
   out += "\n";
@@ -228,21 +229,6 @@ std::string format_search_note(const GlobalResult& global) {
   return note;
 }
 
-std::string format_search_at_cap(const GlobalResult& global) {
-  constexpr double kNearZero = 0.01;  // |α| below this runs towards 0
-  const double grid_end = std::max(-kGridExponents[0], kGridExponents[std::size(kGridExponents) - 1]);
-  std::string out = "; the lowest S seen in the search is " + format_g(global.lowest_sum);
-  for (int j = 0; j < global.fit.term_count; ++j) {
-    const Term t = global.fit.term(j);
-    const bool to_zero = std::fabs(t.alpha) < kNearZero;
-    const bool beyond = std::fabs(t.alpha) > 2 * grid_end;
-    if (!to_zero && !beyond) continue;
-    out += "; the exponent of term " + std::to_string(j + 1) + " (alpha = " + format_g(t.alpha) + ", b = " +
-           format_g(t.b) + (to_zero ? ") runs towards 0" : ") runs beyond the grid");
-  }
-  return out + "; fewer terms may fit as well";
-}
-
 std::string format_comparison(const TermsComparison& table, const ErrorMeasure& measure) {
   constexpr std::size_t kColumns[] = {3, 14, 14, 15, 8, 11};  // N, S, RMS, rel. s.e., stable,
                                                               // converged; then AICc
@@ -287,13 +273,13 @@ std::string format_measure(const ErrorMeasure& measure) {
   return out;
 }
 
-std::string format_details(const FitResult& result, const FitAnalysis& analysis,
+std::string format_details(const std::vector<TermConstants>& constants, const FitAnalysis& analysis,
                            const ErrorMeasure& measure, const std::string& note) {
   std::string out = note.empty() ? "" : note + "\n";
   out += format_measure(measure) + "\n";
   out += "Initial shear modulus mu0 = " + format_g(analysis.initial_shear_modulus) + "\n";
   if (analysis.uncertainty.estimate != Estimate::NoTerms) {
-    out += constants_table(result, analysis.uncertainty);
+    out += constants_table(constants, analysis.uncertainty);
   }
   if (!analysis.quality.empty()) out += quality_table(analysis.quality);
   return out + stability_section(analysis);

@@ -11,22 +11,25 @@
 #define OGDEN_FIT_REPORT_H
 
 #include <string>
+#include <vector>
 
 #include "analysis.h"
 #include "global_search.h"
 #include "table_reader.h"
+#include "term_constants.h"
 
 namespace ogden {
 
-// The whole report block of a fit.
-std::string format_report(const FitResult& result);
+// The whole report block of a fit whose terms have the constants
+// `constants`.
+std::string format_report(const FitResult& result, const std::vector<TermConstants>& constants);
 
 // The --details section: `note` (lines, or empty) first, then the error
 // measure minimised, the initial shear modulus, the constants with their standard errors and the largest
 // correlation, a table of points, strain range, RMS and largest residual and
 // R² per mode that has points, and the Drucker stability limits of each mode
 // and side, or why they were not checked.
-std::string format_details(const FitResult& result, const FitAnalysis& analysis,
+std::string format_details(const std::vector<TermConstants>& constants, const FitAnalysis& analysis,
                            const ErrorMeasure& measure = {}, const std::string& note = "");
 
 // The line that names the error measure: "Minimised: the relative error, ...",
@@ -42,12 +45,6 @@ std::string format_table_note(TestMode mode, const std::string& source, std::siz
 // it screened and refined, where the chosen run began, and a lower S that the
 // choice set aside, with why.
 std::string format_search_note(const GlobalResult& global);
-
-// What is known of a global search whose choice reached the cap, to follow
-// the cap warning: "; ..." with the lowest S seen, the terms whose exponents
-// run away (towards 0 or beyond the grid), and that fewer terms may fit as
-// well.
-std::string format_search_at_cap(const GlobalResult& global);
 
 // The --compare table: one row per N with S (of `measure`), RMS residual, the largest
 // relative standard error, stability, convergence and AICc, and the N to

@@ -26,6 +26,12 @@
 namespace ogden {
 namespace {
 
+// The chart of `result` on `problem` as a run draws it.
+std::string chart_of(const FitProblem& problem, const FitResult& result,
+                     const PlotOptions& options = {}) {
+  return plot_svg(problem, result, chart_data(problem, result, options.measure), options);
+}
+
 // An 8-bit RGB or RGBA PNG image, decoded.
 struct Image {
   int width = 0, height = 0, channels = 0;
@@ -170,7 +176,7 @@ TEST(PlotSvg, RendersWithMarkersAndCurvesWhereTheDataAre) {
   const FitProblem problem = example_problem();
   const FitResult result = run_fit(problem, start_vector(problem.term_count));
   Image image;
-  ASSERT_TRUE(render(plot_svg(problem, result), image));
+  ASSERT_TRUE(render(chart_of(problem, result), image));
   ASSERT_EQ(image.width, kPlotWidth);
   ASSERT_EQ(image.height, kPlotHeight);
   std::size_t inked = 0;
@@ -180,7 +186,7 @@ TEST(PlotSvg, RendersWithMarkersAndCurvesWhereTheDataAre) {
   EXPECT_GT(inked, static_cast<std::size_t>(image.width * image.height / 50)) << "blank picture";
 
   // Near the origin the modes' markers overlap: a few may hide others.
-  const PlotFrame frame = plot_frame(problem, result);
+  const PlotFrame frame = plot_frame(problem, chart_data(problem, result));
   int markers = 0;
   for (std::int64_t i = 0; i < problem.point_count; ++i) {
     markers += colour_near(image, frame.x_pixel(problem.stretch[i] - 1.0),
@@ -271,7 +277,7 @@ TEST(PlotSvg, EveryKindOfFitRendersWithBothPanels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Image image;
-    ASSERT_TRUE(render(plot_svg(c.problem, c.result), image));
+    ASSERT_TRUE(render(chart_of(c.problem, c.result), image));
     ASSERT_EQ(image.width, kPlotWidth);
     ASSERT_EQ(image.height, kPlotHeight);
     int inked = 0;
@@ -279,8 +285,8 @@ TEST(PlotSvg, EveryKindOfFitRendersWithBothPanels) {
       for (int x = 0; x < image.width; ++x) inked += image.at(x, y)[0] < 200;
     }
     EXPECT_GT(inked, image.width * image.height / 100) << "blank picture";
-    const PlotFrame stress = plot_frame(c.problem, c.result);
-    const PlotFrame residual = residual_frame(c.problem, c.result);
+    const PlotFrame stress = plot_frame(c.problem, chart_data(c.problem, c.result));
+    const PlotFrame residual = residual_frame(c.problem, chart_data(c.problem, c.result));
     for (TestMode mode : kModes) {
       SCOPED_TRACE(mode_name(mode));
       const bool has_points = !mode_range(c.problem, mode).empty();
@@ -303,7 +309,7 @@ TEST(PlotSvg, EveryKindOfFitRendersWithBothPanels) {
 TEST(PlotSvg, LegendAndTitleSayWhatIsDrawn) {
   const FitProblem example = example_problem();
   const FitResult fitted = run_fit(example, start_vector(3));
-  const std::string plain = plot_svg(example, fitted);
+  const std::string plain = chart_of(example, fitted);
   EXPECT_NE(plain.find(">Ogden fit, N = 3, S = 0.00218985, absolute error</text>"),
             std::string::npos);
   EXPECT_EQ(plain.find("unstable"), std::string::npos);  // nothing unstable is drawn
@@ -314,7 +320,7 @@ TEST(PlotSvg, LegendAndTitleSayWhatIsDrawn) {
   PlotOptions options;
   options.measure.kind = ErrorKind::Relative;
   options.units = "N/mm² <&>";
-  const std::string unstable = plot_svg(planar, fit_of(two_terms(), 2, false), options);
+  const std::string unstable = chart_of(planar, fit_of(two_terms(), 2, false), options);
   EXPECT_NE(unstable.find(">unstable</text>"), std::string::npos);
   EXPECT_NE(unstable.find(">uniaxial, predicted</text>"), std::string::npos);
   EXPECT_NE(unstable.find(">equibiaxial, predicted</text>"), std::string::npos);
@@ -327,7 +333,7 @@ TEST(PlotSvg, LegendAndTitleSayWhatIsDrawn) {
   ParameterVector overflowing{};
   overflowing[0] = NAN;
   overflowing[1] = 2.0;
-  const std::string data_only = plot_svg(planar, fit_of(overflowing, 1));
+  const std::string data_only = chart_of(planar, fit_of(overflowing, 1));
   EXPECT_NE(data_only.find(">non-finite constants: the data alone<"), std::string::npos);
   EXPECT_NE(data_only.find(">no residuals: the constants are not all finite<"), std::string::npos);
   EXPECT_EQ(data_only.find("<polyline"), std::string::npos);
@@ -339,15 +345,15 @@ TEST(PlotSvg, LargeDataSetsAreThinnedAndDeterministic) {
   const FitProblem big = model_data(two_terms(), 2, {TestMode::Uniaxial, TestMode::Planar,
                                                      TestMode::Equibiaxial}, 333334, 1.0);
   const FitResult result = fit_of(two_terms(), 2);
-  const std::string svg = plot_svg(big, result);
+  const std::string svg = chart_of(big, result);
   EXPECT_LT(svg.size(), 200u * 1024u);
-  EXPECT_EQ(svg, plot_svg(big, result));
+  EXPECT_EQ(svg, chart_of(big, result));
   EXPECT_NE(svg.find(">200 markers a mode,</text>"), std::string::npos);
   std::size_t circles = 0;
   for (std::size_t at = 0; (at = svg.find("<circle", at)) != std::string::npos; ++at) ++circles;
   EXPECT_EQ(circles, 2u * kMarkersPerMode + 1u);  // both panels, and the legend's
   const FitProblem small = model_data(two_terms(), 2, {TestMode::Uniaxial}, 20, 1.0);
-  EXPECT_EQ(plot_svg(small, result).find("markers a mode"), std::string::npos);
+  EXPECT_EQ(chart_of(small, result).find("markers a mode"), std::string::npos);
 }
 
 TEST(PlotSvg, UnstableStretchesAreDashed) {
@@ -356,7 +362,7 @@ TEST(PlotSvg, UnstableStretchesAreDashed) {
   FitResult result;
   result.term_count = 2;
   result.parameters = {1.0, 2.0, 0.1, -2.0};
-  const std::string svg = plot_svg(problem, result);
+  const std::string svg = chart_of(problem, result);
   EXPECT_NE(svg.find("stroke=\"#c1272d\" points="), std::string::npos);             // solid part
   EXPECT_NE(svg.find("stroke=\"#c1272d\" stroke-dasharray"), std::string::npos);  // dashed part
 }
@@ -377,8 +383,8 @@ TEST(PlotSvg, GridLinesStayWithinTheirPanels) {
       "<line x1=\"([^\"]+)\" y1=\"([^\"]+)\" x2=\"([^\"]+)\" y2=\"([^\"]+)\" stroke=\"#dddddd\"/>");
   for (const FitProblem& problem : problems) {
     const FitResult result = run_fit(problem, start_vector(problem.term_count));
-    const std::string svg = plot_svg(problem, result);
-    const PlotFrame panels[] = {plot_frame(problem, result), residual_frame(problem, result)};
+    const std::string svg = chart_of(problem, result);
+    const PlotFrame panels[] = {plot_frame(problem, chart_data(problem, result)), residual_frame(problem, chart_data(problem, result))};
     int lines = 0;
     for (auto m = std::sregex_iterator(svg.begin(), svg.end(), grid_line); m != std::sregex_iterator();
          ++m, ++lines) {
@@ -414,7 +420,7 @@ TEST(PlotSvg, ExtremeValuesNeverGiveNonFiniteCoordinates) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const FitResult result = run_fit(c.problem, start_vector(c.problem.term_count));
-    const std::string svg = plot_svg(c.problem, result);
+    const std::string svg = chart_of(c.problem, result);
     EXPECT_EQ(svg.find("nan"), std::string::npos);
     EXPECT_EQ(svg.find("inf"), std::string::npos);
     EXPECT_EQ(svg.find("left out") != std::string::npos, c.left_out);

@@ -1,0 +1,75 @@
+#include "run_analysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "data_checks.h"
+#include "number_format.h"
+
+namespace ogden {
+
+namespace {
+
+constexpr double kNearZeroExponent = 0.01;  // a capped run's |α| below this runs towards 0
+
+// What is known of a global search whose choice reached the cap.
+std::string search_at_cap(const GlobalResult& global) {
+  const double grid_end =
+      std::max(-kGridExponents[0], kGridExponents[std::size(kGridExponents) - 1]);
+  std::string out = "; the lowest S seen in the search is " + format_g(global.lowest_sum);
+  for (int j = 0; j < global.fit.term_count; ++j) {
+    const Term t = global.fit.term(j);
+    const bool to_zero = std::fabs(t.alpha) < kNearZeroExponent;
+    const bool beyond = std::fabs(t.alpha) > 2 * grid_end;
+    if (!to_zero && !beyond) continue;
+    out += "; the exponent of term " + std::to_string(j + 1) + " (alpha = " + format_g(t.alpha) +
+           ", b = " + format_g(t.b) + (to_zero ? ") runs towards 0" : ") runs beyond the grid");
+  }
+  return out + "; fewer terms may fit as well";
+}
+
+void append(std::vector<std::string>& to, const std::vector<std::string>& lines) {
+  to.insert(to.end(), lines.begin(), lines.end());
+}
+
+}  // namespace
+
+std::string next_step(const FitOutcome& outcome) {
+  if (outcome.global) return outcome.global->fit.converged ? "" : search_at_cap(*outcome.global);
+  if (!outcome.result.converged && outcome.result.term_count > 0) {
+    return "; try --global, which searches every exponent set, on both sides of 0";
+  }
+  return "";
+}
+
+RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
+                        const AnalysisRequest& request) {
+  RunAnalysis analysis;
+  analysis.fit = analyse(run.data, run.fitted_on(), outcome.result, request.quality);
+  analysis.constants = term_constants(outcome.result);
+  analysis.warnings = data_warnings(run.data);
+  append(analysis.warnings, run.measure_warnings);
+  append(analysis.warnings, analysis.fit.stability_warnings);
+  append(analysis.warnings, analysis.fit.determination_warnings);
+  if (request.compare && outcome.levels.empty()) {
+    analysis.warnings.push_back("no comparison of terms: the data set has no points");
+  } else if (request.compare) {
+    analysis.comparison = compare_terms(run.fitted_on(), outcome.levels);
+  }
+  if (request.card) {
+    CardPlan plan = plan_card(outcome.result, run.data.point_count, *request.card);
+    if (plan.obstacle.empty()) {
+      analysis.card = std::move(plan.card);
+    } else {
+      analysis.warnings.push_back("no material card: " + plan.obstacle);
+    }
+  }
+  if (request.chart) analysis.chart = chart_data(run.data, outcome.result, run.measure);
+  if (!analysis.fit.verdict.usable) {
+    analysis.warnings.push_back(analysis.fit.verdict.reason + next_step(outcome));
+  }
+  return analysis;
+}
+
+}  // namespace ogden

@@ -1,0 +1,52 @@
+// The analysis of one run: everything its outputs show beyond the data and
+// the constants, computed once from the run's data and its fit, and every
+// warning of the run after reading, in the order they are given.
+#ifndef OGDEN_FIT_RUN_ANALYSIS_H
+#define OGDEN_FIT_RUN_ANALYSIS_H
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis.h"
+#include "card_plan.h"
+#include "chart_data.h"
+#include "fit_run.h"
+#include "term_constants.h"
+
+namespace ogden {
+
+// What the outputs of a run will show.
+struct AnalysisRequest {
+  bool quality = false;              // the per-mode quality, for the details
+  bool compare = false;              // the comparison of terms
+  std::optional<CardOptions> card;   // the material card
+  bool chart = false;                // the chart
+};
+
+struct RunAnalysis {
+  FitAnalysis fit;                          // the fit's verdict, stability, standard errors
+  std::vector<TermConstants> constants;     // the fitted constants as printed
+  std::optional<TermsComparison> comparison;  // when compared on a data set with points
+  std::optional<MaterialCard> card;         // when a card was asked for and can be written
+  std::optional<ChartData> chart;           // when a chart was asked for
+  // One line each, without the program's name: the data's plausibility,
+  // the weighing, stability, determination, a comparison or card that
+  // cannot be given, and last why the fit is not usable with what to try.
+  std::vector<std::string> warnings;
+};
+
+// The analysis of the fit `outcome` of `run`, as `request` asks.
+[[nodiscard]] RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
+                                      const AnalysisRequest& request);
+
+// What to try after a fit that reached the cap, to follow the cap warning,
+// or empty: for a global search what is known of it ("; ..." with the
+// lowest S seen, the terms whose exponents run away, towards 0 or beyond
+// the grid, and that fewer terms may fit as well); for the fixed start,
+// that --global searches every exponent set.
+std::string next_step(const FitOutcome& outcome);
+
+}  // namespace ogden
+
+#endif  // OGDEN_FIT_RUN_ANALYSIS_H

@@ -1,0 +1,107 @@
+#include "run_input.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <utility>
+
+#include "file_system.h"
+#include "message_text.h"
+#include "reader.h"
+
+namespace ogden {
+
+namespace {
+
+// Opens the input file `source` into `file`; on a refusal returns false
+// with `refusal` set.
+bool open_input(const std::string& source, std::ifstream& file, std::string& refusal) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(native_path(source), ignored)) {
+    refusal = "cannot read " + quote(source) + ": it is a directory";
+    return false;
+  }
+  file.open(native_path(source), std::ios::binary);
+  if (!file) {
+    refusal = "cannot open " + quote(source) + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+// Reads the tables the options name, one a mode, into `problem`, noting
+// each in `tables`.
+bool read_tables(const Options& options, FitProblem& problem, std::vector<TableSource>& tables,
+                 std::string& refusal) {
+  std::int32_t counts[3] = {0, 0, 0};
+  std::vector<double> stretch, stress;
+  for (TestMode mode : kModes) {
+    const std::string& source = options.tables[static_cast<int>(mode)];
+    if (source.empty()) continue;
+    std::ifstream file;
+    if (!open_input(source, file, refusal)) return false;
+    ReadError read_error;
+    TableNotes notes;
+    const std::size_t before = stretch.size();
+    if (!read_table(file, options.table_form, stretch, stress, read_error, &notes)) {
+      refusal = describe_table(read_error, source);
+      return false;
+    }
+    const std::size_t points = stretch.size() - before;
+    if (stretch.size() > static_cast<std::size_t>(kMaxPoints)) {
+      refusal = escape(source) + ": the tables hold more than " + std::to_string(kMaxPoints) +
+                " points in all";
+      return false;
+    }
+    counts[static_cast<int>(mode)] = static_cast<std::int32_t>(points);
+    tables.push_back({mode, source, points, std::move(notes)});
+  }
+  problem = make_problem(options.terms, counts[0], counts[1], counts[2], std::move(stretch),
+                         std::move(stress));
+  return true;
+}
+
+// Reads the native data set the options name into `problem`, adding a
+// warning for input that goes on after it.
+bool read_native(const Options& options, std::istream& in, FitProblem& problem,
+                 std::vector<std::string>& warnings, std::string& refusal) {
+  ReadError read_error;
+  ReadNotes notes;
+  std::string source;  // the file's name in messages; empty for standard input
+  bool read = false;
+  if (options.reads_standard_input()) {
+    read = read_test_data(in, problem, read_error, &notes, standard_input_is_regular_file());
+  } else {
+    source = options.input_path;
+    std::ifstream file;
+    if (!open_input(source, file, refusal)) return false;
+    read = read_test_data(file, problem, read_error, &notes, is_regular_file(source));
+  }
+  if (!read) {
+    refusal = describe(read_error, source);
+    return false;
+  }
+  if (notes.trailing_line > 0) {
+    warnings.push_back(
+        (source.empty() ? "line " : escape(source) + ":") + std::to_string(notes.trailing_line) +
+        ": input goes on after the " + std::to_string(problem.point_count) +
+        " announced points; the rest is not read");
+  }
+  if (options.terms >= 0) problem.term_count = options.terms;
+  return true;
+}
+
+}  // namespace
+
+bool read_run_input(const Options& options, std::istream& in, RunInput& input,
+                    std::string& refusal) {
+  FitProblem data;
+  const bool read = options.reads_tables()
+                        ? read_tables(options, data, input.tables, refusal)
+                        : read_native(options, in, data, input.warnings, refusal);
+  return read && make_run_data(std::move(data), options.measure, input.run, refusal);
+}
+
+}  // namespace ogden

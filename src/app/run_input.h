@@ -1,0 +1,34 @@
+// The input of one run as the command line names it: the native data set
+// from a file or standard input, or one table per mode, with the term count
+// the options give, and the run's data made from it for the measure asked.
+//
+// Promises: the data are read in full or refused with one line that names
+// the file and line; a refused input leaves nothing to fit.
+#ifndef OGDEN_FIT_RUN_INPUT_H
+#define OGDEN_FIT_RUN_INPUT_H
+
+#include <istream>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "fit_run.h"
+#include "run_outputs.h"
+
+namespace ogden {
+
+struct RunInput {
+  RunData run;                        // the data as read, weighed for the measure
+  std::vector<TableSource> tables;    // the tables read, for the details
+  std::vector<std::string> warnings;  // the readers' warnings, one line each
+};
+
+// Reads what `options` name (standard input from `in`) into `input`. On a
+// refusal returns false with `refusal` set to one line, without the
+// program's name.
+[[nodiscard]] bool read_run_input(const Options& options, std::istream& in, RunInput& input,
+                                  std::string& refusal);
+
+}  // namespace ogden
+
+#endif  // OGDEN_FIT_RUN_INPUT_H

@@ -1,0 +1,56 @@
+// A run's data and the fit a run asks for: the test data as read, the
+// measure the fit minimises and the data set it minimises it on, travelling
+// as one value; then the fixed-start fit or the global search, and the
+// global choices for 1 to kMaxTerms terms that the comparison of terms
+// takes.
+#ifndef OGDEN_FIT_FIT_RUN_H
+#define OGDEN_FIT_FIT_RUN_H
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "error_measure.h"
+#include "global_search.h"
+#include "ogden_fit.h"
+
+namespace ogden {
+
+// The data of one run.
+struct RunData {
+  FitProblem data;        // the test data as read
+  ErrorMeasure measure;   // what the fit minimises
+  FitProblem weighed;     // the data set weighed for a measure other than the default
+  std::vector<std::string> measure_warnings;  // from weighing, one line each
+  // What the fit minimises its measure on: the data as read, or weighed.
+  const FitProblem& fitted_on() const { return measure.is_default() ? data : weighed; }
+};
+
+// The data of a run on `data` with `measure`, weighed (weigh_data) when
+// the measure is not the default. On a refusal returns false with
+// `refusal` set to one line, without the program's name.
+[[nodiscard]] bool make_run_data(FitProblem data, const ErrorMeasure& measure, RunData& run,
+                                 std::string& refusal);
+
+// What a run asks of the fit.
+struct FitRequest {
+  bool global = false;   // the global search's choice instead of the fixed start's fit
+  bool compare = false;  // the global choices for 1 to kMaxTerms terms besides
+};
+
+// What the fit of a run gave.
+struct FitOutcome {
+  FitResult result;                   // the fit the report gives
+  std::optional<GlobalResult> global; // the search's choice, when the search chose it
+  std::vector<GlobalResult> levels;   // the choices for 1 to kMaxTerms terms, when compared
+                                      // on a data set with points
+};
+
+// The fit `request` asks for on run.fitted_on(), the global search judging
+// stability over the tested range of run.data. With both a comparison and
+// the search, the search's choice for N terms is the comparison's own.
+[[nodiscard]] FitOutcome fit_run(const RunData& run, const FitRequest& request);
+
+}  // namespace ogden
+
+#endif  // OGDEN_FIT_FIT_RUN_H

@@ -1,0 +1,50 @@
+#include "run_outputs.h"
+
+#include "material_card.h"
+#include "plot.h"
+#include "report.h"
+
+namespace ogden {
+
+namespace {
+
+// The lines that head the details: one per table, then how a global
+// search went.
+std::string details_note(const FitOutcome& outcome, const OutputRequest& request) {
+  std::string note;
+  for (const TableSource& table : request.tables) {
+    note += format_table_note(table.mode, table.source, table.points, table.notes);
+  }
+  if (outcome.global) note += format_search_note(*outcome.global);
+  return note;
+}
+
+}  // namespace
+
+Outputs format_outputs(const RunData& run, const FitOutcome& outcome, const RunAnalysis& analysis,
+                       const OutputRequest& request) {
+  Outputs outputs;
+  outputs.report = format_report(outcome.result, analysis.constants);
+  if (request.details) {
+    outputs.report += '\n';
+    outputs.report += format_details(analysis.constants, analysis.fit, run.measure,
+                                     details_note(outcome, request));
+  }
+  if (request.compare && analysis.comparison) {
+    outputs.report += '\n';
+    outputs.report += format_comparison(*analysis.comparison, run.measure);
+  }
+  if (analysis.card) {
+    outputs.report += '\n';
+    outputs.report += format_card(*analysis.card);
+  }
+  if (request.chart && analysis.chart) {
+    PlotOptions chart;
+    chart.measure = run.measure;
+    chart.units = request.units;
+    outputs.chart = plot_svg(run.data, outcome.result, *analysis.chart, chart);
+  }
+  return outputs;
+}
+
+}  // namespace ogden
