@@ -1,7 +1,8 @@
 // Analysis of a fitted Ogden set: whether the fit can be used, how well it
-// matches each test mode, and where it is Drucker-stable. Everything the
-// outputs show of a fit beyond its constants is computed here, once, and
-// handed to them as a FitAnalysis.
+// matches each test mode, where it is Drucker-stable, how well the data
+// determine its constants, and the comparison of the global choices for 1
+// to 6 terms. A run gathers these with the card's plan and the chart's data
+// into its RunAnalysis (run_analysis.h), which the outputs only format.
 //
 // Stability is checked in every mode, whether or not it has test points
 // (stability.h), and warned of where it fails over the tested range.

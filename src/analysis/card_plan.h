@@ -43,7 +43,7 @@ struct CardPlan {
   MaterialCard card;
   std::string obstacle;  // empty when the card can be written
 };
-CardPlan plan_card(const FitResult& result, std::int64_t points, const CardOptions& options);
+[[nodiscard]] CardPlan plan_card(const FitResult& result, std::int64_t points, const CardOptions& options);
 
 }  // namespace ogden
 
