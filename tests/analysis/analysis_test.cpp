@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fitted_sets.h"
 #include "small_sets.h"
 
 namespace ogden {
@@ -15,14 +16,7 @@ namespace {
 using testing_sets::planar_points;
 using testing_sets::terms;
 
-// A converged fit of the set p with n terms.
-FitResult fitted(const ParameterVector& p, int n) {
-  FitResult result;
-  result.term_count = n;
-  result.parameters = p;
-  result.converged = true;
-  return result;
-}
+using testing_sets::fitted;
 
 std::vector<std::string> warnings(const FitProblem& problem, const ParameterVector& p) {
   return analyse(problem, fitted(p, problem.term_count), false).stability_warnings;

@@ -4,20 +4,15 @@
 
 #include <cmath>
 
+#include "fitted_sets.h"
 #include "small_sets.h"
 
 namespace ogden {
 namespace {
 
+using testing_sets::fitted;
 using testing_sets::terms;
 
-FitResult fitted(const ParameterVector& p, int n) {
-  FitResult result;
-  result.term_count = n;
-  result.parameters = p;
-  result.converged = true;
-  return result;
-}
 
 // Planar points only: the planar curve is fitted over the data, a little
 // beyond, and the two other modes get predicted curves from 0; a set that

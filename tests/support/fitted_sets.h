@@ -1,5 +1,5 @@
-// Fitted sets that the tests of the material card and its plan build
-// their cases from.
+// Fitted sets that the tests of the analysis, the material card and its
+// plan build their cases from.
 #ifndef OGDEN_FIT_TESTS_FITTED_SETS_H
 #define OGDEN_FIT_TESTS_FITTED_SETS_H
 
@@ -9,6 +9,15 @@
 #include "ogden_fit.h"
 
 namespace ogden::testing_sets {
+
+// A converged fit of the set p with n terms.
+inline FitResult fitted(const ParameterVector& p, int n) {
+  FitResult result;
+  result.term_count = n;
+  result.parameters = p;
+  result.converged = true;
+  return result;
+}
 
 // A converged fit of the given (b, α) terms.
 inline FitResult fit_of(const std::vector<Term>& terms, bool converged = true) {
