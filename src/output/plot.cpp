@@ -238,7 +238,7 @@ PlotFrame residual_frame_of(const PlotFrame& stress, const std::vector<double>& 
   Span y;
   y.add(0.0);
   for (double r : residuals) y.add(r);  // a not-a-number is left out
-  // Room beyond the largest residuals, so that their markers are not cut.
+  // A margin beyond the largest residuals, so that their markers are not cut.
   const double pad = kResidualPad * (y.hi - y.lo);
   frame.y_min = y.lo - pad;
   frame.y_max = y.hi + pad;
