@@ -58,7 +58,8 @@ struct Options {
 
 // Parses `args` (without the program's name) into `options`; on a refusal
 // returns false with `error` set to the message, without the program's name.
-bool parse_options(const std::vector<std::string>& args, Options& options, std::string& error);
+[[nodiscard]] bool parse_options(const std::vector<std::string>& args, Options& options,
+                                 std::string& error);
 
 // The text of --help.
 extern const char* const kUsage;
