@@ -5,37 +5,22 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <map>
+#include <string_view>
 #include <system_error>
 
 namespace ogden {
 
-const char* const kUsage =
+namespace {
+
+// The help before and after the lines of the options.
+constexpr const char* kUsageHead =
     "Usage: ogden-fit [OPTIONS] [FILE]\n"
     "Fits the incompressible Ogden model to rubber test data read from FILE or,\n"
     "for no FILE or \"-\", from standard input, and writes the fitted constants.\n"
     "\n"
-    "Options:\n"
-    "  --details      add fit quality per mode and Drucker stability limits\n"
-    "  --card FORM    add the material card for abaqus, ansys or lsdyna\n"
-    "  --abaqus       the same as --card abaqus\n"
-    "  --bulk K       state the initial bulk modulus K on the card (else incompressible)\n"
-    "  --poisson NU   state Poisson's ratio NU on the card instead (-1 < NU < 0.5)\n"
-    "  --density RHO  the density of the LS-DYNA card\n"
-    "  --plot F.svg   write an SVG chart of the data and the fitted curves to F.svg\n"
-    "  --units TEXT   name the stress unit on the chart's axes (e.g. MPa)\n"
-    "  --uniaxial F, --planar F, --equibiaxial F\n"
-    "                 read a mode's points from a table of its own (no FILE)\n"
-    "  --terms N      fit N terms (0 to 6): with tables, or instead of the header's\n"
-    "  --columns S,T  the strain and stress columns of the tables (1-based)\n"
-    "  --strain FORM  the tables' strain: nominal (default), percent or stretch\n"
-    "  --stress FORM  the tables' stress: nominal (default) or true\n"
-    "  --global       search a grid of exponent sets for the best fit, then refine it\n"
-    "  --compare      add a table of the global fits of 1 to 6 terms, to choose N\n"
-    "  --error KIND   minimise the absolute (default) or the relative error\n"
-    "  --weights WU,WP,WE  weigh the squared residuals of the uniaxial, planar and\n"
-    "                 equibiaxial points (default 1,1,1; 0 leaves a mode out)\n"
-    "  -h, --help     show this help and exit\n"
-    "  --version      show the version and exit\n"
+    "Options:\n";
+constexpr const char* kUsageTail =
     "\n"
     "Input: a header \"N,U,P,E\" (N Ogden terms, 0 to 6; U, P and E the numbers of\n"
     "uniaxial, planar and equibiaxial points), then one \"strain,stress\" pair per\n"
@@ -48,88 +33,64 @@ const char* const kUsage =
     "could not be written; 2 a complete report of a fit that reached the iteration\n"
     "cap or holds values that are not finite.\n";
 
-namespace {
+constexpr std::size_t kHelpIndent = 2;   // blanks before an option's names in the help
+constexpr std::size_t kHelpColumn = 17;  // where the text of an option's help starts
+constexpr std::size_t kHelpGap = 2;      // the fewest blanks between the names and the text
+constexpr std::size_t kMaxNames = 3;     // the most names one entry of the table holds
 
-// The value of the option args[k], from "NAME=VALUE" or else the next
-// argument (k then moves to it), into `value`; refuses a value that is
-// missing or empty, and an option given before (`value` not empty).
-bool take_value(const std::vector<std::string>& args, std::size_t& k, const char* what,
-                std::string& value, std::string& error) {
-  const std::string& arg = args[k];
-  const std::size_t equals = arg.find('=');
-  const std::string name = arg.substr(0, equals);
-  if (!value.empty()) {
-    error = "option " + quote(name) + " given twice";
-    return false;
-  }
-  if (equals != std::string::npos) {
-    value = arg.substr(equals + 1);
-  } else if (k + 1 < args.size()) {
-    value = args[++k];
-  }
-  if (value.empty()) {
-    error = "option " + quote(name) + " needs " + what;
-    return false;
-  }
-  return true;
-}
+// An option's value as the command line gave it.
+struct Taken {
+  std::string text;  // never empty
+  std::string by;    // the option given: the value's own, or a flag that stands for it
+};
+
+// The command line as far as it has been taken and read.
+struct Reading {
+  explicit Reading(Options& into) : options(into) {}
+  Options& options;
+  CardOptions card;                    // the card's form and numbers, once read
+  std::map<std::string, Taken> taken;  // the values given, by the name of their option
+  bool files_only = false;             // "--" has been met
+  bool have_input = false;             // FILE (or "-") has been given
+  bool given(const std::string& name) const { return taken.count(name) != 0; }
+};
+
+// What an option needs beside it to mean anything. When several are
+// missing, the refusal is that of the first need in this order (and of the
+// first option in the table's order among those of one need).
+enum class Need { Nothing, Tables, Chart, Card, LsDynaCard };
+
+// When an option's value is read: where the option stands, or after every
+// argument has been taken and every need checked (the card's options, whose
+// refusals come last).
+enum class Stage { AtOnce, Last };
+
+// Reads `text`, the value of the entry's name number `which` (empty for an
+// option that takes no value), into its place in `reading`; false with
+// `error` set when it refuses the text.
+using Reader = bool (*)(std::size_t which, const std::string& text, Reading& reading,
+                        std::string& error);
+
+// One entry of the table of options: the options it names, how each is
+// given, where its value goes, what it needs and its lines in --help.
+struct OptionSpec {
+  std::array<const char*, kMaxNames> names = {};  // each an option with a value of its own
+  const char* value = nullptr;       // the value's name in the help; nullptr: takes none
+  const char* missing = nullptr;     // what the value is, for the refusal of none
+  Reader read = nullptr;             // where the value goes; a flag's: what it sets
+  Stage stage = Stage::AtOnce;
+  Need need = Need::Nothing;
+  const char* stands_for = nullptr;  // a flag's "OPTION=VALUE", as which it is taken
+  const char* excludes = nullptr;    // an option refused beside this one, when it is read
+  const char* both = nullptr;        // what this option and that (or OPTION) both do
+  const char* help = "";             // lines split by '\n'; a first line empty: below the names
+};
 
 // A finite number that is the whole of `text`.
-bool read_number(const std::string& text, double& value) {
+[[nodiscard]] bool read_number(const std::string& text, double& value) {
   const char* end = text.data() + text.size();
   const auto result = std::from_chars(text.data(), end, value, std::chars_format::general);
   return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
-}
-
-// The card's options from their texts (each empty when not given), checked
-// against each other and against their ranges.
-bool card_options(const std::string& name, const std::string& bulk, const std::string& poisson,
-                  const std::string& density, Options& options, std::string& error) {
-  if (name.empty()) {
-    const char* stray = !bulk.empty() ? "--bulk" : !poisson.empty() ? "--poisson"
-                        : !density.empty() ? "--density" : nullptr;
-    if (stray == nullptr) return true;
-    error = "option " + quote(stray) + " is for a material card: add --card FORM or --abaqus";
-    return false;
-  }
-  CardOptions card;
-  if (!card_form_of(name, card.form)) {
-    error = "option '--card' takes abaqus, ansys or lsdyna, found " + quote(name);
-    return false;
-  }
-  if (!bulk.empty() && !poisson.empty()) {
-    error = "options '--bulk' and '--poisson' both give the compressibility: give one";
-    return false;
-  }
-  double value = 0.0;
-  if (!bulk.empty()) {
-    if (!read_number(bulk, value) || !(value > 0.0)) {
-      error = "option '--bulk' needs a bulk modulus above 0, found " + quote(bulk);
-      return false;
-    }
-    card.bulk_modulus = value;
-  }
-  if (!poisson.empty()) {
-    if (!read_number(poisson, value) || !(value > -1.0 && value < 0.5)) {
-      error = "option '--poisson' needs a Poisson's ratio above -1 and below 0.5, found " +
-              quote(poisson);
-      return false;
-    }
-    card.poisson = value;
-  }
-  if (!density.empty()) {
-    if (card.form != CardForm::LsDyna) {
-      error = "option '--density' is for the LS-DYNA card: add --card lsdyna";
-      return false;
-    }
-    if (!read_number(density, value) || !(value > 0.0)) {
-      error = "option '--density' needs a density above 0, found " + quote(density);
-      return false;
-    }
-    card.density = value;
-  }
-  options.card = card;
-  return true;
 }
 
 // Whether `text` is valid UTF-8 without control characters: text an SVG
@@ -148,9 +109,51 @@ bool printable_text(const std::string& text) {
   return true;
 }
 
+// The readers of the table's entries (see Reader), each with the refusals of
+// its option's value.
+
+template <bool Options::*flag>
+[[nodiscard]] bool set_flag(std::size_t, const std::string&, Reading& reading, std::string&) {
+  reading.options.*flag = true;
+  return true;
+}
+
+template <std::string Options::*field>
+[[nodiscard]] bool keep_text(std::size_t, const std::string& text, Reading& reading, std::string&) {
+  reading.options.*field = text;
+  return true;
+}
+
+// The table of mode `which`: the entry's names are in kModes order.
+[[nodiscard]] bool keep_table(std::size_t which, const std::string& text, Reading& reading,
+                              std::string&) {
+  reading.options.tables[which] = text;
+  return true;
+}
+
+[[nodiscard]] bool read_units(std::size_t, const std::string& text, Reading& reading,
+                              std::string& error) {
+  reading.options.units = text;
+  if (printable_text(text)) return true;
+  error = "option '--units' takes printable text (UTF-8, no control characters), found " +
+          quote(text);
+  return false;
+}
+
+[[nodiscard]] bool read_terms(std::size_t, const std::string& text, Reading& reading,
+                              std::string& error) {
+  int& terms = reading.options.terms;
+  const char* end = text.data() + text.size();
+  const auto read = std::from_chars(text.data(), end, terms);
+  if (read.ec == std::errc() && read.ptr == end && terms >= 0 && terms <= kMaxTerms) return true;
+  error = "option '--terms' needs a term count from 0 to 6, found " + quote(text);
+  return false;
+}
+
 // The strain and stress columns of `text` ("S,T", 1-based, two different
-// columns) into `form`.
-bool read_columns(const std::string& text, TableForm& form, std::string& error) {
+// columns).
+[[nodiscard]] bool read_columns(std::size_t, const std::string& text, Reading& reading,
+                                std::string& error) {
   const std::size_t comma = text.find(',');
   int picked[2] = {0, 0};
   bool read = comma != std::string::npos;
@@ -165,14 +168,37 @@ bool read_columns(const std::string& text, TableForm& form, std::string& error) 
             "stress's, counted from 1), found " + quote(text);
     return false;
   }
-  form.strain_column = picked[0];
-  form.stress_column = picked[1];
+  reading.options.table_form.strain_column = picked[0];
+  reading.options.table_form.stress_column = picked[1];
   return true;
+}
+
+[[nodiscard]] bool read_strain(std::size_t, const std::string& text, Reading& reading,
+                               std::string& error) {
+  if (strain_form_of(text, reading.options.table_form.strain)) return true;
+  error = "option '--strain' takes nominal, percent or stretch, found " + quote(text);
+  return false;
+}
+
+[[nodiscard]] bool read_stress(std::size_t, const std::string& text, Reading& reading,
+                               std::string& error) {
+  if (stress_form_of(text, reading.options.table_form.stress)) return true;
+  error = "option '--stress' takes nominal or true, found " + quote(text);
+  return false;
+}
+
+[[nodiscard]] bool read_error_kind(std::size_t, const std::string& text, Reading& reading,
+                                   std::string& error) {
+  if (error_kind_of(text, reading.options.measure.kind)) return true;
+  error = "option '--error' takes absolute or relative, found " + quote(text);
+  return false;
 }
 
 // The three mode weights of `text` ("WU,WP,WE"), each a finite number of 0
 // or more.
-bool read_weights(const std::string& text, std::array<double, 3>& weights, std::string& error) {
+[[nodiscard]] bool read_weights(std::size_t, const std::string& text, Reading& reading,
+                                std::string& error) {
+  std::array<double, 3>& weights = reading.options.measure.weights;
   std::size_t begin = 0;
   for (int m = 0; m < 3; ++m) {
     const std::size_t comma = text.find(',', begin);
@@ -193,142 +219,331 @@ bool read_weights(const std::string& text, std::array<double, 3>& weights, std::
   return true;
 }
 
-}  // namespace
+[[nodiscard]] bool read_card_form(std::size_t, const std::string& text, Reading& reading,
+                                  std::string& error) {
+  if (card_form_of(text, reading.card.form)) return true;
+  error = "option '--card' takes abaqus, ansys or lsdyna, found " + quote(text);
+  return false;
+}
 
-bool parse_options(const std::vector<std::string>& args, Options& options, std::string& error) {
-  bool files_only = false;
-  bool have_input = false;
-  std::string card_name, card_option;  // the card form, and the option that named it
-  std::string bulk, poisson, density;  // the texts of the card's numbers
-  std::string error_kind, weights;     // the texts of the error measure
-  std::string terms, columns, strain, stress;  // the texts of the table options
+[[nodiscard]] bool read_bulk(std::size_t, const std::string& text, Reading& reading,
+                             std::string& error) {
+  double value = 0.0;
+  if (!read_number(text, value) || !(value > 0.0)) {
+    error = "option '--bulk' needs a bulk modulus above 0, found " + quote(text);
+    return false;
+  }
+  reading.card.bulk_modulus = value;
+  return true;
+}
+
+[[nodiscard]] bool read_poisson(std::size_t, const std::string& text, Reading& reading,
+                                std::string& error) {
+  double value = 0.0;
+  if (!read_number(text, value) || !(value > -1.0 && value < 0.5)) {
+    error = "option '--poisson' needs a Poisson's ratio above -1 and below 0.5, found " +
+            quote(text);
+    return false;
+  }
+  reading.card.poisson = value;
+  return true;
+}
+
+[[nodiscard]] bool read_density(std::size_t, const std::string& text, Reading& reading,
+                                std::string& error) {
+  double value = 0.0;
+  if (!read_number(text, value) || !(value > 0.0)) {
+    error = "option '--density' needs a density above 0, found " + quote(text);
+    return false;
+  }
+  reading.card.density = value;
+  return true;
+}
+
+// Every option, in the order of --help.
+constexpr OptionSpec kOptionSpecs[] = {
+    {.names = {"--details"}, .read = set_flag<&Options::details>,
+     .help = "add fit quality per mode and Drucker stability limits"},
+    {.names = {"--card"}, .value = "FORM", .missing = "a card form (abaqus, ansys or lsdyna)",
+     .read = read_card_form, .stage = Stage::Last,
+     .help = "add the material card for abaqus, ansys or lsdyna"},
+    {.names = {"--abaqus"}, .stands_for = "--card=abaqus", .both = "choose the card",
+     .help = "the same as --card abaqus"},
+    {.names = {"--bulk"}, .value = "K", .missing = "a number", .read = read_bulk,
+     .stage = Stage::Last, .need = Need::Card, .excludes = "--poisson",
+     .both = "give the compressibility",
+     .help = "state the initial bulk modulus K on the card (else incompressible)"},
+    {.names = {"--poisson"}, .value = "NU", .missing = "a number", .read = read_poisson,
+     .stage = Stage::Last, .need = Need::Card,
+     .help = "state Poisson's ratio NU on the card instead (-1 < NU < 0.5)"},
+    {.names = {"--density"}, .value = "RHO", .missing = "a number", .read = read_density,
+     .stage = Stage::Last, .need = Need::LsDynaCard, .help = "the density of the LS-DYNA card"},
+    {.names = {"--plot"}, .value = "F.svg", .missing = "a file name",
+     .read = keep_text<&Options::plot_path>,
+     .help = "write an SVG chart of the data and the fitted curves to F.svg"},
+    {.names = {"--units"}, .value = "TEXT", .missing = "a unit (e.g. MPa)", .read = read_units,
+     .need = Need::Chart, .help = "name the stress unit on the chart's axes (e.g. MPa)"},
+    {.names = {"--uniaxial", "--planar", "--equibiaxial"}, .value = "F",
+     .missing = "a table file", .read = keep_table,
+     .help = "\nread a mode's points from a table of its own (no FILE)"},
+    {.names = {"--terms"}, .value = "N", .missing = "a term count from 0 to 6", .read = read_terms,
+     .help = "fit N terms (0 to 6): with tables, or instead of the header's"},
+    {.names = {"--columns"}, .value = "S,T", .missing = "two columns S,T", .read = read_columns,
+     .need = Need::Tables, .help = "the strain and stress columns of the tables (1-based)"},
+    {.names = {"--strain"}, .value = "FORM",
+     .missing = "a strain form (nominal, percent or stretch)", .read = read_strain,
+     .need = Need::Tables, .help = "the tables' strain: nominal (default), percent or stretch"},
+    {.names = {"--stress"}, .value = "FORM", .missing = "a stress form (nominal or true)",
+     .read = read_stress, .need = Need::Tables,
+     .help = "the tables' stress: nominal (default) or true"},
+    {.names = {"--global"}, .read = set_flag<&Options::global>,
+     .help = "search a grid of exponent sets for the best fit, then refine it"},
+    {.names = {"--compare"}, .read = set_flag<&Options::compare>,
+     .help = "add a table of the global fits of 1 to 6 terms, to choose N"},
+    {.names = {"--error"}, .value = "KIND", .missing = "an error measure (absolute or relative)",
+     .read = read_error_kind, .help = "minimise the absolute (default) or the relative error"},
+    {.names = {"--weights"}, .value = "WU,WP,WE", .missing = "three weights WU,WP,WE",
+     .read = read_weights,
+     .help = "weigh the squared residuals of the uniaxial, planar and\n"
+             "equibiaxial points (default 1,1,1; 0 leaves a mode out)"},
+    {.names = {"-h", "--help"}, .read = set_flag<&Options::help>,
+     .help = "show this help and exit"},
+    {.names = {"--version"}, .read = set_flag<&Options::version>,
+     .help = "show the version and exit"},
+};
+
+// The entry that names option `name`, with the name's number in it into
+// `which`; nullptr for an unknown name.
+const OptionSpec* find_option(const std::string& name, std::size_t& which) {
+  for (const OptionSpec& spec : kOptionSpecs) {
+    for (which = 0; which < kMaxNames && spec.names[which] != nullptr; ++which) {
+      if (name == spec.names[which]) return &spec;
+    }
+  }
+  return nullptr;
+}
+
+// Whether `reading` holds what `need` asks for (a card form only once the
+// card is read).
+bool meets(const Reading& reading, Need need) {
+  switch (need) {
+    case Need::Nothing: return true;
+    case Need::Tables: return reading.options.reads_tables();
+    case Need::Chart: return !reading.options.plot_path.empty();
+    case Need::Card: return reading.given("--card");
+    case Need::LsDynaCard: return reading.given("--card") && reading.card.form == CardForm::LsDyna;
+  }
+  return false;
+}
+
+// The refusal of option `name` given without what `need` asks for.
+std::string refuse_need(const std::string& name, Need need) {
+  const char* is_for = "";
+  switch (need) {
+    case Need::Nothing: break;
+    case Need::Tables:
+      is_for = "tables: give them with --uniaxial, --planar or --equibiaxial";
+      break;
+    case Need::Chart: is_for = "the chart: add --plot F.svg"; break;
+    case Need::Card: is_for = "a material card: add --card FORM or --abaqus"; break;
+    case Need::LsDynaCard: is_for = "the LS-DYNA card: add --card lsdyna"; break;
+  }
+  return "option " + quote(name) + " is for " + is_for;
+}
+
+// The refusal of options `first` and `second` given together, which `both` do.
+std::string refuse_clash(const std::string& first, const std::string& second, const char* both) {
+  return "options " + quote(first) + " and " + quote(second) + " both " + both + ": give one";
+}
+
+// Whether option `slot` may take a value given as option `by` (the slot's
+// own, or a flag that stands for it); refuses a slot that holds one, as
+// given twice or as two options that say the same.
+[[nodiscard]] bool slot_free(const std::string& slot, const std::string& by,
+                             const Reading& reading, std::string& error) {
+  const auto before = reading.taken.find(slot);
+  if (before == reading.taken.end()) return true;
+  if (before->second.by == by) {
+    error = "option " + quote(by) + " given twice";
+    return false;
+  }
+  const std::string& flag = by == slot ? before->second.by : by;
+  std::size_t which = 0;
+  error = refuse_clash(flag, slot, find_option(flag, which)->both);
+  return false;
+}
+
+// Takes the option args[k], named `spec.names[which]`, with its value from
+// "NAME=VALUE" or else the next argument (k then moves to it), and reads the
+// value when `spec` reads it at once.
+[[nodiscard]] bool take_option(const OptionSpec& spec, std::size_t which,
+                               const std::vector<std::string>& args, std::size_t& k,
+                               Reading& reading, std::string& error) {
+  const std::string name = spec.names[which];
+  const std::size_t equals = args[k].find('=');
+  if (spec.value == nullptr) {
+    if (equals != std::string::npos) {
+      error = "option " + quote(name) + " takes no value";
+      return false;
+    }
+    if (spec.stands_for == nullptr) return spec.read(which, "", reading, error);
+    const std::string stands_for = spec.stands_for;
+    const std::size_t split = stands_for.find('=');
+    const std::string slot = stands_for.substr(0, split);
+    if (!slot_free(slot, name, reading, error)) return false;
+    reading.taken[slot] = Taken{stands_for.substr(split + 1), name};
+    return true;
+  }
+  if (!slot_free(name, name, reading, error)) return false;
+  std::string text;
+  if (equals != std::string::npos) {
+    text = args[k].substr(equals + 1);
+  } else if (k + 1 < args.size()) {
+    text = args[++k];
+  }
+  if (text.empty()) {
+    error = "option " + quote(name) + " needs " + spec.missing;
+    return false;
+  }
+  reading.taken[name] = Taken{text, name};
+  return spec.stage != Stage::AtOnce || spec.read(which, text, reading, error);
+}
+
+// Takes every argument: the options, "--", and FILE (or "-").
+[[nodiscard]] bool take_arguments(const std::vector<std::string>& args, Reading& reading,
+                                  std::string& error) {
   for (std::size_t k = 0; k < args.size(); ++k) {
     const std::string& arg = args[k];
-    if (files_only || arg == "-" || arg.empty() || arg[0] != '-') {
-      if (have_input) {
-        error = "more than one input file: " + quote(options.input_path) + " and " + quote(arg);
+    if (reading.files_only || arg == "-" || arg.empty() || arg[0] != '-') {
+      if (reading.have_input) {
+        error = "more than one input file: " + quote(reading.options.input_path) + " and " +
+                quote(arg);
         return false;
       }
-      have_input = true;
-      options.input_path = arg;
+      reading.have_input = true;
+      reading.options.input_path = arg;
       continue;
     }
-    const std::size_t equals = arg.find('=');
-    const std::string name = arg.substr(0, equals);
-    const bool has_value = equals != std::string::npos;
     if (arg == "--") {
-      files_only = true;
-    } else if (name == "--plot") {
-      if (!take_value(args, k, "a file name", options.plot_path, error)) return false;
-    } else if (name == "--card") {
-      if (!card_name.empty() && card_option == "--abaqus") {
-        error = "options '--abaqus' and '--card' both choose the card: give one";
-        return false;
-      }
-      card_option = name;
-      if (!take_value(args, k, "a card form (abaqus, ansys or lsdyna)", card_name, error)) {
-        return false;
-      }
-    } else if (name == "--uniaxial" || name == "--planar" || name == "--equibiaxial") {
-      const int mode = name == "--uniaxial" ? 0 : name == "--planar" ? 1 : 2;
-      if (!take_value(args, k, "a table file", options.tables[mode], error)) return false;
-    } else if (name == "--terms") {
-      if (!take_value(args, k, "a term count from 0 to 6", terms, error)) return false;
-      const char* end = terms.data() + terms.size();
-      const auto read = std::from_chars(terms.data(), end, options.terms);
-      if (read.ec != std::errc() || read.ptr != end || options.terms < 0 ||
-          options.terms > kMaxTerms) {
-        error = "option '--terms' needs a term count from 0 to 6, found " + quote(terms);
-        return false;
-      }
-    } else if (name == "--columns") {
-      if (!take_value(args, k, "two columns S,T", columns, error)) return false;
-      if (!read_columns(columns, options.table_form, error)) return false;
-    } else if (name == "--strain") {
-      if (!take_value(args, k, "a strain form (nominal, percent or stretch)", strain, error)) {
-        return false;
-      }
-      if (!strain_form_of(strain, options.table_form.strain)) {
-        error = "option '--strain' takes nominal, percent or stretch, found " + quote(strain);
-        return false;
-      }
-    } else if (name == "--stress") {
-      if (!take_value(args, k, "a stress form (nominal or true)", stress, error)) return false;
-      if (!stress_form_of(stress, options.table_form.stress)) {
-        error = "option '--stress' takes nominal or true, found " + quote(stress);
-        return false;
-      }
-    } else if (name == "--units") {
-      if (!take_value(args, k, "a unit (e.g. MPa)", options.units, error)) return false;
-      if (!printable_text(options.units)) {
-        error = "option '--units' takes printable text (UTF-8, no control characters), found " +
-                quote(options.units);
-        return false;
-      }
-    } else if (name == "--error") {
-      if (!take_value(args, k, "an error measure (absolute or relative)", error_kind, error)) {
-        return false;
-      }
-      if (!error_kind_of(error_kind, options.measure.kind)) {
-        error = "option '--error' takes absolute or relative, found " + quote(error_kind);
-        return false;
-      }
-    } else if (name == "--weights") {
-      if (!take_value(args, k, "three weights WU,WP,WE", weights, error) ||
-          !read_weights(weights, options.measure.weights, error)) {
-        return false;
-      }
-    } else if (name == "--bulk" || name == "--poisson" || name == "--density") {
-      std::string& text = name == "--bulk" ? bulk : name == "--poisson" ? poisson : density;
-      if (!take_value(args, k, "a number", text, error)) return false;
-    } else if (name == "--abaqus" && !has_value) {
-      if (!card_name.empty()) {
-        error = card_option == "--abaqus" ? "option '--abaqus' given twice"
-                                          : "options '--abaqus' and '--card' both choose the card: give one";
-        return false;
-      }
-      card_option = name;
-      card_name = "abaqus";
-    } else if (name == "--details" || name == "--abaqus" || name == "--global" ||
-               name == "--compare" ||
-               name == "--help" || name == "-h" || name == "--version") {
-      if (has_value) {
-        error = "option " + quote(name) + " takes no value";
-        return false;
-      }
-      options.details |= name == "--details";
-      options.global |= name == "--global";
-      options.compare |= name == "--compare";
-      options.help |= name == "--help" || name == "-h";
-      options.version |= name == "--version";
-    } else {
+      reading.files_only = true;
+      continue;
+    }
+    std::size_t which = 0;
+    const OptionSpec* spec = find_option(arg.substr(0, arg.find('=')), which);
+    if (spec == nullptr) {
       error = "unknown option " + quote(arg) + " (see 'ogden-fit --help')";
       return false;
     }
+    if (!take_option(*spec, which, args, k, reading, error)) return false;
   }
-  if (options.reads_tables() && have_input) {
+  return true;
+}
+
+// Refuses tables beside FILE, and tables without the term count.
+[[nodiscard]] bool check_input(const Reading& reading, std::string& error) {
+  if (reading.options.reads_tables() && reading.have_input) {
     error = "the tables of --uniaxial, --planar and --equibiaxial are the input: give no FILE "
-            "beside them (found " + quote(options.input_path) + ")";
+            "beside them (found " + quote(reading.options.input_path) + ")";
     return false;
   }
-  if (options.reads_tables() && options.terms < 0) {
+  if (reading.options.reads_tables() && reading.options.terms < 0) {
     error = "tables need the term count: add --terms N (0 to 6)";
     return false;
   }
-  if (!options.reads_tables()) {
-    const char* stray = !columns.empty() ? "--columns" : !strain.empty() ? "--strain"
-                        : !stress.empty() ? "--stress" : nullptr;
-    if (stray != nullptr) {
-      error = "option " + quote(stray) +
-              " is for tables: give them with --uniaxial, --planar or --equibiaxial";
-      return false;
+  return true;
+}
+
+// Refuses an option given without what it needs, in the order of Need; a
+// need of a card form is here a need of a card, the form being checked as
+// the option is read.
+[[nodiscard]] bool check_needs(const Reading& reading, std::string& error) {
+  for (const Need need : {Need::Tables, Need::Chart, Need::Card}) {
+    for (const OptionSpec& spec : kOptionSpecs) {
+      const Need wanted = spec.need == Need::LsDynaCard ? Need::Card : spec.need;
+      if (wanted != need || meets(reading, need)) continue;
+      for (std::size_t which = 0; which < kMaxNames && spec.names[which] != nullptr; ++which) {
+        if (!reading.given(spec.names[which])) continue;
+        error = refuse_need(spec.names[which], need);
+        return false;
+      }
     }
   }
-  if (!options.units.empty() && options.plot_path.empty()) {
-    error = "option '--units' is for the chart: add --plot F.svg";
+  return true;
+}
+
+// Reads the values left for last (the card's) in the table's order, each
+// refused beside the option it excludes or without the card form it needs
+// before its value is read.
+[[nodiscard]] bool read_last(Reading& reading, std::string& error) {
+  for (const OptionSpec& spec : kOptionSpecs) {
+    if (spec.stage != Stage::Last) continue;
+    for (std::size_t which = 0; which < kMaxNames && spec.names[which] != nullptr; ++which) {
+      const std::string name = spec.names[which];
+      const auto taken = reading.taken.find(name);
+      if (taken == reading.taken.end()) continue;
+      if (spec.excludes != nullptr && reading.given(spec.excludes)) {
+        error = refuse_clash(name, spec.excludes, spec.both);
+        return false;
+      }
+      if (!meets(reading, spec.need)) {
+        error = refuse_need(name, spec.need);
+        return false;
+      }
+      if (!spec.read(which, taken->second.text, reading, error)) return false;
+    }
+  }
+  return true;
+}
+
+// The help lines of one entry: its names (each with its value), then its
+// text from kHelpColumn on.
+std::string help_lines(const OptionSpec& spec) {
+  std::string lines(kHelpIndent, ' ');
+  for (std::size_t which = 0; which < kMaxNames && spec.names[which] != nullptr; ++which) {
+    if (which > 0) lines += ", ";
+    lines += spec.names[which];
+    if (spec.value != nullptr) lines += std::string(" ") + spec.value;
+  }
+  const std::size_t gap =
+      lines.size() + kHelpGap < kHelpColumn ? kHelpColumn - lines.size() : kHelpGap;
+  std::string_view text = spec.help;
+  for (bool first = true;; first = false) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    if (!first) {
+      lines.append(kHelpColumn, ' ');
+    } else if (!line.empty()) {
+      lines.append(gap, ' ');
+    }
+    lines += line;
+    lines += '\n';
+    if (end == std::string_view::npos) return lines;
+    text.remove_prefix(end + 1);
+  }
+}
+
+// The text of --help, built once.
+const std::string& usage_text() {
+  static const std::string text = [] {
+    std::string usage = kUsageHead;
+    for (const OptionSpec& spec : kOptionSpecs) usage += help_lines(spec);
+    return usage + kUsageTail;
+  }();
+  return text;
+}
+
+}  // namespace
+
+const char* const kUsage = usage_text().c_str();
+
+bool parse_options(const std::vector<std::string>& args, Options& options, std::string& error) {
+  Reading reading(options);
+  if (!take_arguments(args, reading, error) || !check_input(reading, error) ||
+      !check_needs(reading, error) || !read_last(reading, error)) {
     return false;
   }
-  return card_options(card_name, bulk, poisson, density, options, error);
+  if (reading.given("--card")) options.card = reading.card;
+  return true;
 }
 
 }  // namespace ogden

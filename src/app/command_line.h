@@ -4,24 +4,33 @@
 //   ogden-fit [OPTIONS] [FILE]
 //
 // FILE (or standard input, for no FILE or "-") is read as test data; "--"
-// makes every later argument a file. Options add to the report, never change
-// it:
+// makes every later argument a file. These options add to what is written
+// (the report, or the chart) and leave the fit as it is:
 //   --details      a section on fit quality per mode and stability limits
 //   --card FORM    the material card for abaqus, ansys or lsdyna, ready to paste
 //   --abaqus       the same as --card abaqus
 //   --bulk K, --poisson NU   the compressibility the card states
 //   --density RHO  the density of the LS-DYNA card
-//   --plot F.svg   an SVG chart of the data and the fitted curves (also --plot=F.svg)
+//   --plot F.svg   an SVG chart of the data and the fitted curves
 //   --units TEXT   the stress unit the chart's axes name
-//   --uniaxial F, --planar F, --equibiaxial F   a table of one mode's points
-//   --terms N      the term count (of the tables, or instead of the header's)
-//   --columns S,T  the strain and stress columns of the tables
-//   --strain nominal|percent|stretch, --stress nominal|true   the tables' measures
-//   --global       search all exponent sets for the best fit first
 //   --compare      a table of the global fits of 1 to 6 terms, to choose N
+// These choose another fit, and so change the fitted constants:
+//   --terms N      the term count (of the tables, or instead of the header's)
+//   --global       search all exponent sets for the best fit first
 //   --error KIND   minimise the absolute (default) or the relative error
 //   --weights WU,WP,WE   a weight per mode for the squared residuals
-//   -h, --help     usage; --version: the version
+// These choose the input:
+//   --uniaxial F, --planar F, --equibiaxial F   one mode's table, instead of FILE
+//   --columns S,T  the strain and stress columns of the tables
+//   --strain nominal|percent|stretch, --stress nominal|true   the tables' measures
+// And -h, --help: usage; --version: the version.
+//
+// A value follows its option or joins it after '=' (--plot=F.svg). An
+// option is refused when given twice (flags other than --abaqus may
+// repeat) and without what it needs: --units needs --plot; --bulk, --poisson
+// and --density a card (--density the LS-DYNA one); --columns, --strain and
+// --stress tables; tables --terms. One table of the options drives the parsing, the refusals
+// and the option lines of --help.
 #ifndef OGDEN_FIT_COMMAND_LINE_H
 #define OGDEN_FIT_COMMAND_LINE_H
 
@@ -58,7 +67,8 @@ struct Options {
 
 // Parses `args` (without the program's name) into `options`; on a refusal
 // returns false with `error` set to the message, without the program's name.
-bool parse_options(const std::vector<std::string>& args, Options& options, std::string& error);
+[[nodiscard]] bool parse_options(const std::vector<std::string>& args, Options& options,
+                                 std::string& error);
 
 // The text of --help.
 extern const char* const kUsage;

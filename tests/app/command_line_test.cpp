@@ -102,5 +102,124 @@ TEST(ParseOptions, ErrorMeasureAndItsRefusals) {
   }
 }
 
+// A command line, named for what it shows, and the refusal it meets.
+struct NamedCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string error;  // empty: accepted
+};
+
+void expect_parses(const std::vector<NamedCase>& cases) {
+  for (const NamedCase& c : cases) {
+    Options options;
+    std::string error;
+    const bool accepted = parse_options(c.args, options, error);
+    EXPECT_EQ(error, c.error) << c.name;
+    EXPECT_EQ(accepted, c.error.empty()) << c.name;
+  }
+}
+
+TEST(ParseOptions, FormsOfTheArguments) {
+  expect_parses({
+      {"a value may look like an option", {"--plot", "--details"}, ""},
+      {"an empty value after '=' is missing", {"--plot="}, "option '--plot' needs a file name"},
+      {"an empty next argument is missing", {"--plot", ""}, "option '--plot' needs a file name"},
+      {"given twice comes before missing", {"--plot", "a.svg", "--plot"},
+       "option '--plot' given twice"},
+      {"each table once", {"--uniaxial", "a.csv", "--uniaxial=b.csv"},
+       "option '--uniaxial' given twice"},
+      {"flags may repeat", {"--details", "--details", "-h", "--help", "--global", "--global"}, ""},
+      {"a flag takes no value, before any clash", {"--card", "ansys", "--abaqus=yes"},
+       "option '--abaqus' takes no value"},
+      {"the card clash comes before the missing form", {"--abaqus", "--card"},
+       "options '--abaqus' and '--card' both choose the card: give one"},
+      {"--card takes the next argument as its form", {"--card", "--abaqus"},
+       "option '--card' takes abaqus, ansys or lsdyna, found '--abaqus'"},
+      {"an unknown option is shown whole", {"--frobnicate=1"},
+       "unknown option '--frobnicate=1' (see 'ogden-fit --help')"},
+      {"'--' with a value is unknown", {"--=x"}, "unknown option '--=x' (see 'ogden-fit --help')"},
+      {"after '--' every argument is a file", {"--", "--details"}, ""},
+      {"after '--' a second file is refused", {"--", "a.csv", "-x"},
+       "more than one input file: 'a.csv' and '-x'"},
+      {"'-' is a file", {"-", "a.csv"}, "more than one input file: '-' and 'a.csv'"},
+      {"the terms are counted without a sign", {"--terms", "+2"},
+       "option '--terms' needs a term count from 0 to 6, found '+2'"},
+      {"tables take their options",
+       {"--uniaxial", "u.csv", "--equibiaxial=e.csv", "--terms", "2", "--columns=2,3", "--strain",
+        "stretch", "--stress=true"},
+       ""},
+  });
+}
+
+// Which refusal wins when several apply.
+TEST(ParseOptions, OrderOfTheRefusals) {
+  const std::string for_tables =
+      " is for tables: give them with --uniaxial, --planar or --equibiaxial";
+  expect_parses({
+      {"tables beside FILE come before the term count", {"--uniaxial", "u.csv", "a.csv"},
+       "the tables of --uniaxial, --planar and --equibiaxial are the input: give no FILE beside "
+       "them (found 'a.csv')"},
+      {"tables need the term count before any option's need",
+       {"--planar", "p.csv", "--units", "MPa"},
+       "tables need the term count: add --terms N (0 to 6)"},
+      {"the term count is read where it stands", {"--units", "MPa", "--terms", "7"},
+       "option '--terms' needs a term count from 0 to 6, found '7'"},
+      {"the tables' need comes before the chart's", {"--units", "MPa", "--stress", "true"},
+       "option '--stress'" + for_tables},
+      {"the tables' options go in the order of --help", {"--stress", "true", "--columns", "1,2"},
+       "option '--columns'" + for_tables},
+      {"the chart's need comes before the card's", {"--bulk", "1", "--units", "MPa"},
+       "option '--units' is for the chart: add --plot F.svg"},
+      {"the card's options go in the order of --help", {"--density", "1", "--poisson", "0.3"},
+       "option '--poisson' is for a material card: add --card FORM or --abaqus"},
+      {"a card's number is read after every need", {"--abaqus", "--bulk", "x", "--units", "MPa"},
+       "option '--units' is for the chart: add --plot F.svg"},
+      {"the card's form is read after every need", {"--card", "x", "--units", "MPa"},
+       "option '--units' is for the chart: add --plot F.svg"},
+      {"the card's form comes before its numbers", {"--card", "x", "--bulk", "0"},
+       "option '--card' takes abaqus, ansys or lsdyna, found 'x'"},
+      {"the compressibility clash comes before the numbers",
+       {"--abaqus", "--poisson", "2", "--bulk", "0"},
+       "options '--bulk' and '--poisson' both give the compressibility: give one"},
+      {"the LS-DYNA need comes after the bulk modulus",
+       {"--card", "ansys", "--density", "1", "--bulk", "0"},
+       "option '--bulk' needs a bulk modulus above 0, found '0'"},
+      {"the LS-DYNA need comes before the density", {"--abaqus", "--density", "-1"},
+       "option '--density' is for the LS-DYNA card: add --card lsdyna"},
+  });
+}
+
+// Where the values of an accepted command line go.
+TEST(ParseOptions, ValuesGoToTheirPlaces) {
+  Options options;
+  std::string error;
+  ASSERT_TRUE(parse_options({"--planar=p=1.csv", "--equibiaxial", "-", "--terms=0", "--columns",
+                             "3,1", "--strain=percent", "--plot", "--units", "--units=MPa",
+                             "--compare", "-h"},
+                            options, error))
+      << error;
+  EXPECT_EQ(options.tables[0], "");
+  EXPECT_EQ(options.tables[1], "p=1.csv");
+  EXPECT_EQ(options.tables[2], "-");
+  EXPECT_EQ(options.terms, 0);
+  EXPECT_EQ(options.table_form.strain_column, 3);
+  EXPECT_EQ(options.table_form.stress_column, 1);
+  EXPECT_EQ(options.table_form.strain, StrainForm::Percent);
+  EXPECT_EQ(options.table_form.stress, StressForm::Nominal);
+  EXPECT_EQ(options.plot_path, "--units");
+  EXPECT_EQ(options.units, "MPa");
+  EXPECT_TRUE(options.compare && options.help);
+  EXPECT_FALSE(options.details || options.global || options.version || options.card);
+  EXPECT_FALSE(options.reads_standard_input());
+
+  Options dash;
+  ASSERT_TRUE(parse_options({"--", "-"}, dash, error)) << error;
+  EXPECT_TRUE(dash.reads_standard_input());
+  Options after_dashes;
+  ASSERT_TRUE(parse_options({"--abaqus", "--", "--abaqus"}, after_dashes, error)) << error;
+  EXPECT_EQ(after_dashes.input_path, "--abaqus");
+  EXPECT_EQ(after_dashes.card->form, CardForm::Abaqus);
+}
+
 }  // namespace
 }  // namespace ogden
