@@ -111,6 +111,14 @@ std::string describe(const ReadError& error, const std::string& source) {
   return out + " (see 'ogden-fit --help')";
 }
 
+std::string describe_trailing_input(const ReadNotes& notes, const std::string& source,
+                                    std::int64_t point_count) {
+  if (notes.trailing_line <= 0) return "";
+  return (source.empty() ? "line " : escape(source) + ":") + std::to_string(notes.trailing_line) +
+         ": input goes on after the " + std::to_string(point_count) +
+         " announced points; the rest is not read";
+}
+
 bool read_test_data(std::istream& in, FitProblem& problem, ReadError& error, ReadNotes* notes,
                     bool read_on) {
   Scanner s(in);
