@@ -23,8 +23,8 @@ constexpr int kFieldCount = 4;
 
 // Fills `error` with a refusal at the scanner's line, with the failure of
 // the input if it ended because it could not be read; returns false.
-bool refuse(const Scanner& s, ReadError& error, std::int64_t point, std::string expected,
-            std::string found) {
+[[nodiscard]] bool refuse(const Scanner& s, ReadError& error, std::int64_t point,
+                          std::string expected, std::string found) {
   error.line = s.line();
   error.point = point;
   error.expected = std::move(expected);
@@ -37,7 +37,8 @@ bool refuse(const Scanner& s, ReadError& error, std::int64_t point, std::string 
 // point count; refuses a count that is no whole number, one out of its
 // range (0 to kMaxTerms terms, 0 to kMaxCount points), a missing comma and
 // counts that add up to more than kMaxCount.
-bool read_header(Scanner& s, FitProblem& problem, std::string& text, ReadError& error) {
+[[nodiscard]] bool read_header(Scanner& s, FitProblem& problem, std::string& text,
+                               ReadError& error) {
   std::int32_t* const fields[kFieldCount] = {&problem.term_count, &problem.uniaxial_count,
                                              &problem.planar_count, &problem.equibiaxial_count};
   if (!skip_byte_order_mark(s, text)) {
@@ -74,8 +75,8 @@ bool read_header(Scanner& s, FitProblem& problem, std::string& text, ReadError& 
 // the strain, and appends its stretch 1 + ε and its stress to `problem`;
 // refuses a number that is missing or beyond the range of a double, and a
 // stretch that is not above 0.
-inline bool read_point(Scanner& s, std::int64_t k, FitProblem& problem, std::string& text,
-                       ReadError& error) {
+[[nodiscard]] inline bool read_point(Scanner& s, std::int64_t k, FitProblem& problem,
+                                     std::string& text, ReadError& error) {
   double strain = 0.0;
   Scan scan = scan_real(s, strain, text);
   if (scan == Scan::NoNumber) return refuse(s, error, k, "a number (the strain)", s.found(text));

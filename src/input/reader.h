@@ -85,8 +85,8 @@ std::string describe(const ReadError& error, const std::string& source = "");
 // reader wait), from what follows up to the first byte that is not white
 // space. Otherwise fills `error`, and `problem` is unspecified. A stream that
 // fails to read (an error of the system, not its end) is a refusal too.
-bool read_test_data(std::istream& in, FitProblem& problem, ReadError& error,
-                    ReadNotes* notes = nullptr, bool read_on = false);
+[[nodiscard]] bool read_test_data(std::istream& in, FitProblem& problem, ReadError& error,
+                                  ReadNotes* notes = nullptr, bool read_on = false);
 
 }  // namespace ogden
 

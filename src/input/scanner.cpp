@@ -105,7 +105,8 @@ inline std::int64_t scan_exponent(Scanner& s, std::string& text) {
 // The value of `m` × 10^`exponent`, with the sign, in one rounding to a
 // double: OutOfRange beyond the largest double, a zero of its sign below the
 // smallest subnormal. Appends the sticky digit to `m`.
-Scan round_to_double(Mantissa& m, std::int64_t exponent, bool negative, double& value) {
+[[nodiscard]] Scan round_to_double(Mantissa& m, std::int64_t exponent, bool negative,
+                                   double& value) {
   if (m.digits.empty()) {
     value = negative ? -0.0 : 0.0;
     return Scan::Ok;

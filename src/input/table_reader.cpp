@@ -74,7 +74,7 @@ char find_delimiter(const std::string& line) {
 // it: '.' beside a ',' delimiter; otherwise ',' when the line holds a comma,
 // '.' when it holds a point. Whether the line decides it: a line of whole
 // numbers, such as a first row "0;0", leaves it to the lines that follow.
-bool decimal_point_of(const std::string& line, char delimiter, char& point) {
+[[nodiscard]] bool decimal_point_of(const std::string& line, char delimiter, char& point) {
   if (delimiter == ',') {
     point = '.';
     return true;
@@ -139,7 +139,7 @@ enum class LineKind { End, Header, Data };
 // before the first data line (`data` false) and does not begin with a number;
 // End at the end of input. The scanner is left at the line's first byte that
 // is not blank.
-LineKind next_line(Scanner& s, bool data) {
+[[nodiscard]] LineKind next_line(Scanner& s, bool data) {
   for (;;) {
     while (is_blank(s.peek())) s.advance();
     const int c = s.peek();
@@ -185,8 +185,8 @@ void settle_layout(Scanner& s, Layout& layout) {
 // Whether a row of `columns` columns fits the table: the first data line
 // sets the count (two when the form picks no columns), every later one must
 // hold as many, and each must hold the picked columns.
-bool check_columns(Layout& layout, const TableForm& form, const Columns& picked,
-                   std::int64_t columns, Refusal& why) {
+[[nodiscard]] bool check_columns(Layout& layout, const TableForm& form, const Columns& picked,
+                                 std::int64_t columns, Refusal& why) {
   TableNotes& notes = layout.notes;
   if (notes.columns == 0) {
     notes.columns = columns;
@@ -226,8 +226,8 @@ void skip_field(Scanner& s, char delimiter) {
 // column that does not begin with a number, holds more than the number, or
 // whose value lies beyond the range of a double; the refusal quotes the
 // column.
-bool scan_field(Scanner& s, int which, const TableForm& form, const Layout& layout,
-                double& value, std::string& text, Refusal& why) {
+[[nodiscard]] bool scan_field(Scanner& s, int which, const TableForm& form, const Layout& layout,
+                              double& value, std::string& text, Refusal& why) {
   const char* expected = which == 0 ? "a number (the strain)" : "a number (the stress)";
   const char delimiter = layout.notes.delimiter;
   if (!number_start(s.peek(), layout.point)) {
@@ -261,7 +261,7 @@ bool scan_field(Scanner& s, int which, const TableForm& form, const Layout& layo
 // beside it, or a run of blanks for a blank delimiter. Sets `more` to false,
 // consuming only blanks, when the line ends instead. Refuses a line that goes
 // on without the table's delimiter.
-bool next_column(Scanner& s, const Layout& layout, bool& more, Refusal& why) {
+[[nodiscard]] bool next_column(Scanner& s, const Layout& layout, bool& more, Refusal& why) {
   const char delimiter = layout.notes.delimiter;
   const bool blanks = skip_blanks(s, delimiter);
   const int c = s.peek();
@@ -286,8 +286,8 @@ bool next_column(Scanner& s, const Layout& layout, bool& more, Refusal& why) {
 // Reads the columns of the data line the scanner stands at into `row`, up to
 // the line's end (not consumed): the strain and the stress from the picked
 // columns, the others skipped.
-bool scan_row(Scanner& s, const TableForm& form, const Layout& layout, const Columns& picked,
-              Row& row, Refusal& why) {
+[[nodiscard]] bool scan_row(Scanner& s, const TableForm& form, const Layout& layout,
+                            const Columns& picked, Row& row, Refusal& why) {
   row.values[0] = 0.0;
   row.values[1] = 0.0;
   row.columns = 0;
@@ -310,8 +310,8 @@ bool scan_row(Scanner& s, const TableForm& form, const Layout& layout, const Col
 // ε as written, from a percentage, or λ − 1 from a stretch; then λ = ε + 1,
 // and P = σ/λ from a true stress σ. Refuses a stretch that is not above 0
 // and a true stress whose nominal stress leaves the range of a double.
-bool convert_row(const TableForm& form, const Row& row, double& lambda, double& nominal,
-                 Refusal& why) {
+[[nodiscard]] bool convert_row(const TableForm& form, const Row& row, double& lambda,
+                               double& nominal, Refusal& why) {
   double strain = row.values[0];
   if (form.strain == StrainForm::Stretch) {
     if (!(row.values[0] > 0.0)) {
@@ -341,7 +341,7 @@ bool convert_row(const TableForm& form, const Row& row, double& lambda, double& 
 
 // Fills `error` with `why` at the scanner's line (point 0), with the
 // failure of the input, if any; returns false.
-bool refuse(const Scanner& s, Refusal why, ReadError& error) {
+[[nodiscard]] bool refuse(const Scanner& s, Refusal why, ReadError& error) {
   error.line = s.line();
   error.point = 0;
   error.expected = std::move(why.expected);
