@@ -68,6 +68,16 @@ struct ReadNotes {
 // "line L: cannot read the input: FAILURE".
 std::string describe(const ReadError& error, const std::string& source = "");
 
+// The one-line warning for input that goes on after the last announced
+// point, without the program's name: "line L: input goes on after the N
+// announced points; the rest is not read" for standard input (`source`
+// empty), "SOURCE:L: ..." for a named file (the name escaped as message_text
+// does), L being `notes.trailing_line` and N `point_count`. Empty when
+// nothing goes on after the last point.
+[[nodiscard]] std::string describe_trailing_input(const ReadNotes& notes,
+                                                  const std::string& source,
+                                                  std::int64_t point_count);
+
 // Reads a data set from `in` (read as raw bytes) into `problem`. Returns true
 // when the whole data set was read, and then fills `notes` where given:
 // whether input goes on after the last point is judged from what is already
@@ -75,8 +85,8 @@ std::string describe(const ReadError& error, const std::string& source = "");
 // reader wait), from what follows up to the first byte that is not white
 // space. Otherwise fills `error`, and `problem` is unspecified. A stream that
 // fails to read (an error of the system, not its end) is a refusal too.
-bool read_test_data(std::istream& in, FitProblem& problem, ReadError& error,
-                    ReadNotes* notes = nullptr, bool read_on = false);
+[[nodiscard]] bool read_test_data(std::istream& in, FitProblem& problem, ReadError& error,
+                                  ReadNotes* notes = nullptr, bool read_on = false);
 
 }  // namespace ogden
 

@@ -32,6 +32,103 @@ Scan scan_whole(Scanner& s, std::int64_t& value, std::string& text) {
   return magnitude > kMaxCount ? Scan::OutOfRange : Scan::Ok;
 }
 
+namespace {
+
+// The significant digits d1 d2 … of a mantissa, read as 0.d1d2… × 10^order.
+struct Mantissa {
+  std::string digits;   // at most kSignificantDigitsKept, the first of them not 0
+  bool sticky = false;  // a non-zero digit beyond the kept ones
+  std::int64_t order = 0;
+  bool any_digit = false;
+};
+
+// Consumes the byte at the current position, keeping it in `text` while
+// `text` is short enough to quote.
+inline void take(Scanner& s, std::string& text) {
+  if (text.size() <= kQuoteBytes) text.push_back(static_cast<char>(s.peek()));
+  s.advance();
+}
+
+// Consumes a sign when one stands at the current position; whether it was '-'.
+inline bool take_sign(Scanner& s, std::string& text) {
+  if (s.peek() != '+' && s.peek() != '-') return false;
+  const bool negative = s.peek() == '-';
+  take(s, text);
+  return negative;
+}
+
+// Consumes the digit at the current position into `m`, one before the
+// decimal point or after it: zeros before the first significant digit only
+// move the order, and digits beyond the kept ones only set the sticky digit.
+// The order saturates at kExponentCap in magnitude.
+inline void take_digit(Scanner& s, std::string& text, Mantissa& m, bool after_point) {
+  const char c = static_cast<char>(s.peek());
+  m.any_digit = true;
+  if (m.digits.empty() && c == '0') {
+    if (after_point && m.order > -kExponentCap) --m.order;
+  } else {
+    if (!after_point && m.order < kExponentCap) ++m.order;
+    if (m.digits.size() < kSignificantDigitsKept) {
+      m.digits.push_back(c);
+    } else if (c != '0') {
+      m.sticky = true;
+    }
+  }
+  take(s, text);
+}
+
+// Consumes the digits of a mantissa with its decimal point `point`, if any,
+// into `m`; `m.any_digit` false when there were no digits.
+inline void scan_mantissa(Scanner& s, std::string& text, char point, Mantissa& m) {
+  while (is_digit(s.peek())) take_digit(s, text, m, false);
+  if (s.peek() == point) {
+    take(s, text);
+    while (is_digit(s.peek())) take_digit(s, text, m, true);
+  }
+}
+
+// Consumes an exponent part (e or E, an optional sign, digits) when one
+// stands at the current position; its value, saturating at kExponentCap in
+// magnitude, and 0 without one or without its digits.
+inline std::int64_t scan_exponent(Scanner& s, std::string& text) {
+  if (s.peek() != 'e' && s.peek() != 'E') return 0;
+  take(s, text);
+  const bool negative = take_sign(s, text);
+  std::int64_t exponent = 0;
+  while (is_digit(s.peek())) {
+    if (exponent < kExponentCap) exponent = exponent * 10 + (s.peek() - '0');
+    take(s, text);
+  }
+  return negative ? -exponent : exponent;
+}
+
+// The value of `m` × 10^`exponent`, with the sign, in one rounding to a
+// double: OutOfRange beyond the largest double, a zero of its sign below the
+// smallest subnormal. Appends the sticky digit to `m`.
+[[nodiscard]] Scan round_to_double(Mantissa& m, std::int64_t exponent, bool negative,
+                                   double& value) {
+  if (m.digits.empty()) {
+    value = negative ? -0.0 : 0.0;
+    return Scan::Ok;
+  }
+  if (m.sticky) m.digits.push_back('1');
+  const std::int64_t order = m.order + exponent;
+  const std::string normal = "0." + m.digits + "e" + std::to_string(order);
+  double converted = 0.0;
+  const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), converted,
+                                      std::chars_format::general);
+  if (result.ec == std::errc::result_out_of_range) {
+    if (order > 0) return Scan::OutOfRange;
+    converted = 0.0;
+  } else if (result.ec != std::errc() || result.ptr != normal.data() + normal.size()) {
+    return Scan::NoNumber;  // not reached for text this scanner accepts
+  }
+  value = negative ? -converted : converted;
+  return Scan::Ok;
+}
+
+}  // namespace
+
 // Real number at the current position (white space before it skipped), its
 // decimal point `point`, its decimal exponent moved by `exponent_shift`
 // before the one rounding to a double (−2 reads a percentage as a
@@ -44,74 +141,13 @@ Scan scan_whole(Scanner& s, std::int64_t& value, std::string& text) {
 Scan scan_real(Scanner& s, double& value, std::string& text, char point, int exponent_shift) {
   text.clear();
   s.skip_space();
-  auto take = [&] {
-    if (text.size() <= kQuoteBytes) text.push_back(static_cast<char>(s.peek()));
-    s.advance();
-  };
-  bool negative = false;
-  if (s.peek() == '+' || s.peek() == '-') {
-    negative = s.peek() == '-';
-    take();
-  }
-  // The significant digits d1 d2 … of the mantissa, read as 0.d1d2… × 10^order.
-  std::string digits;
-  bool sticky = false;  // a non-zero digit beyond the kept ones
-  std::int64_t order = 0;
-  bool any_digit = false;
-  auto digit = [&](bool after_point) {
-    const char c = static_cast<char>(s.peek());
-    any_digit = true;
-    if (digits.empty() && c == '0') {
-      if (after_point && order > -kExponentCap) --order;  // a zero before the first significant one
-    } else {
-      if (!after_point && order < kExponentCap) ++order;
-      if (digits.size() < kSignificantDigitsKept) {
-        digits.push_back(c);
-      } else if (c != '0') {
-        sticky = true;
-      }
-    }
-    take();
-  };
-  while (is_digit(s.peek())) digit(false);
-  if (s.peek() == point) {
-    take();
-    while (is_digit(s.peek())) digit(true);
-  }
-  if (!any_digit) return Scan::NoNumber;
-  std::int64_t exponent = 0;
-  if (s.peek() == 'e' || s.peek() == 'E') {
-    take();
-    bool exponent_negative = false;
-    if (s.peek() == '+' || s.peek() == '-') {
-      exponent_negative = s.peek() == '-';
-      take();
-    }
-    while (is_digit(s.peek())) {
-      if (exponent < kExponentCap) exponent = exponent * 10 + (s.peek() - '0');
-      take();
-    }
-    if (exponent_negative) exponent = -exponent;
-  }
+  const bool negative = take_sign(s, text);
+  Mantissa m;
+  scan_mantissa(s, text, point, m);
+  if (!m.any_digit) return Scan::NoNumber;
   // An exponent letter without digits reads as exponent 0: no part of the value.
-  if (digits.empty()) {
-    value = negative ? -0.0 : 0.0;
-    return Scan::Ok;
-  }
-  if (sticky) digits.push_back('1');
-  order += exponent + exponent_shift;
-  const std::string normal = "0." + digits + "e" + std::to_string(order);
-  double converted = 0.0;
-  const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), converted,
-                                      std::chars_format::general);
-  if (result.ec == std::errc::result_out_of_range) {
-    if (order > 0) return Scan::OutOfRange;
-    converted = 0.0;
-  } else if (result.ec != std::errc() || result.ptr != normal.data() + normal.size()) {
-    return Scan::NoNumber;  // not reached for text this scanner accepts
-  }
-  value = negative ? -converted : converted;
-  return Scan::Ok;
+  const std::int64_t exponent = scan_exponent(s, text);
+  return round_to_double(m, exponent + exponent_shift, negative, value);
 }
 
 // Consumes the comma that must follow a number at once.

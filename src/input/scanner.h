@@ -171,7 +171,7 @@ enum class Scan { Ok, NoNumber, OutOfRange };
 // Whole number at the current position (white space before it skipped).
 // `text` receives the bytes consumed; `value` saturates beyond kMaxCount in
 // magnitude, which is reported as OutOfRange.
-Scan scan_whole(Scanner& s, std::int64_t& value, std::string& text);
+[[nodiscard]] Scan scan_whole(Scanner& s, std::int64_t& value, std::string& text);
 
 // Real number at the current position (white space before it skipped), its
 // decimal point `point`, its decimal exponent moved by `exponent_shift`
@@ -182,15 +182,15 @@ Scan scan_whole(Scanner& s, std::int64_t& value, std::string& text);
 // whatever the number's length: only the significant digits that can decide
 // the rounding are kept, with a sticky digit for any non-zero digit beyond
 // them, and the decimal exponents saturate.
-Scan scan_real(Scanner& s, double& value, std::string& text, char point = '.',
-               int exponent_shift = 0);
+[[nodiscard]] Scan scan_real(Scanner& s, double& value, std::string& text, char point = '.',
+                             int exponent_shift = 0);
 
 // Consumes the comma that must follow a number at once.
-bool expect_comma(Scanner& s);
+[[nodiscard]] bool expect_comma(Scanner& s);
 
 // Skips a UTF-8 byte order mark at the very start; `taken` receives the
 // bytes of a mark that broke off, to quote in a message.
-bool skip_byte_order_mark(Scanner& s, std::string& taken);
+[[nodiscard]] bool skip_byte_order_mark(Scanner& s, std::string& taken);
 
 }  // namespace ogden
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
 
 #include "message_text.h"
 #include "scanner.h"
@@ -71,7 +74,7 @@ char find_delimiter(const std::string& line) {
 // it: '.' beside a ',' delimiter; otherwise ',' when the line holds a comma,
 // '.' when it holds a point. Whether the line decides it: a line of whole
 // numbers, such as a first row "0;0", leaves it to the lines that follow.
-bool decimal_point_of(const std::string& line, char delimiter, char& point) {
+[[nodiscard]] bool decimal_point_of(const std::string& line, char delimiter, char& point) {
   if (delimiter == ',') {
     point = '.';
     return true;
@@ -92,6 +95,259 @@ std::string delimiter_name(char delimiter) {
     case ' ': return "blanks";
     default: return "','";
   }
+}
+
+// What a table is refused for, before the line and the failure of the input
+// are added.
+struct Refusal {
+  std::string expected;
+  std::string found;
+};
+
+// The layout of a table as its lines have shown it so far, kept in the
+// notes it is made with (not copied: a copy would write the same notes).
+struct Layout {
+  explicit Layout(TableNotes& found) : notes(found) {}
+  Layout(const Layout&) = delete;
+  Layout& operator=(const Layout&) = delete;
+
+  TableNotes& notes;              // delimiter, decimal comma and column count found
+  bool data = false;              // a data line has been met
+  char point = '.';               // the decimal point of the numbers
+  bool point_known = false;       // a data line has shown the decimal point
+  std::int64_t first_data_line = 0;
+};
+
+// The 1-based columns that hold the strain and the stress.
+struct Columns {
+  int strain = 1;
+  int stress = 2;
+};
+
+// One data line as written: the strain and the stress, the text of each
+// (for messages) and the columns the line holds.
+struct Row {
+  double values[2] = {0.0, 0.0};  // strain, stress
+  std::string texts[2];
+  std::int64_t columns = 0;
+};
+
+enum class LineKind { End, Header, Data };
+
+// Consumes blank lines and comment lines up to the next line that holds
+// anything else, and tells what that line is: a header line when it comes
+// before the first data line (`data` false) and does not begin with a number;
+// End at the end of input. The scanner is left at the line's first byte that
+// is not blank.
+[[nodiscard]] LineKind next_line(Scanner& s, bool data) {
+  for (;;) {
+    while (is_blank(s.peek())) s.advance();
+    const int c = s.peek();
+    if (c == kEnd) return LineKind::End;
+    if (is_line_end(c)) {
+      end_line(s);
+      continue;
+    }
+    if (c == '#') {
+      skip_rest(s);
+      continue;
+    }
+    return !data && !number_start(c, '.') && c != ',' ? LineKind::Header : LineKind::Data;
+  }
+}
+
+// Consumes a header line with its end and records it in `notes`; `taken`
+// holds the bytes of the line already consumed (a broken byte order mark)
+// and is cleared.
+void take_header_line(Scanner& s, TableNotes& notes, std::string& taken) {
+  if (notes.header_lines.empty()) notes.first_header = taken + s.peek_line(kHeaderBytes);
+  notes.header_lines.push_back(s.line());
+  skip_rest(s);
+  end_line(s);
+  taken.clear();
+}
+
+// Settles the delimiter from the first data line and the decimal point from
+// the first data line that shows one, looking at the data line the scanner
+// stands at without consuming it.
+void settle_layout(Scanner& s, Layout& layout) {
+  if (layout.point_known) return;
+  const std::string line = s.peek_line(kChunkBytes);
+  if (!layout.data) {
+    layout.notes.delimiter = find_delimiter(line);
+    layout.first_data_line = s.line();
+    layout.data = true;
+  }
+  layout.point_known = decimal_point_of(line, layout.notes.delimiter, layout.point);
+  layout.notes.decimal_comma = layout.point == ',';
+}
+
+// Whether a row of `columns` columns fits the table: the first data line
+// sets the count (two when the form picks no columns), every later one must
+// hold as many, and each must hold the picked columns.
+[[nodiscard]] bool check_columns(Layout& layout, const TableForm& form, const Columns& picked,
+                                 std::int64_t columns, Refusal& why) {
+  TableNotes& notes = layout.notes;
+  if (notes.columns == 0) {
+    notes.columns = columns;
+    if (form.strain_column == 0 && columns != 2) {
+      why = {"2 columns (strain, stress)",
+             std::to_string(columns) + (columns == 1 ? " column" : " columns") +
+                 "; pick the strain and stress columns with --columns S,T"};
+      return false;
+    }
+  } else if (columns != notes.columns) {
+    why = {std::to_string(notes.columns) + " columns, as on line " +
+               std::to_string(layout.first_data_line),
+           std::to_string(columns)};
+    return false;
+  }
+  const int needed = std::max(picked.strain, picked.stress);
+  if (columns < needed) {
+    why = {"at least " + std::to_string(needed) + " columns for --columns " +
+               std::to_string(picked.strain) + "," + std::to_string(picked.stress),
+           std::to_string(columns)};
+    return false;
+  }
+  return true;
+}
+
+// Consumes a column that holds neither the strain nor the stress, up to the
+// delimiter or the line's end.
+void skip_field(Scanner& s, char delimiter) {
+  while (s.peek() != kEnd && !is_line_end(s.peek()) && s.peek() != delimiter &&
+         !(delimiter == ' ' && is_blank(s.peek()))) {
+    s.advance();
+  }
+}
+
+// Reads the number of one column (`which`: 0 the strain, 1 the stress) into
+// `value` and `text`, a percentage strain with its exponent moved. Refuses a
+// column that does not begin with a number, holds more than the number, or
+// whose value lies beyond the range of a double; the refusal quotes the
+// column.
+[[nodiscard]] bool scan_field(Scanner& s, int which, const TableForm& form, const Layout& layout,
+                              double& value, std::string& text, Refusal& why) {
+  const char* expected = which == 0 ? "a number (the strain)" : "a number (the stress)";
+  const char delimiter = layout.notes.delimiter;
+  if (!number_start(s.peek(), layout.point)) {
+    why = {expected, s.found()};
+    return false;
+  }
+  const int shift = which == 0 && form.strain == StrainForm::Percent ? kPercentShift : 0;
+  const Scan scan = scan_real(s, value, text, layout.point, shift);
+  const int c = s.peek();
+  const bool ends = c == kEnd || is_line_end(c) || c == delimiter || is_blank(c);
+  if (scan == Scan::NoNumber || !ends) {
+    std::string field = text;
+    while (field.size() <= kQuoteBytes && s.peek() != kEnd && !is_line_end(s.peek()) &&
+           s.peek() != delimiter && !is_blank(s.peek())) {
+      field.push_back(static_cast<char>(s.peek()));
+      s.advance();
+    }
+    why = {expected, quote(field, kQuoteBytes)};
+    return false;
+  }
+  if (scan == Scan::OutOfRange) {
+    why = {which == 0 ? "a strain within the range of a double"
+                      : "a stress within the range of a double",
+           quote(text, kQuoteBytes)};
+    return false;
+  }
+  return true;
+}
+
+// Consumes what separates a column from the next: the delimiter with blanks
+// beside it, or a run of blanks for a blank delimiter. Sets `more` to false,
+// consuming only blanks, when the line ends instead. Refuses a line that goes
+// on without the table's delimiter.
+[[nodiscard]] bool next_column(Scanner& s, const Layout& layout, bool& more, Refusal& why) {
+  const char delimiter = layout.notes.delimiter;
+  const bool blanks = skip_blanks(s, delimiter);
+  const int c = s.peek();
+  more = !(c == kEnd || is_line_end(c));
+  if (!more) return true;
+  if (delimiter == ' ') {
+    if (blanks) return true;
+    why = {"blanks between columns", s.found()};
+    return false;
+  }
+  if (c != delimiter) {
+    why = {delimiter_name(delimiter) + " between columns, as on line " +
+               std::to_string(layout.first_data_line),
+           s.found()};
+    return false;
+  }
+  s.advance();
+  skip_blanks(s, delimiter);
+  return true;
+}
+
+// Reads the columns of the data line the scanner stands at into `row`, up to
+// the line's end (not consumed): the strain and the stress from the picked
+// columns, the others skipped.
+[[nodiscard]] bool scan_row(Scanner& s, const TableForm& form, const Layout& layout,
+                            const Columns& picked, Row& row, Refusal& why) {
+  row.values[0] = 0.0;
+  row.values[1] = 0.0;
+  row.columns = 0;
+  for (bool more = true; more;) {
+    ++row.columns;
+    const int which = row.columns == picked.strain   ? 0
+                      : row.columns == picked.stress ? 1
+                                                     : -1;
+    if (which < 0) {
+      skip_field(s, layout.notes.delimiter);
+    } else if (!scan_field(s, which, form, layout, row.values[which], row.texts[which], why)) {
+      return false;
+    }
+    if (!next_column(s, layout, more, why)) return false;
+  }
+  return true;
+}
+
+// The stretch λ and the nominal stress P of a row as the form holds them:
+// ε as written, from a percentage, or λ − 1 from a stretch; then λ = ε + 1,
+// and P = σ/λ from a true stress σ. Refuses a stretch that is not above 0
+// and a true stress whose nominal stress leaves the range of a double.
+[[nodiscard]] bool convert_row(const TableForm& form, const Row& row, double& lambda,
+                               double& nominal, Refusal& why) {
+  double strain = row.values[0];
+  if (form.strain == StrainForm::Stretch) {
+    if (!(row.values[0] > 0.0)) {
+      why = {"a stretch above 0", quote(row.texts[0], kQuoteBytes)};
+      return false;
+    }
+    strain = row.values[0] - 1.0;
+  }
+  lambda = strain + 1.0;
+  if (!(lambda > 0.0)) {
+    why = {form.strain == StrainForm::Percent ? "a strain above -100 % (a stretch above 0)"
+           : form.strain == StrainForm::Stretch
+               ? "a stretch that stays above 0 as 1 + (stretch - 1)"
+               : "a strain above -1 (a stretch above 0)",
+           quote(row.texts[0], kQuoteBytes)};
+    return false;
+  }
+  nominal = form.stress == StressForm::True ? row.values[1] / lambda : row.values[1];
+  if (!std::isfinite(nominal)) {
+    why = {"a true stress whose nominal stress (stress / stretch) is within the range of a "
+           "double",
+           quote(row.texts[1], kQuoteBytes)};
+    return false;
+  }
+  return true;
+}
+
+// Fills `error` with `why` at the scanner's line (point 0), with the
+// failure of the input, if any; returns false.
+[[nodiscard]] bool refuse(const Scanner& s, Refusal why, ReadError& error) {
+  error.line = s.line();
+  error.point = 0;
+  error.expected = std::move(why.expected);
+  error.found = std::move(why.found);
+  error.failure = s.failure();
+  return false;
 }
 
 }  // namespace
@@ -130,156 +386,40 @@ bool read_table(std::istream& in, const TableForm& form, std::vector<double>& st
                 std::vector<double>& stress, ReadError& error, TableNotes* notes) {
   Scanner s(in);
   TableNotes local;
-  TableNotes& n = notes != nullptr ? *notes : local;
-  n = TableNotes{};
-  auto refuse = [&](std::string expected, std::string found) {
-    error.line = s.line();
-    error.point = 0;
-    error.expected = std::move(expected);
-    error.found = std::move(found);
-    error.failure = s.failure();
-    return false;
-  };
-  const int strain_column = form.strain_column > 0 ? form.strain_column : 1;
-  const int stress_column = form.stress_column > 0 ? form.stress_column : 2;
-  const std::string columns_option = "--columns " + std::to_string(strain_column) + "," +
-                                     std::to_string(stress_column);
-  std::string text;
-  bool header_line = !skip_byte_order_mark(s, text);  // a broken mark begins a header line
-  bool data = false;     // a data line has been read
-  char point = '.';
-  bool point_known = false;  // a data line has shown the decimal point
-  std::int64_t first_data_line = 0;
+  Layout layout(notes != nullptr ? *notes : local);
+  layout.notes = TableNotes{};
+  const Columns picked{form.strain_column > 0 ? form.strain_column : 1,
+                       form.stress_column > 0 ? form.stress_column : 2};
+  std::string taken;
+  bool broken_mark = !skip_byte_order_mark(s, taken);  // a broken mark begins a header line
   std::int64_t points = 0;
-  std::string texts[2];  // the strain's and the stress's text on the current line, for messages
+  Row row;
+  Refusal why;
   for (;;) {
-    if (!header_line) {
-      while (is_blank(s.peek())) s.advance();
-      const int c = s.peek();
-      if (c == kEnd) break;
-      if (is_line_end(c)) {
-        end_line(s);
-        continue;
-      }
-      if (c == '#') {
-        skip_rest(s);
-        continue;
-      }
-      header_line = !data && !number_start(c, '.') && c != ',';
-    }
-    if (header_line) {
-      if (n.header_lines.empty()) n.first_header = text + s.peek_line(kHeaderBytes);
-      n.header_lines.push_back(s.line());
-      skip_rest(s);
-      end_line(s);
-      header_line = false;
-      text.clear();
+    const LineKind kind = broken_mark ? LineKind::Header : next_line(s, layout.data);
+    broken_mark = false;
+    if (kind == LineKind::End) break;
+    if (kind == LineKind::Header) {
+      take_header_line(s, layout.notes, taken);
       continue;
     }
-    if (!point_known) {
-      const std::string line = s.peek_line(kChunkBytes);
-      if (!data) {
-        n.delimiter = find_delimiter(line);
-        first_data_line = s.line();
-        data = true;
-      }
-      point_known = decimal_point_of(line, n.delimiter, point);
-      n.decimal_comma = point == ',';
-    }
-    const char delimiter = n.delimiter;
-    double values[2] = {0.0, 0.0};  // strain, stress as written
-    std::int64_t column = 0;
-    for (;;) {
-      ++column;
-      const int which = column == strain_column ? 0 : column == stress_column ? 1 : -1;
-      if (which < 0) {
-        while (s.peek() != kEnd && !is_line_end(s.peek()) && s.peek() != delimiter &&
-               !(delimiter == ' ' && is_blank(s.peek()))) {
-          s.advance();
-        }
-      } else {
-        const char* expected = which == 0 ? "a number (the strain)" : "a number (the stress)";
-        if (!number_start(s.peek(), point)) return refuse(expected, s.found());
-        const int shift = which == 0 && form.strain == StrainForm::Percent ? kPercentShift : 0;
-        const Scan scan = scan_real(s, values[which], texts[which], point, shift);
-        const int c = s.peek();
-        const bool ends = c == kEnd || is_line_end(c) || c == delimiter || is_blank(c);
-        if (scan == Scan::NoNumber || !ends) {
-          std::string field = texts[which];
-          while (field.size() <= kQuoteBytes && s.peek() != kEnd && !is_line_end(s.peek()) &&
-                 s.peek() != delimiter && !is_blank(s.peek())) {
-            field.push_back(static_cast<char>(s.peek()));
-            s.advance();
-          }
-          return refuse(expected, quote(field, kQuoteBytes));
-        }
-        if (scan == Scan::OutOfRange) {
-          return refuse(which == 0 ? "a strain within the range of a double"
-                                   : "a stress within the range of a double",
-                        quote(texts[which], kQuoteBytes));
-        }
-      }
-      const bool blanks = skip_blanks(s, delimiter);
-      const int c = s.peek();
-      if (c == kEnd || is_line_end(c)) break;
-      if (delimiter == ' ') {
-        if (!blanks) return refuse("blanks between columns", s.found());
-        continue;
-      }
-      if (c != delimiter) {
-        return refuse(delimiter_name(delimiter) + " between columns, as on line " +
-                          std::to_string(first_data_line),
-                      s.found());
-      }
-      s.advance();
-      skip_blanks(s, delimiter);
-    }
-    if (n.columns == 0) {
-      n.columns = column;
-      if (form.strain_column == 0 && column != 2) {
-        return refuse("2 columns (strain, stress)",
-                      std::to_string(column) + (column == 1 ? " column" : " columns") +
-                          "; pick the strain and stress columns with --columns S,T");
-      }
-    } else if (column != n.columns) {
-      return refuse(std::to_string(n.columns) + " columns, as on line " +
-                        std::to_string(first_data_line),
-                    std::to_string(column));
-    }
-    if (column < std::max(strain_column, stress_column)) {
-      return refuse("at least " + std::to_string(std::max(strain_column, stress_column)) +
-                        " columns for " + columns_option,
-                    std::to_string(column));
-    }
-    // The strain as the native reader holds it, then the stretch 1 + ε.
-    double strain = values[0];
-    if (form.strain == StrainForm::Stretch) {
-      if (!(values[0] > 0.0)) return refuse("a stretch above 0", quote(texts[0], kQuoteBytes));
-      strain = values[0] - 1.0;
-    }
-    const double lambda = strain + 1.0;
-    if (!(lambda > 0.0)) {
-      return refuse(form.strain == StrainForm::Percent ? "a strain above -100 % (a stretch above 0)"
-                    : form.strain == StrainForm::Stretch
-                        ? "a stretch that stays above 0 as 1 + (stretch - 1)"
-                        : "a strain above -1 (a stretch above 0)",
-                    quote(texts[0], kQuoteBytes));
-    }
-    const double nominal = form.stress == StressForm::True ? values[1] / lambda : values[1];
-    if (!std::isfinite(nominal)) {
-      return refuse("a true stress whose nominal stress (stress / stretch) is within the range "
-                    "of a double",
-                    quote(texts[1], kQuoteBytes));
+    settle_layout(s, layout);
+    double lambda = 0.0;
+    double nominal = 0.0;
+    if (!scan_row(s, form, layout, picked, row, why) ||
+        !check_columns(layout, form, picked, row.columns, why) ||
+        !convert_row(form, row, lambda, nominal, why)) {
+      return refuse(s, std::move(why), error);
     }
     if (++points > kMaxCount) {
-      return refuse("at most " + std::to_string(kMaxCount) + " points", "more");
+      return refuse(s, {"at most " + std::to_string(kMaxCount) + " points", "more"}, error);
     }
     stretch.push_back(lambda);
     stress.push_back(nominal);
     end_line(s);
   }
-  if (!s.failure().empty()) return refuse("", "");
-  if (!data) return refuse("a data line (strain and stress)", "end of input");
+  if (!s.failure().empty()) return refuse(s, {}, error);
+  if (!layout.data) return refuse(s, {"a data line (strain and stress)", "end of input"}, error);
   return true;
 }
 

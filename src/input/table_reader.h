@@ -56,8 +56,8 @@ struct TableForm {
 
 // "nominal", "percent" or "stretch"; "nominal" or "true": false for any
 // other name.
-bool strain_form_of(const std::string& name, StrainForm& form);
-bool stress_form_of(const std::string& name, StressForm& form);
+[[nodiscard]] bool strain_form_of(const std::string& name, StrainForm& form);
+[[nodiscard]] bool stress_form_of(const std::string& name, StressForm& form);
 
 // What the reader found out about a table it read.
 struct TableNotes {
@@ -77,8 +77,9 @@ std::string describe_table(const ReadError& error, const std::string& source);
 // points to `stretch` and `stress`. Returns true when the whole table was
 // read, filling `notes` where given; otherwise fills `error` (its `point`
 // 0) and what was appended is unspecified.
-bool read_table(std::istream& in, const TableForm& form, std::vector<double>& stretch,
-                std::vector<double>& stress, ReadError& error, TableNotes* notes = nullptr);
+[[nodiscard]] bool read_table(std::istream& in, const TableForm& form,
+                              std::vector<double>& stretch, std::vector<double>& stress,
+                              ReadError& error, TableNotes* notes = nullptr);
 
 }  // namespace ogden
 

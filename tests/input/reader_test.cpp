@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "program.h"
+
 namespace ogden {
 namespace {
 
@@ -261,6 +263,49 @@ TEST(Describe, NamesLinePointAndSourceAndTheWayOut) {
        "line 1: cannot read the input: Is a directory"},
   };
   for (const Case& c : cases) EXPECT_EQ(describe(c.error, c.source), c.message) << c.name;
+}
+
+// The warning names the line where the input goes on in the form of its
+// source, and is empty when nothing but white space follows the last point.
+TEST(DescribeTrailingInput, NamesWhereInputGoesOnAfterTheLastPoint) {
+  struct Case {
+    const char* name;
+    std::string input;
+    const char* source;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"standard input", "1,2,0,0\n0.1,1\n0.2,2\nend\n", "",
+       "line 4: input goes on after the 2 announced points; the rest is not read"},
+      {"a named file, on the last point's line", "1,1,0,0\n0.1,1 0.2,2\n", "data.csv",
+       "data.csv:2: input goes on after the 1 announced points; the rest is not read"},
+      {"a file name that would break the line", "0,0,0,0\n\n7\n", "a\nb.csv",
+       "a\\x0ab.csv:3: input goes on after the 0 announced points; the rest is not read"},
+      {"white space after the last point", "1,1,0,0\n0.1,1\n \r\n\t", "data.csv", ""},
+  };
+  for (const Case& c : cases) {
+    std::istringstream in(c.input);
+    FitProblem problem;
+    ReadError error;
+    ReadNotes notes;
+    ASSERT_TRUE(read_test_data(in, problem, error, &notes)) << c.name;
+    EXPECT_EQ(describe_trailing_input(notes, c.source, problem.point_count), c.message) << c.name;
+  }
+}
+
+// A whole run gives the same line as its warning.
+TEST(DescribeTrailingInput, IsTheWarningOfAWholeRun) {
+  const std::string input = "1,2,0,0\n0.1,0.3\n0.2,0.5\nend\n";
+  std::istringstream read_in(input), run_in(input);
+  FitProblem problem;
+  ReadError error;
+  ReadNotes notes;
+  ASSERT_TRUE(read_test_data(read_in, problem, error, &notes));
+  const std::string warning =
+      "ogden-fit: warning: " + describe_trailing_input(notes, "", problem.point_count) + "\n";
+  std::ostringstream out, err;
+  run_program({}, run_in, out, err);
+  EXPECT_EQ(err.str().substr(0, warning.size()), warning);
 }
 
 }  // namespace

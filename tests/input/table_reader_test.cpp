@@ -175,40 +175,62 @@ TEST(ReadTable, NotesWhatItFound) {
   EXPECT_EQ(notes.columns, 2);
 }
 
-// Whole runs: per-mode tables give the native file's report byte for byte,
-// and the options that go with them are refused where they do not fit.
-TEST(RunProgram, TablesGiveTheNativeReport) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("ogden_table_test_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  auto write = [&](const char* name, const std::string& text) {
+// Whole runs on per-mode tables beside the native file holding the same
+// points, in a folder of their own.
+class TableRuns : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("ogden_table_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    native_file = write("native.csv", "2,3,2,2\n0.1,0.17\n0.5,0.6\n1.5,1.2\n"
+                                      "0.2,0.3\n1,1.1\n0.3,0.5\n0.8,1.05\n");
+    u = write("u.csv", "Strain;Stress\n0,1;0,17\n0,5;0,6\n1,5;1,2\n");
+    p = write("p.tsv", "strain\tstress\n0.2\t0.3\n1\t1.1\n");
+    e = write("e.txt", "0,3 0,5\n0,8 1,05\n");
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  std::string write(const char* name, const std::string& text) {
     std::ofstream(dir / name, std::ios::binary) << text;
     return (dir / name).string();
-  };
-  const std::string native_file = write("native.csv", "2,3,2,2\n0.1,0.17\n0.5,0.6\n1.5,1.2\n"
-                                                      "0.2,0.3\n1,1.1\n0.3,0.5\n0.8,1.05\n");
-  const std::string u = write("u.csv", "Strain;Stress\n0,1;0,17\n0,5;0,6\n1,5;1,2\n");
-  const std::string p = write("p.tsv", "strain\tstress\n0.2\t0.3\n1\t1.1\n");
-  const std::string e = write("e.txt", "0,3 0,5\n0,8 1,05\n");
-  auto run = [](std::vector<std::string> args, std::string& out, std::string& err) {
+  }
+
+  // The exit status of a run with `args`, its report in `out` and its
+  // messages in `err`.
+  static int run(const std::vector<std::string>& args, std::string& out, std::string& err) {
     std::istringstream in;
     std::ostringstream o, e;
     const int status = run_program(args, in, o, e);
     out = o.str();
     err = e.str();
     return status;
-  };
+  }
+
+  std::filesystem::path dir;
+  std::string native_file, u, p, e;  // the native file; the uniaxial, planar, equibiaxial tables
+};
+
+// Per-mode tables give the native file's report and messages byte for byte.
+TEST_F(TableRuns, GiveTheNativeReport) {
   std::string native_out, native_err, table_out, table_err;
   const int native_status = run({native_file}, native_out, native_err);
   EXPECT_EQ(run({"--uniaxial", u, "--planar", p, "--equibiaxial", e, "--terms", "2"},
                 table_out, table_err), native_status);
   EXPECT_EQ(table_out, native_out);
   EXPECT_EQ(table_err, native_err);
-  // --terms overrides a native header.
-  std::string one_out;
-  run({native_file, "--terms", "1"}, one_out, table_err);
+}
+
+TEST_F(TableRuns, TermsOverrideANativeHeader) {
+  std::string native_out, one_out, err;
+  run({native_file}, native_out, err);
+  run({native_file, "--terms", "1"}, one_out, err);
   EXPECT_EQ(one_out.substr(0, one_out.find('\n')).find("ANSER"), 0u);
   EXPECT_NE(one_out, native_out);
+}
+
+// The options that go with tables are refused where they do not fit.
+TEST_F(TableRuns, RefuseOptionsThatDoNotFit) {
   struct Refusal {
     std::vector<std::string> args;
     std::string message;
@@ -241,7 +263,6 @@ TEST(RunProgram, TablesGiveTheNativeReport) {
     EXPECT_EQ(out, "");
     EXPECT_EQ(err, r.message);
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
