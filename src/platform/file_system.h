@@ -1,9 +1,9 @@
 // The program's dealings with the file system beyond reading its input:
 // where a chart goes, and putting it there so that it is never seen
 // half-written and nothing the user did not name as the chart is replaced.
-// Every call to the system's file interface is here, so that another system
-// can give its own module: file_system.cpp for POSIX systems,
-// file_system_windows.cpp for Windows.
+// The rules below are kept once, in chart_path.cpp; each system gives the
+// few calls they take (file_system_calls.h) in a module of its own:
+// file_system.cpp for POSIX systems, file_system_windows.cpp for Windows.
 //
 // The rules for a plot path P:
 // - refused: "-", an existing directory, the input file itself (the same
