@@ -57,8 +57,8 @@ struct ChartTarget {
 // above refuse: returns false with `error` (without the program's name)
 // then. `inputs` are the files the run reads, an empty one for standard
 // input.
-bool plan_chart(const std::string& plot, const std::vector<std::string>& inputs,
-                ChartTarget& target, std::string& error);
+[[nodiscard]] bool plan_chart(const std::string& plot, const std::vector<std::string>& inputs,
+                              ChartTarget& target, std::string& error);
 
 // A chart on its way to its target: stage() writes it in full beside the
 // target (a Direct target only keeps the text), commit() puts it in place.
@@ -70,8 +70,9 @@ class StagedChart {
   StagedChart& operator=(const StagedChart&) = delete;
   ~StagedChart();
 
-  bool stage(const ChartTarget& target, const std::string& text, std::string& error);
-  bool commit(std::string& error);
+  [[nodiscard]] bool stage(const ChartTarget& target, const std::string& text,
+                           std::string& error);
+  [[nodiscard]] bool commit(std::string& error);
 
  private:
   ChartTarget target_;
