@@ -1,3 +1,6 @@
+// The file-system module on POSIX systems: the calls of file_system_calls.h
+// and the queries of file_system.h with the POSIX interface. Paths go to the
+// system as their bytes.
 #include "file_system.h"
 
 #include <cerrno>
@@ -10,69 +13,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "message_text.h"
+#include "file_system_calls.h"
 
 namespace ogden {
 
 namespace {
 
-constexpr int kMaxLinks = 40;                   // symbolic links followed at most, as the system does
 constexpr const char* kStagePattern = "/.ogden-fit-XXXXXX";  // the staged file's name in the
                                                              // target's directory
 constexpr unsigned kPermissionBits = 07777;
-constexpr unsigned kNewFileMode = 0666;         // a new file's bits before the umask
+constexpr unsigned kNewFileMode = 0666;  // a new file's bits before the umask
 
-// The directory part of `path`: "." for a bare name.
-std::string directory_of(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
+int descriptor(const os::OpenFile& file) { return static_cast<int>(file.native); }
 
-unsigned new_file_mode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return kNewFileMode & ~static_cast<unsigned>(mask);
-}
-
-// Writes all of `text` to `fd` and closes it; returns 0 or the error number
-// of the first call that failed.
-int write_and_close(int fd, const std::string& text) {
-  int failure = 0;
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      failure = wrote < 0 ? errno : EIO;
-      break;
-    }
-    done += static_cast<std::size_t>(wrote);
-  }
-  if (::close(fd) != 0 && failure == 0) failure = errno;
-  return failure;
-}
-
-bool same_file(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// The end of the chain of symbolic links that starts at `path` (which is
-// itself a link whose end does not exist yet); false when it does not end.
-bool follow_links(std::string path, std::string& end) {
-  for (int hop = 0; hop < kMaxLinks; ++hop) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-      end = path;
-      return true;
-    }
-    std::vector<char> buffer(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
-    const ssize_t size = ::readlink(path.c_str(), buffer.data(), buffer.size() - 1);
-    if (size < 0) return false;
-    const std::string link(buffer.data(), static_cast<std::size_t>(size));
-    path = (!link.empty() && link[0] == '/') ? link : directory_of(path) + "/" + link;
-  }
-  return false;
+os::FileIdentity identity(const struct stat& st) {
+  return {true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 }  // namespace
@@ -89,109 +44,134 @@ bool standard_input_is_regular_file() {
   return ::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool plan_chart(const std::string& plot, const std::vector<std::string>& inputs,
-                ChartTarget& target, std::string& error) {
-  if (plot == "-") {
-    error = "standard output holds the report: name a file for the chart";
-    return false;
-  }
-  target = ChartTarget{};
+namespace os {
+
+const char* const kSeparators = "/";
+
+PathFacts facts_of(const std::string& path) {
+  PathFacts facts;
   struct stat st;
-  if (::stat(plot.c_str(), &st) != 0) {
+  if (::stat(path.c_str(), &st) != 0) {
     if (errno != ENOENT) {
-      error = std::strerror(errno);
-      return false;
+      facts.kind = PathFacts::Kind::Unreadable;
+      facts.error = std::strerror(errno);
     }
-    // Nothing there, or a link to a file still to be made.
-    if (!follow_links(plot, target.path)) {
-      error = "too many levels of symbolic links";
-      return false;
-    }
-    target.kind = ChartTarget::Kind::New;
-    target.mode = new_file_mode();
-    return true;
+    return facts;
   }
   if (S_ISDIR(st.st_mode)) {
-    error = "it is a directory";
-    return false;
+    facts.kind = PathFacts::Kind::Directory;
+  } else if (!S_ISREG(st.st_mode)) {
+    facts.kind = PathFacts::Kind::Other;
+  } else {
+    facts.kind = PathFacts::Kind::Regular;
+    facts.identity = identity(st);
+    facts.mode = static_cast<unsigned>(st.st_mode) & kPermissionBits;
   }
-  if (!S_ISREG(st.st_mode)) {
-    target.path = plot;
-    target.kind = ChartTarget::Kind::Direct;
-    return true;
-  }
-  for (const std::string& input : inputs) {
-    struct stat in;
-    const bool input_known = input.empty()
-                                 ? ::fstat(STDIN_FILENO, &in) == 0 && S_ISREG(in.st_mode)
-                                 : ::stat(input.c_str(), &in) == 0;
-    if (input_known && same_file(st, in)) {
-      error = input.empty() ? "it is the input file (standard input)"
-                            : "it is the input file " + quote(input);
-      return false;
-    }
-  }
-  char* resolved = ::realpath(plot.c_str(), nullptr);
-  if (resolved == nullptr) {
+  return facts;
+}
+
+FileIdentity identity_of(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? identity(st) : FileIdentity{};
+}
+
+FileIdentity identity_of_standard_input() {
+  struct stat st;
+  return ::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode) ? identity(st) : FileIdentity{};
+}
+
+LinkStep next_link(const std::string& path, std::string& next) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return LinkStep::End;
+  std::vector<char> buffer(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+  const ssize_t size = ::readlink(path.c_str(), buffer.data(), buffer.size() - 1);
+  if (size < 0) return LinkStep::Unreadable;
+  const std::string link(buffer.data(), static_cast<std::size_t>(size));
+  next = (!link.empty() && link[0] == '/') ? link : directory_of(path) + "/" + link;
+  return LinkStep::Link;
+}
+
+bool resolved_path(const std::string& path, std::string& resolved, std::string& error) {
+  char* full = ::realpath(path.c_str(), nullptr);
+  if (full == nullptr) {
     error = std::strerror(errno);
     return false;
   }
-  target.path = resolved;
-  std::free(resolved);
-  target.kind = ChartTarget::Kind::Replace;
-  target.mode = static_cast<unsigned>(st.st_mode) & kPermissionBits;
+  resolved = full;
+  std::free(full);
   return true;
 }
 
-StagedChart::~StagedChart() {
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+unsigned new_file_mode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return kNewFileMode & ~static_cast<unsigned>(mask);
 }
 
-bool StagedChart::stage(const ChartTarget& target, const std::string& text, std::string& error) {
-  target_ = target;
-  if (target.kind == ChartTarget::Kind::Direct) {
-    text_ = text;
-    return true;
-  }
-  std::string name = directory_of(target.path) + kStagePattern;
-  const int fd = ::mkstemp(name.data());
+OpenFile::~OpenFile() {
+  if (open) ::close(descriptor(*this));
+}
+
+bool create_unique_file(const std::string& directory, OpenFile& file, std::string& name,
+                        std::string& error) {
+  std::string pattern = directory + kStagePattern;
+  const int fd = ::mkstemp(pattern.data());
   if (fd < 0) {
     error = std::strerror(errno);
     return false;
   }
-  temporary_ = name;
-  int failure = ::fchmod(fd, static_cast<mode_t>(target.mode)) == 0 ? 0 : errno;
-  if (failure != 0) {
-    ::close(fd);
-  } else {
-    failure = write_and_close(fd, text);
-  }
-  if (failure != 0) {
-    error = std::strerror(failure);
-    ::unlink(temporary_.c_str());
-    temporary_.clear();
+  file.native = fd;
+  file.open = true;
+  name = pattern;
+  return true;
+}
+
+bool open_for_writing(const std::string& path, OpenFile& file, std::string& error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY);
+  if (fd < 0) {
+    error = std::strerror(errno);
     return false;
+  }
+  file.native = fd;
+  file.open = true;
+  return true;
+}
+
+bool set_permission_bits(OpenFile& file, unsigned mode, std::string& error) {
+  if (::fchmod(descriptor(file), static_cast<mode_t>(mode)) == 0) return true;
+  error = std::strerror(errno);
+  return false;
+}
+
+bool write_all(OpenFile& file, const std::string& text, std::string& error) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t wrote = ::write(descriptor(file), text.data() + done, text.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      error = std::strerror(wrote < 0 ? errno : EIO);
+      return false;
+    }
+    done += static_cast<std::size_t>(wrote);
   }
   return true;
 }
 
-bool StagedChart::commit(std::string& error) {
-  if (target_.kind == ChartTarget::Kind::Direct) {
-    const int fd = ::open(target_.path.c_str(), O_WRONLY | O_NOCTTY);
-    if (fd < 0) {
-      error = std::strerror(errno);
-      return false;
-    }
-    const int failure = write_and_close(fd, text_);
-    if (failure != 0) error = std::strerror(failure);
-    return failure == 0;
-  }
-  if (::rename(temporary_.c_str(), target_.path.c_str()) != 0) {
-    error = std::strerror(errno);
-    return false;  // the destructor removes the staged file
-  }
-  temporary_.clear();
-  return true;
+bool close_file(OpenFile& file, std::string& error) {
+  file.open = false;
+  if (::close(descriptor(file)) == 0) return true;
+  error = std::strerror(errno);
+  return false;
 }
+
+bool replace_file(const std::string& from, const std::string& to, std::string& error) {
+  if (::rename(from.c_str(), to.c_str()) == 0) return true;
+  error = std::strerror(errno);
+  return false;
+}
+
+void remove_file(const std::string& path) { ::unlink(path.c_str()); }
+
+}  // namespace os
 
 }  // namespace ogden

@@ -1,9 +1,9 @@
 // The program's dealings with the file system beyond reading its input:
 // where a chart goes, and putting it there so that it is never seen
 // half-written and nothing the user did not name as the chart is replaced.
-// Every call to the system's file interface is here, so that another system
-// can give its own module: file_system.cpp for POSIX systems,
-// file_system_windows.cpp for Windows.
+// The rules below are kept once, in chart_path.cpp; each system gives the
+// few calls they take (file_system_calls.h) in a module of its own:
+// file_system.cpp for POSIX systems, file_system_windows.cpp for Windows.
 //
 // The rules for a plot path P:
 // - refused: "-", an existing directory, the input file itself (the same
@@ -57,8 +57,8 @@ struct ChartTarget {
 // above refuse: returns false with `error` (without the program's name)
 // then. `inputs` are the files the run reads, an empty one for standard
 // input.
-bool plan_chart(const std::string& plot, const std::vector<std::string>& inputs,
-                ChartTarget& target, std::string& error);
+[[nodiscard]] bool plan_chart(const std::string& plot, const std::vector<std::string>& inputs,
+                              ChartTarget& target, std::string& error);
 
 // A chart on its way to its target: stage() writes it in full beside the
 // target (a Direct target only keeps the text), commit() puts it in place.
@@ -70,8 +70,9 @@ class StagedChart {
   StagedChart& operator=(const StagedChart&) = delete;
   ~StagedChart();
 
-  bool stage(const ChartTarget& target, const std::string& text, std::string& error);
-  bool commit(std::string& error);
+  [[nodiscard]] bool stage(const ChartTarget& target, const std::string& text,
+                           std::string& error);
+  [[nodiscard]] bool commit(std::string& error);
 
  private:
   ChartTarget target_;

@@ -1,22 +1,26 @@
-// The file-system module on Windows: the rules of file_system.h with the
-// Win32 calls. Paths are UTF-8 and go to the system as UTF-16, so that file
-// names of any script work. A replaced chart keeps the target's attributes
-// (Windows has no permission bits to keep); a symbolic link or junction at
-// the plot path is followed to the file it names.
+// The file-system module on Windows: the calls of file_system_calls.h and
+// the queries of file_system.h with the Win32 interface. Paths are UTF-8 and
+// go to the system as UTF-16, so that file names of any script work.
+// A replaced chart keeps the target's attributes (Windows has no permission
+// bits to keep); a symbolic link or junction at the plot path is followed to
+// the file it names.
 #include "file_system.h"
 
 #include <windows.h>
 
-#include <cerrno>
+#include <algorithm>
+#include <cwchar>
 #include <system_error>
 
-#include "message_text.h"
+#include "file_system_calls.h"
 
 namespace ogden {
 
 namespace {
 
 constexpr const wchar_t* kStagePrefix = L"ogf";  // the staged file's name begins so
+constexpr std::size_t kMaxWrite = std::size_t{1} << 30;  // bytes given to one WriteFile call
+constexpr DWORD kFinalPathCapacity = 32768;  // UTF-16 units of the longest path Windows gives
 
 std::wstring wide(const std::string& utf8) {
   if (utf8.empty()) return std::wstring();
@@ -40,77 +44,28 @@ std::string last_error() {
   return text;
 }
 
-// The identity of an open file: its volume and index.
-struct FileIdentity {
-  bool known = false;
-  DWORD volume = 0, high = 0, low = 0;
-  bool operator==(const FileIdentity& other) const {
-    return known && other.known && volume == other.volume && high == other.high &&
-           low == other.low;
-  }
-};
+HANDLE handle_of(const os::OpenFile& file) { return reinterpret_cast<HANDLE>(file.native); }
 
-FileIdentity identity_of(HANDLE handle) {
-  FileIdentity id;
+void hold(os::OpenFile& file, HANDLE handle) {
+  file.native = reinterpret_cast<std::intptr_t>(handle);
+  file.open = true;
+}
+
+// `path` opened for its information only, links and junctions followed.
+HANDLE open_to_query(const std::string& path) {
+  return ::CreateFileW(wide(path).c_str(), 0,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+os::FileIdentity identity_of_open(HANDLE handle) {
+  os::FileIdentity id;
   BY_HANDLE_FILE_INFORMATION info;
   if (handle != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(handle, &info)) {
-    id = {true, info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+    id = {true, info.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
   }
   return id;
-}
-
-FileIdentity identity_of(const std::string& path) {
-  const HANDLE handle = ::CreateFileW(wide(path).c_str(), 0,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  const FileIdentity id = identity_of(handle);
-  if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
-  return id;
-}
-
-// Writes all of `text` to `handle` and closes it; returns false with `error`
-// set when a call failed.
-bool write_and_close(HANDLE handle, const std::string& text, std::string& error) {
-  std::size_t done = 0;
-  bool written = true;
-  while (done < text.size()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size() - done, 1u << 30));
-    DWORD wrote = 0;
-    if (!::WriteFile(handle, text.data() + done, chunk, &wrote, nullptr) || wrote == 0) {
-      error = last_error();
-      written = false;
-      break;
-    }
-    done += wrote;
-  }
-  if (!::CloseHandle(handle) && written) {
-    error = last_error();
-    written = false;
-  }
-  return written;
-}
-
-// The directory part of `path`: "." for a bare name.
-std::string directory_of(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
-}
-
-// `path` with its links and junctions followed, as a full path; `path`
-// itself when it cannot be resolved.
-std::string resolved(const std::string& path) {
-  const HANDLE handle = ::CreateFileW(wide(path).c_str(), 0,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return path;
-  std::wstring buffer(32768, L'\0');
-  const DWORD size = ::GetFinalPathNameByHandleW(handle, buffer.data(),
-                                                 static_cast<DWORD>(buffer.size()), 0);
-  ::CloseHandle(handle);
-  if (size == 0 || size >= buffer.size()) return path;
-  buffer.resize(size);
-  return utf8_of(buffer);
 }
 
 }  // namespace
@@ -146,97 +101,139 @@ bool standard_input_is_regular_file() {
   return ::GetFileType(::GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_DISK;
 }
 
-bool plan_chart(const std::string& plot, const std::vector<std::string>& inputs,
-                ChartTarget& target, std::string& error) {
-  if (plot == "-") {
-    error = "standard output holds the report: name a file for the chart";
-    return false;
-  }
-  target = ChartTarget{};
-  const DWORD attributes = ::GetFileAttributesW(wide(plot).c_str());
+namespace os {
+
+const char* const kSeparators = "/\\";
+
+// The attributes of a link are its own, so a link whose file does not exist
+// is no Missing path: it is Other (no regular file opens through it).
+PathFacts facts_of(const std::string& path) {
+  PathFacts facts;
+  const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
-    const DWORD failure = ::GetLastError();
-    if (failure != ERROR_FILE_NOT_FOUND) {
-      error = last_error();
-      return false;
+    if (::GetLastError() != ERROR_FILE_NOT_FOUND) {
+      facts.kind = PathFacts::Kind::Unreadable;
+      facts.error = last_error();
     }
-    target.path = plot;
-    target.kind = ChartTarget::Kind::New;
-    return true;
+    return facts;
   }
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    error = "it is a directory";
-    return false;
+    facts.kind = PathFacts::Kind::Directory;
+  } else if (!is_regular_file(path)) {
+    facts.kind = PathFacts::Kind::Other;
+  } else {
+    facts.kind = PathFacts::Kind::Regular;
+    facts.identity = identity_of(path);
   }
-  if (!is_regular_file(plot)) {
-    target.path = plot;
-    target.kind = ChartTarget::Kind::Direct;
-    return true;
-  }
-  const FileIdentity chart = identity_of(plot);
-  for (const std::string& input : inputs) {
-    const FileIdentity in = input.empty() ? identity_of(::GetStdHandle(STD_INPUT_HANDLE))
-                                          : identity_of(input);
-    if (chart == in) {
-      error = input.empty() ? "it is the input file (standard input)"
-                            : "it is the input file " + quote(input);
-      return false;
-    }
-  }
-  target.path = resolved(plot);
-  target.kind = ChartTarget::Kind::Replace;
+  return facts;
+}
+
+FileIdentity identity_of(const std::string& path) {
+  const HANDLE handle = open_to_query(path);
+  const FileIdentity id = identity_of_open(handle);
+  if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+  return id;
+}
+
+FileIdentity identity_of_standard_input() {
+  return identity_of_open(::GetStdHandle(STD_INPUT_HANDLE));
+}
+
+// facts_of() sees a link itself, so a path it found Missing is no link: the
+// chain ends where it starts.
+LinkStep next_link(const std::string&, std::string&) { return LinkStep::End; }
+
+// Windows gives the full path of an open file; a path it cannot open or give
+// is taken as it is.
+bool resolved_path(const std::string& path, std::string& resolved, std::string&) {
+  resolved = path;
+  const HANDLE handle = open_to_query(path);
+  if (handle == INVALID_HANDLE_VALUE) return true;
+  std::wstring buffer(kFinalPathCapacity, L'\0');
+  const DWORD size = ::GetFinalPathNameByHandleW(handle, buffer.data(),
+                                                 static_cast<DWORD>(buffer.size()), 0);
+  ::CloseHandle(handle);
+  if (size == 0 || size >= buffer.size()) return true;
+  buffer.resize(size);
+  resolved = utf8_of(buffer);
   return true;
 }
 
-StagedChart::~StagedChart() {
-  if (!temporary_.empty()) ::DeleteFileW(wide(temporary_).c_str());
+unsigned new_file_mode() { return 0; }
+
+OpenFile::~OpenFile() {
+  if (open) ::CloseHandle(handle_of(*this));
 }
 
-bool StagedChart::stage(const ChartTarget& target, const std::string& text, std::string& error) {
-  target_ = target;
-  if (target.kind == ChartTarget::Kind::Direct) {
-    text_ = text;
-    return true;
-  }
-  // GetTempFileNameW creates the file of a unique name, so no other run can take it.
-  std::wstring name(MAX_PATH + 1, L'\0');
-  if (::GetTempFileNameW(wide(directory_of(target.path)).c_str(), kStagePrefix, 0, name.data()) ==
-      0) {
+// GetTempFileNameW creates the file of a unique name, so no other run can
+// take it; it is opened again to be written.
+bool create_unique_file(const std::string& directory, OpenFile& file, std::string& name,
+                        std::string& error) {
+  std::wstring made(MAX_PATH + 1, L'\0');
+  if (::GetTempFileNameW(wide(directory).c_str(), kStagePrefix, 0, made.data()) == 0) {
     error = last_error();
     return false;
   }
-  name.resize(std::wcslen(name.c_str()));
-  temporary_ = utf8_of(name);
-  const HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+  made.resize(std::wcslen(made.c_str()));
+  const HANDLE handle = ::CreateFileW(made.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE || !write_and_close(handle, text, error)) {
-    if (handle == INVALID_HANDLE_VALUE) error = last_error();
-    ::DeleteFileW(name.c_str());
-    temporary_.clear();
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = last_error();
+    ::DeleteFileW(made.c_str());
     return false;
   }
+  hold(file, handle);
+  name = utf8_of(made);
   return true;
 }
 
-bool StagedChart::commit(std::string& error) {
-  if (target_.kind == ChartTarget::Kind::Direct) {
-    const HANDLE handle = ::CreateFileW(wide(target_.path).c_str(), GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                        OPEN_EXISTING, 0, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
+bool open_for_writing(const std::string& path, OpenFile& file, std::string& error) {
+  const HANDLE handle = ::CreateFileW(wide(path).c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = last_error();
+    return false;
+  }
+  hold(file, handle);
+  return true;
+}
+
+bool set_permission_bits(OpenFile&, unsigned, std::string&) { return true; }
+
+bool write_all(OpenFile& file, const std::string& text, std::string& error) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min(text.size() - done, kMaxWrite));
+    DWORD wrote = 0;
+    if (!::WriteFile(handle_of(file), text.data() + done, chunk, &wrote, nullptr) || wrote == 0) {
       error = last_error();
       return false;
     }
-    return write_and_close(handle, text_, error);
+    done += wrote;
   }
-  // MOVEFILE_REPLACE_EXISTING makes the rename replace the target in one step.
-  if (!::MoveFileExW(wide(temporary_).c_str(), wide(target_.path).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    error = last_error();
-    return false;  // the destructor removes the staged file
-  }
-  temporary_.clear();
   return true;
 }
+
+bool close_file(OpenFile& file, std::string& error) {
+  file.open = false;
+  if (::CloseHandle(handle_of(file))) return true;
+  error = last_error();
+  return false;
+}
+
+// MOVEFILE_REPLACE_EXISTING makes the rename replace the target in one step.
+bool replace_file(const std::string& from, const std::string& to, std::string& error) {
+  if (::MoveFileExW(wide(from).c_str(), wide(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return true;
+  }
+  error = last_error();
+  return false;
+}
+
+void remove_file(const std::string& path) { ::DeleteFileW(wide(path).c_str()); }
+
+}  // namespace os
 
 }  // namespace ogden

@@ -1,6 +1,7 @@
 // Where --plot puts the chart, through whole runs in a temporary directory:
 // the data file is never touched, nothing the user did not name as the chart
-// is replaced, and a run that fails leaves no new chart and no staged file.
+// is replaced, and a run that fails leaves no new chart and no staged file;
+// and the folder of a path, where the chart is staged.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -13,8 +14,10 @@
 #include <streambuf>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "file_system_calls.h"
 #include "program.h"
 
 namespace ogden {
@@ -108,6 +111,13 @@ TEST_F(PlotPath, RefusedBeforeAnythingIsWritten) {
        "it is a directory"},
       {"standard output", [](const fs::path&, const fs::path&) { return std::string("-"); },
        "standard output holds the report: name a file for the chart"},
+      {"a chain of symbolic links that does not end",
+       [](const fs::path& dir, const fs::path&) {
+         fs::create_symlink("loop_b.svg", dir / "loop_a.svg");
+         fs::create_symlink("loop_a.svg", dir / "loop_b.svg");
+         return (dir / "loop_a.svg").string();
+       },
+       "levels of symbolic links"},
       {"a directory where no file can be made",
        [](const fs::path&, const fs::path&) { return std::string("/proc/ogden-fit-chart.svg"); },
        ""},
@@ -159,6 +169,17 @@ TEST_F(PlotPath, WrittenWhereTheUserNamedIt) {
   EXPECT_FALSE(staged_file_left());
 }
 
+TEST_F(PlotPath, EachLinkOfAChainPointsFromItsOwnFolder) {
+  fs::create_directory(dir / "charts");
+  fs::create_symlink("charts/next.svg", dir / "first.svg");
+  fs::create_symlink("last.svg", dir / "charts" / "next.svg");
+  EXPECT_EQ(run((dir / "first.svg").string()), kExitUsable);
+  EXPECT_TRUE(is_chart(slurp(dir / "charts" / "last.svg")));
+  EXPECT_TRUE(fs::is_symlink(dir / "first.svg"));
+  EXPECT_TRUE(fs::is_symlink(dir / "charts" / "next.svg"));
+  EXPECT_FALSE(fs::exists(dir / "last.svg"));
+}
+
 TEST_F(PlotPath, AFifoIsWrittenToAndStaysAFifo) {
   const fs::path fifo = dir / "pipe.svg";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -180,6 +201,16 @@ TEST_F(PlotPath, AReportThatFailsLeavesNoNewChart) {
   EXPECT_EQ(slurp(chart), "old chart");
   EXPECT_EQ(err, "ogden-fit: cannot write the report to standard output\n");
   EXPECT_FALSE(staged_file_left());
+}
+
+TEST(ChartFolder, IsTheFolderPartOfThePath) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"fit.svg", "."},
+      {"/fit.svg", "/"},
+      {"/charts/fit.svg", "/charts"},
+      {"charts/today/fit.svg", "charts/today"},
+  };
+  for (const auto& [path, folder] : cases) EXPECT_EQ(os::directory_of(path), folder) << path;
 }
 
 TEST(PlotOption, GivenOnceWithAValue) {
