@@ -83,12 +83,8 @@ bool read_native(const Options& options, std::istream& in, FitProblem& problem,
     refusal = describe(read_error, source);
     return false;
   }
-  if (notes.trailing_line > 0) {
-    warnings.push_back(
-        (source.empty() ? "line " : escape(source) + ":") + std::to_string(notes.trailing_line) +
-        ": input goes on after the " + std::to_string(problem.point_count) +
-        " announced points; the rest is not read");
-  }
+  std::string trailing = describe_trailing_input(notes, source, problem.point_count);
+  if (!trailing.empty()) warnings.push_back(std::move(trailing));
   if (options.terms >= 0) problem.term_count = options.terms;
   return true;
 }
