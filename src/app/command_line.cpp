@@ -522,7 +522,8 @@ std::string help_lines(const OptionSpec& spec) {
   }
 }
 
-// The text of --help, built once.
+}  // namespace
+
 const std::string& usage_text() {
   static const std::string text = [] {
     std::string usage = kUsageHead;
@@ -531,10 +532,6 @@ const std::string& usage_text() {
   }();
   return text;
 }
-
-}  // namespace
-
-const char* const kUsage = usage_text().c_str();
 
 bool parse_options(const std::vector<std::string>& args, Options& options, std::string& error) {
   Reading reading(options);

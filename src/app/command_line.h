@@ -70,8 +70,8 @@ struct Options {
 [[nodiscard]] bool parse_options(const std::vector<std::string>& args, Options& options,
                                  std::string& error);
 
-// The text of --help.
-extern const char* const kUsage;
+// The text of --help, built from the options' table on first use.
+const std::string& usage_text();
 
 }  // namespace ogden
 

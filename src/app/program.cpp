@@ -71,7 +71,7 @@ int write_outputs(const Options& options, const ChartTarget& chart, const Output
 // throws (std::bad_alloc above all).
 int run(const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
   if (options.help || options.version) {
-    if (write_text(out, options.help ? kUsage : "ogden-fit " OGDEN_FIT_VERSION "\n")) {
+    if (write_text(out, options.help ? usage_text() : "ogden-fit " OGDEN_FIT_VERSION "\n")) {
       return kExitUsable;
     }
     err << kName << "cannot write the " << (options.help ? "help" : "version")
