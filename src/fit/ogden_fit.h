@@ -55,8 +55,17 @@ struct FitOptions {
 
 struct FitWork;  // the fit's buffers and threads, private to the fit
 
-// State of one fit between iterations.
+// State of one fit between iterations. Move-only: its work holds the normal
+// equations of `current`, so a copy would iterate on the sums of another
+// fit's vector. A moved-from state may only be assigned to or destroyed.
 struct FitState {
+  FitState();
+  FitState(FitState&& other) noexcept;
+  FitState& operator=(FitState&& other) noexcept;
+  FitState(const FitState&) = delete;
+  FitState& operator=(const FitState&) = delete;
+  ~FitState();
+
   ParameterVector current{};         // accepted vector
   ParameterVector trial{};           // last trial of the step
   double damping = kInitialDamping;  // added to the normal matrix's diagonal
@@ -65,7 +74,7 @@ struct FitState {
   double step_length = 0.0;          // e of the last step
   double trial_sum = 0.0;            // S of the last trial
   bool accepted = false;             // whether the last trial was taken
-  std::shared_ptr<FitWork> work;     // the normal equations of `current` and `trial`, threads
+  std::unique_ptr<FitWork> work;     // the normal equations of `current` and `trial`, threads
 };
 
 // State before the first iteration: current = start, damping kInitialDamping,
