@@ -80,8 +80,8 @@ struct FitState {
 // State before the first iteration: current = start, damping kInitialDamping,
 // the start's residuals, normal equations and sum already evaluated. All
 // storage the iterations need is taken here.
-FitState begin_fit(const FitProblem& problem, const ParameterVector& start,
-                   const FitOptions& options = {});
+[[nodiscard]] FitState begin_fit(const FitProblem& problem, const ParameterVector& start,
+                                 const FitOptions& options = {});
 
 // The threads the fit of `problem` runs on (as FitOptions ask; fewer when
 // threads cannot be started).
@@ -94,13 +94,15 @@ int fit_threads(const FitState& state);
 // Returns true when the squared step length is below kStepTolerance (a
 // not-a-number is not), whatever the decision; otherwise counts the iteration
 // and returns false. The sum of `current` is never evaluated twice: the same
-// vector gives the same bits.
-bool fit_iteration(const FitProblem& problem, FitState& state);
+// vector gives the same bits. A stop is not counted: a loop bounded by
+// `iteration` alone would never end once the step meets the tolerance, so the
+// flag must be checked.
+[[nodiscard]] bool fit_iteration(const FitProblem& problem, FitState& state);
 
 // The whole fit from `start`: iterations until fit_iteration stops or
 // kMaxIterations have been counted.
-FitResult run_fit(const FitProblem& problem, const ParameterVector& start,
-                  const FitOptions& options = {});
+[[nodiscard]] FitResult run_fit(const FitProblem& problem, const ParameterVector& start,
+                                const FitOptions& options = {});
 
 }  // namespace ogden
 
