@@ -13,6 +13,7 @@
 
 #include "analysis.h"
 #include "error_measure.h"
+#include "global_search.h"
 #include "ogden_fit.h"
 #include "reference_fit.h"
 #include "whole_step.h"
@@ -253,6 +254,24 @@ void whole_fit_sizes(benchmark::internal::Benchmark* b) {
   }
 }
 BENCHMARK(BM_WholeFit)->Apply(whole_fit_sizes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The global search for 1 to N terms on T threads (T = 0: one per
+// processor), with the sets it screened and the starts it refined.
+void BM_GlobalFit(benchmark::State& state) {
+  const FitProblem& problem = problem_of(static_cast<int>(state.range(0)), state.range(1));
+  FitOptions options;
+  options.threads = static_cast<int>(state.range(2));
+  GlobalResult global;
+  for (auto _ : state) {
+    global = global_fit(problem, options);
+    benchmark::DoNotOptimize(global.fit.sum);
+  }
+  state.counters["sets_screened"] = static_cast<double>(global.sets_screened);
+  state.counters["starts_refined"] = global.starts_refined;
+}
+BENCHMARK(BM_GlobalFit)
+    ->ArgsProduct({{3}, {200, 20000}, {1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 // Everything the report says of a converged fit beyond its constants: the
 // stability check of the three modes (its fixed grid and the test points)

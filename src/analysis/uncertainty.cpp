@@ -51,14 +51,13 @@ void symmetric_eigen(Matrix& a, int np, std::array<double, kMaxParameters>& valu
   for (int k = 0; k < np; ++k) values[k] = a[k][k];
 }
 
-}  // namespace
-
-Uncertainty estimate_uncertainty(const FitProblem& problem, const ParameterVector& p, int n) {
-  Uncertainty u;
-  u.points = problem.point_count;
-  if (n == 0 || !constants_finite(p, n)) return u;
+// The normal matrix JᵀJ of the n-term set p on `problem` into the upper
+// triangle of `normal` (zero on entry), each entry summed over the points in
+// index order; returns S = Σ r_i², summed likewise. Rows and residuals are
+// times the points' factors when the data set has them.
+double normal_matrix(const FitProblem& problem, const ParameterVector& p, int n, Matrix& normal) {
   const int np = 2 * n;
-  Matrix normal{};
+  double sum = 0.0;
   double row[kMaxParameters + 1];
   for (std::int64_t i = 0; i < problem.point_count; ++i) {
     const double lambda = problem.stretch[i];
@@ -67,61 +66,86 @@ Uncertainty estimate_uncertainty(const FitProblem& problem, const ParameterVecto
     row[np] = problem.stress[i] - f;
     if (!problem.weight.empty()) weigh_row(row, np, problem.weight[static_cast<std::size_t>(i)]);
     const double r = row[np];
-    u.sum = r * r + u.sum;
+    sum = r * r + sum;
     for (int k = 0; k < np; ++k) {
       for (int l = k; l < np; ++l) normal[k][l] += row[k] * row[l];
     }
   }
-  if (problem.point_count <= np) {
-    u.estimate = Estimate::TooFewPoints;
-    return u;
-  }
-  // Scaled to a unit diagonal; a zero or non-finite column is undetermined.
-  std::array<double, kMaxParameters> scale{};
-  bool columns_usable = true;
+  return sum;
+}
+
+// The normal matrix scaled to a unit diagonal, by its eigenvalues and
+// eigenvectors, with the scale of each column.
+struct ScaledNormal {
+  std::array<double, kMaxParameters> scale{};   // sqrt of the diagonal entry of each column
+  bool columns_usable = true;                   // every scale above 0 and finite
+  std::array<double, kMaxParameters> values{};  // eigenvalues of the scaled matrix
+  Matrix vectors{};                             // its eigenvectors, as columns
+};
+
+// The eigen decomposition of the np × np normal matrix (upper triangle of
+// `normal`) scaled to a unit diagonal; when a column is 0 or not finite, of
+// the identity instead.
+ScaledNormal scaled_eigen(const Matrix& normal, int np) {
+  ScaledNormal scaled;
   for (int k = 0; k < np; ++k) {
-    scale[k] = std::sqrt(normal[k][k]);
-    columns_usable = columns_usable && scale[k] > 0.0 && std::isfinite(scale[k]);
+    scaled.scale[k] = std::sqrt(normal[k][k]);
+    scaled.columns_usable =
+        scaled.columns_usable && scaled.scale[k] > 0.0 && std::isfinite(scaled.scale[k]);
   }
-  Matrix scaled{};
+  Matrix unit{};
   for (int k = 0; k < np; ++k) {
     for (int l = k; l < np; ++l) {
-      scaled[k][l] = scaled[l][k] =
-          columns_usable ? normal[k][l] / (scale[k] * scale[l]) : (k == l ? 1.0 : 0.0);
+      unit[k][l] = unit[l][k] = scaled.columns_usable
+                                    ? normal[k][l] / (scaled.scale[k] * scaled.scale[l])
+                                    : (k == l ? 1.0 : 0.0);
     }
   }
-  std::array<double, kMaxParameters> values{};
-  Matrix vectors{};
-  symmetric_eigen(scaled, np, values, vectors);
-  const double largest = *std::max_element(values.begin(), values.begin() + np);
-  bool singular = !columns_usable;
-  std::array<bool, kMaxParameters> undetermined{};
+  symmetric_eigen(unit, np, scaled.values, scaled.vectors);
+  return scaled;
+}
+
+// Whether the scaled normal matrix is singular (a column unusable, or an
+// eigenvalue not above kSingularShare of the largest, a not-a-number
+// included); into `undetermined`, per parameter slot, whether its column is
+// unusable or it has a share of at least kNullShare in such a direction.
+bool singular_slots(const ScaledNormal& scaled, int np,
+                    std::array<bool, kMaxParameters>& undetermined) {
+  const double largest = *std::max_element(scaled.values.begin(), scaled.values.begin() + np);
+  bool singular = !scaled.columns_usable;
   for (int k = 0; k < np; ++k) {
-    undetermined[k] = !(scale[k] > 0.0 && std::isfinite(scale[k]));
+    undetermined[k] = !(scaled.scale[k] > 0.0 && std::isfinite(scaled.scale[k]));
   }
   for (int e = 0; e < np; ++e) {
-    if (values[e] > kSingularShare * largest) continue;  // a not-a-number counts as singular
+    if (scaled.values[e] > kSingularShare * largest) continue;  // a not-a-number counts as singular
     singular = true;
-    for (int k = 0; k < np; ++k) undetermined[k] = undetermined[k] || std::fabs(vectors[k][e]) >= kNullShare;
-  }
-  if (singular) {
-    u.estimate = Estimate::Singular;
-    for (int j = 0; j < n; ++j) {
-      u.poorly_determined[j] =
-          undetermined[coefficient_slot(j)] || undetermined[exponent_slot(j)];
+    for (int k = 0; k < np; ++k) {
+      undetermined[k] = undetermined[k] || std::fabs(scaled.vectors[k][e]) >= kNullShare;
     }
-    return u;
   }
-  u.estimate = Estimate::Known;
-  u.variance = u.sum / static_cast<double>(problem.point_count - np);
+  return singular;
+}
+
+// The covariance s²·(JᵀJ)⁻¹ of the np parameters from the decomposition of
+// the scaled, non-singular normal matrix and s² = `variance`.
+Matrix covariance_of(const ScaledNormal& scaled, int np, double variance) {
   Matrix covariance{};
   for (int k = 0; k < np; ++k) {
     for (int l = 0; l < np; ++l) {
       double c = 0.0;
-      for (int e = 0; e < np; ++e) c += vectors[k][e] * vectors[l][e] / values[e];
-      covariance[k][l] = u.variance * c / (scale[k] * scale[l]);
+      for (int e = 0; e < np; ++e) {
+        c += scaled.vectors[k][e] * scaled.vectors[l][e] / scaled.values[e];
+      }
+      covariance[k][l] = variance * c / (scaled.scale[k] * scaled.scale[l]);
     }
   }
+  return covariance;
+}
+
+// The correlation of the largest magnitude between two of the np parameters
+// into `u`, with its slots; the first such pair in row order on a tie, none
+// (0) when every correlation is 0 or not-a-number.
+void record_correlation(const Matrix& covariance, int np, Uncertainty& u) {
   for (int k = 0; k < np; ++k) {
     for (int l = k + 1; l < np; ++l) {
       const double r = covariance[k][l] / std::sqrt(covariance[k][k] * covariance[l][l]);
@@ -132,6 +156,12 @@ Uncertainty estimate_uncertainty(const FitProblem& problem, const ParameterVecto
       }
     }
   }
+}
+
+// The standard errors of b, α and μ of each of the n terms of p into `u`,
+// with the larger relative error and whether the term is poorly determined
+// (a not-a-number ratio counts as poorly determined).
+void record_errors(const Matrix& covariance, const ParameterVector& p, int n, Uncertainty& u) {
   for (int j = 0; j < n; ++j) {
     const int b = coefficient_slot(j), a = exponent_slot(j);
     const Term t = term(p, j);
@@ -144,9 +174,38 @@ Uncertainty estimate_uncertainty(const FitProblem& problem, const ParameterVecto
     const double rb = u.b[j] / std::fabs(t.b), ra = u.alpha[j] / std::fabs(t.alpha);
     u.relative_is_alpha[j] = ra > rb;
     u.relative[j] = std::max(ra, rb);
-    // Written so that a not-a-number ratio counts as poorly determined.
     u.poorly_determined[j] = !(rb <= 1.0 && ra <= 1.0);
   }
+}
+
+}  // namespace
+
+Uncertainty estimate_uncertainty(const FitProblem& problem, const ParameterVector& p, int n) {
+  Uncertainty u;
+  u.points = problem.point_count;
+  if (n == 0 || !constants_finite(p, n)) return u;
+  const int np = 2 * n;
+  Matrix normal{};
+  u.sum = normal_matrix(problem, p, n, normal);
+  if (problem.point_count <= np) {
+    u.estimate = Estimate::TooFewPoints;
+    return u;
+  }
+  const ScaledNormal scaled = scaled_eigen(normal, np);
+  std::array<bool, kMaxParameters> undetermined{};
+  if (singular_slots(scaled, np, undetermined)) {
+    u.estimate = Estimate::Singular;
+    for (int j = 0; j < n; ++j) {
+      u.poorly_determined[j] =
+          undetermined[coefficient_slot(j)] || undetermined[exponent_slot(j)];
+    }
+    return u;
+  }
+  u.estimate = Estimate::Known;
+  u.variance = u.sum / static_cast<double>(problem.point_count - np);
+  const Matrix covariance = covariance_of(scaled, np, u.variance);
+  record_correlation(covariance, np, u);
+  record_errors(covariance, p, n, u);
   return u;
 }
 

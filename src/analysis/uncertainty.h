@@ -53,7 +53,8 @@ struct Uncertainty {
 };
 
 // The uncertainty of the n-term set p on `problem`.
-Uncertainty estimate_uncertainty(const FitProblem& problem, const ParameterVector& p, int n);
+[[nodiscard]] Uncertainty estimate_uncertainty(const FitProblem& problem, const ParameterVector& p,
+                                             int n);
 
 }  // namespace ogden
 

@@ -48,6 +48,64 @@ std::vector<double> relative_divisors(const FitProblem& data) {
   return divisors;
 }
 
+namespace {
+
+// The relative fit's check of a mode with points and a weight above 0:
+// false, with `refusal` set, when all its stresses are 0; a warning naming
+// the first point of stress 0 and its divisor when some are.
+bool check_relative_mode(const FitProblem& data, TestMode mode,
+                         const std::vector<double>& divisors,
+                         std::vector<std::string>& warnings, std::string& refusal) {
+  const ModeRange range = mode_range(data, mode);
+  std::int64_t zeros = 0, first = -1;
+  for (std::int64_t i = range.begin; i < range.end; ++i) {
+    if (data.stress[i] != 0.0) continue;
+    zeros += 1;
+    if (first < 0) first = i;
+  }
+  if (zeros == range.size()) {
+    refusal = std::string("--error relative: ") + mode_name(mode) + ": the stresses of all " +
+              std::to_string(zeros) + " points are 0, so no residual of the mode can be " +
+              "divided by its stress; give the mode a weight of 0 (--weights) or use " +
+              "--error absolute";
+    return false;
+  }
+  if (zeros > 0) {
+    const std::string point = "point " + std::to_string(first + 1);
+    warnings.push_back(
+        std::string("--error relative: ") + mode_name(mode) + ": " +
+        (zeros == 1 ? point + " has a stress of 0: its residual is"
+                    : std::to_string(zeros) + " points from " + point +
+                          " have a stress of 0: their residuals are") +
+        " divided by " + format_g(divisors[first]) +
+        ", the smallest non-zero |stress| of the mode");
+  }
+  return true;
+}
+
+// The points of `data` in the modes of kept[mode] > 0 (all the mode's
+// points), in their order, each with its residual factor: sqrt(W_mode), for
+// a relative measure divided by the point's entry of `divisors`.
+FitProblem weighed_points(const FitProblem& data, const ErrorMeasure& measure,
+                          const std::int32_t (&kept)[3], const std::vector<double>& divisors) {
+  const bool relative = measure.kind == ErrorKind::Relative;
+  FitProblem fitted = make_problem(data.term_count, kept[0], kept[1], kept[2]);
+  for (TestMode mode : kModes) {
+    const int m = static_cast<int>(mode);
+    if (kept[m] == 0) continue;
+    const ModeRange range = mode_range(data, mode);
+    const double root = std::sqrt(measure.weights[m]);
+    for (std::int64_t i = range.begin; i < range.end; ++i) {
+      fitted.stretch.push_back(data.stretch[i]);
+      fitted.stress.push_back(data.stress[i]);
+      fitted.weight.push_back(relative ? root / divisors[i] : root);
+    }
+  }
+  return fitted;
+}
+
+}  // namespace
+
 bool weigh_data(const FitProblem& data, const ErrorMeasure& measure, FitProblem& fitted,
                 std::vector<std::string>& warnings, std::string& refusal) {
   if (measure.is_default()) {
@@ -67,47 +125,14 @@ bool weigh_data(const FitProblem& data, const ErrorMeasure& measure, FitProblem&
       continue;
     }
     kept[m] = static_cast<std::int32_t>(range.size());
-    if (!relative) continue;
-    std::int64_t zeros = 0, first = -1;
-    for (std::int64_t i = range.begin; i < range.end; ++i) {
-      if (data.stress[i] != 0.0) continue;
-      zeros += 1;
-      if (first < 0) first = i;
-    }
-    if (zeros == range.size()) {
-      refusal = std::string("--error relative: ") + mode_name(mode) + ": the stresses of all " +
-                std::to_string(zeros) + " points are 0, so no residual of the mode can be " +
-                "divided by its stress; give the mode a weight of 0 (--weights) or use " +
-                "--error absolute";
-      return false;
-    }
-    if (zeros > 0) {
-      const std::string point = "point " + std::to_string(first + 1);
-      warnings.push_back(
-          std::string("--error relative: ") + mode_name(mode) + ": " +
-          (zeros == 1 ? point + " has a stress of 0: its residual is"
-                      : std::to_string(zeros) + " points from " + point +
-                            " have a stress of 0: their residuals are") +
-          " divided by " + format_g(divisors[first]) + ", the smallest non-zero |stress| of the mode");
-    }
+    if (relative && !check_relative_mode(data, mode, divisors, warnings, refusal)) return false;
   }
   if (data.point_count > 0 && kept[0] + kept[1] + kept[2] == 0) {
     refusal = "option '--weights' gives every mode with points a weight of 0 (" + unweighted +
               "): no point is left to fit";
     return false;
   }
-  fitted = make_problem(data.term_count, kept[0], kept[1], kept[2]);
-  for (TestMode mode : kModes) {
-    const int m = static_cast<int>(mode);
-    if (kept[m] == 0) continue;
-    const ModeRange range = mode_range(data, mode);
-    const double root = std::sqrt(measure.weights[m]);
-    for (std::int64_t i = range.begin; i < range.end; ++i) {
-      fitted.stretch.push_back(data.stretch[i]);
-      fitted.stress.push_back(data.stress[i]);
-      fitted.weight.push_back(relative ? root / divisors[i] : root);
-    }
-  }
+  fitted = weighed_points(data, measure, kept, divisors);
   return true;
 }
 

@@ -30,7 +30,7 @@ struct ErrorMeasure {
 };
 
 // "absolute" or "relative"; false for any other name.
-bool error_kind_of(const std::string& name, ErrorKind& kind);
+[[nodiscard]] bool error_kind_of(const std::string& name, ErrorKind& kind);
 const char* error_kind_name(ErrorKind kind);
 
 // A short name of the measure: "relative error", with ", weights 1, 2, 1"
@@ -47,8 +47,9 @@ std::vector<double> relative_divisors(const FitProblem& data);
 // (without the program's name), a relative measure on a mode of weight
 // above 0 whose stresses are all 0, and weights that leave out every mode
 // with points. A default measure leaves `fitted` a copy of `data`.
-bool weigh_data(const FitProblem& data, const ErrorMeasure& measure, FitProblem& fitted,
-                std::vector<std::string>& warnings, std::string& refusal);
+[[nodiscard]] bool weigh_data(const FitProblem& data, const ErrorMeasure& measure,
+                              FitProblem& fitted, std::vector<std::string>& warnings,
+                              std::string& refusal);
 
 }  // namespace ogden
 

@@ -443,18 +443,16 @@ Start merged_start(const FitResult& fit) {
   return start;
 }
 
-// The search for the term_count terms of `problem`, from `lower`, the choice
-// for one term less (null for one term or none); stability over `tested`.
-GlobalResult level_fit(const FitProblem& problem, const GlobalResult* lower,
-                       const TestedStrains& tested, const FitOptions& options) {
+// The starts of the search for the n = term_count terms of `problem`, the
+// fixed start first: then, when there are terms and points, the grid sets
+// screened on a subsample of `problem` and polished, their coefficients
+// optimal on `refined_on`, and the nested starts from `lower` (null: none).
+// The sets screened and the nested starts into `global`.
+std::vector<Start> level_starts(const FitProblem& problem, const FitProblem& refined_on,
+                                const GlobalResult* lower, const FitOptions& options,
+                                GlobalResult& global) {
   const int n = problem.term_count;
-  GlobalResult global;
-  // A large data set refines its starts on a subsample, and only the best
-  // of them, with the fixed start, on all points.
-  const bool sampled = problem.point_count > kRefineAllPoints;
-  const FitProblem sample = sampled ? subsample(problem, kRefinePointsPerMode) : FitProblem{};
-  const FitProblem& refined_on = sampled ? sample : problem;
-  std::vector<Start> starts(1);  // the fixed start comes first
+  std::vector<Start> starts(1);
   starts[0].vector = start_vector(n);
   starts[0].kind = StartKind::FixedStart;
   if (n > 0 && problem.point_count > 0) {
@@ -470,27 +468,36 @@ GlobalResult level_fit(const FitProblem& problem, const GlobalResult* lower,
       global.nested_starts = static_cast<int>(nested.size());
     }
   }
-  std::vector<Candidate> candidates = candidates_of(refined_on, starts, tested, options);
-  global.starts_refined = static_cast<int>(starts.size());
-  if (sampled) {
-    std::vector<Start> finalists(1, starts[0]);
-    for (std::size_t c : ranked(candidates)) {
-      if (finalists.size() > static_cast<std::size_t>(kFinalists)) break;
-      if (c == 0 || !candidates[c].fit.constants_finite()) continue;
-      const ParameterVector& ended = candidates[c].fit.parameters;
-      if (std::any_of(finalists.begin() + 1, finalists.end(),
-                      [&](const Start& f) { return f.vector == ended; })) {
-        continue;  // the same run twice
-      }
-      Start finalist = candidates[c].start;
-      finalist.vector = candidates[c].fit.parameters;
-      finalists.push_back(finalist);
+  return starts;
+}
+
+// The starts refined again on all points after a subsample: the fixed start
+// (starts[0]), then, from where they ended, the kFinalists best other runs of
+// `candidates` (the runs of `starts`) whose constants are finite, each
+// ending point once.
+std::vector<Start> finalists_of(const std::vector<Start>& starts,
+                                const std::vector<Candidate>& candidates) {
+  std::vector<Start> finalists(1, starts[0]);
+  for (std::size_t c : ranked(candidates)) {
+    if (finalists.size() > static_cast<std::size_t>(kFinalists)) break;
+    if (c == 0 || !candidates[c].fit.constants_finite()) continue;
+    const ParameterVector& ended = candidates[c].fit.parameters;
+    if (std::any_of(finalists.begin() + 1, finalists.end(),
+                    [&](const Start& f) { return f.vector == ended; })) {
+      continue;  // the same run twice
     }
-    candidates = candidates_of(problem, finalists, tested, options);
-    global.sampled_points = sample.point_count;
-    global.finalists = static_cast<int>(finalists.size());
+    Start finalist = candidates[c].start;
+    finalist.vector = candidates[c].fit.parameters;
+    finalists.push_back(finalist);
   }
-  // The best run whose exponents agree, merged and refined once more.
+  return finalists;
+}
+
+// The best run of `candidates` whose exponents agree, merged into one term
+// less and refined on `problem`, added to `candidates`; none added when no
+// run's exponents agree.
+void add_merged_run(const FitProblem& problem, std::vector<Candidate>& candidates,
+                    const TestedStrains& tested, const FitOptions& options) {
   for (std::size_t c : ranked(candidates)) {
     if (candidates[c].standing != Standing::SameExponents) continue;
     const std::vector<Candidate> merged =
@@ -498,17 +505,28 @@ GlobalResult level_fit(const FitProblem& problem, const GlobalResult* lower,
     candidates.push_back(merged.front());
     break;
   }
-  if (lower != nullptr && lower->fit.constants_finite()) {
-    Candidate fewer;
-    fewer.fit = lower->fit;
-    fewer.fit.term_count = n;
-    fewer.start.added_exponent = free_exponent(lower->fit.parameters, n);
-    set_term(fewer.fit.parameters, n - 1, {0.0, fewer.start.added_exponent});
-    fewer.start.kind = StartKind::Fewer;
-    fewer.start.vector = fewer.fit.parameters;
-    fewer.standing = standing_of(problem, fewer.fit, tested);
-    candidates.push_back(fewer);
-  }
+}
+
+// The (n − 1)-term choice `lower` (its constants finite) as an n-term
+// candidate on `problem`, unrefined: one more term of b = 0 at a free
+// exponent.
+Candidate fewer_candidate(const FitProblem& problem, const FitResult& lower, int n,
+                          const TestedStrains& tested) {
+  Candidate fewer;
+  fewer.fit = lower;
+  fewer.fit.term_count = n;
+  fewer.start.added_exponent = free_exponent(lower.parameters, n);
+  set_term(fewer.fit.parameters, n - 1, {0.0, fewer.start.added_exponent});
+  fewer.start.kind = StartKind::Fewer;
+  fewer.start.vector = fewer.fit.parameters;
+  fewer.standing = standing_of(problem, fewer.fit, tested);
+  return fewer;
+}
+
+// The choice among `candidates` (at least one) by the ordered rule, into
+// `global`: the run, where it began, whether it is stable, and the run of the
+// lowest S when the rule set it aside.
+void record_choice(const std::vector<Candidate>& candidates, GlobalResult& global) {
   const std::vector<std::size_t> order = ranked(candidates);
   const Candidate& chosen = candidates[order.front()];
   global.fit = chosen.fit;
@@ -518,7 +536,6 @@ GlobalResult level_fit(const FitProblem& problem, const GlobalResult* lower,
   global.start = chosen.start.vector;
   global.added_exponent = chosen.start.added_exponent;
   std::copy_n(chosen.start.grid_exponents, kMaxTerms, global.grid_exponents);
-  // The run of the lowest S, when the rule set it aside.
   const Candidate* lowest = nullptr;
   for (const Candidate& c : candidates) {
     if (c.standing == Standing::NotFinite) continue;
@@ -531,6 +548,33 @@ GlobalResult level_fit(const FitProblem& problem, const GlobalResult* lower,
                        : lowest->standing == Standing::Rest    ? SetAside::Capped
                                                                : SetAside::SameExponents;
   }
+}
+
+// The search for the term_count terms of `problem`, from `lower`, the choice
+// for one term less (null for one term or none); stability over `tested`.
+GlobalResult level_fit(const FitProblem& problem, const GlobalResult* lower,
+                       const TestedStrains& tested, const FitOptions& options) {
+  const int n = problem.term_count;
+  GlobalResult global;
+  // A large data set refines its starts on a subsample, and only the best
+  // of them, with the fixed start, on all points.
+  const bool sampled = problem.point_count > kRefineAllPoints;
+  const FitProblem sample = sampled ? subsample(problem, kRefinePointsPerMode) : FitProblem{};
+  const FitProblem& refined_on = sampled ? sample : problem;
+  const std::vector<Start> starts = level_starts(problem, refined_on, lower, options, global);
+  std::vector<Candidate> candidates = candidates_of(refined_on, starts, tested, options);
+  global.starts_refined = static_cast<int>(starts.size());
+  if (sampled) {
+    const std::vector<Start> finalists = finalists_of(starts, candidates);
+    candidates = candidates_of(problem, finalists, tested, options);
+    global.sampled_points = sample.point_count;
+    global.finalists = static_cast<int>(finalists.size());
+  }
+  add_merged_run(problem, candidates, tested, options);
+  if (lower != nullptr && lower->fit.constants_finite()) {
+    candidates.push_back(fewer_candidate(problem, lower->fit, n, tested));
+  }
+  record_choice(candidates, global);
   return global;
 }
 

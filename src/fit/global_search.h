@@ -63,7 +63,8 @@ inline constexpr double kSameExponent = 1e-3;       // exponents this close, rel
 // exponents `alphas`, in the model's residual form (each row times its
 // point's factor, when the data set has factors). Returns that S, or
 // not-a-number when the basis is degenerate (rank below n, or not finite).
-double optimal_coefficients(const FitProblem& problem, const double* alphas, int n, double* b);
+[[nodiscard]] double optimal_coefficients(const FitProblem& problem, const double* alphas, int n,
+                                          double* b);
 
 // Where the chosen run began.
 enum class StartKind {
@@ -105,15 +106,16 @@ struct GlobalResult {
 // `options` say; stability is judged over the tested range of `tested_on`
 // (the data set as given, when the fit leaves points out), or of `problem`
 // when it is null.
-GlobalResult global_fit(const FitProblem& problem, const FitOptions& options = {},
-                        const FitProblem* tested_on = nullptr);
+[[nodiscard]] GlobalResult global_fit(const FitProblem& problem, const FitOptions& options = {},
+                                      const FitProblem* tested_on = nullptr);
 
 // The global searches for 1 to term_count terms, each from the one before:
 // element k − 1 is the choice for k terms, the last the same as global_fit's.
 // `problem` is taken by value: the searches change its term count level by
 // level, so a caller that has no more use for its copy moves it in.
-std::vector<GlobalResult> global_fits(FitProblem problem, const FitOptions& options = {},
-                                      const FitProblem* tested_on = nullptr);
+[[nodiscard]] std::vector<GlobalResult> global_fits(FitProblem problem,
+                                                    const FitOptions& options = {},
+                                                    const FitProblem* tested_on = nullptr);
 
 }  // namespace ogden
 

@@ -97,6 +97,12 @@ struct FitWork {
   }
 };
 
+// Defined here, where FitWork is complete.
+FitState::FitState() = default;
+FitState::FitState(FitState&& other) noexcept = default;
+FitState& FitState::operator=(FitState&& other) noexcept = default;
+FitState::~FitState() = default;
+
 FitState begin_fit(const FitProblem& problem, const ParameterVector& start,
                    const FitOptions& options) {
   const int threads =
@@ -104,7 +110,7 @@ FitState begin_fit(const FitProblem& problem, const ParameterVector& start,
   FitState state;
   state.current = start;
   state.trial = start;
-  state.work = std::make_shared<FitWork>(problem, threads, options.start);
+  state.work = std::make_unique<FitWork>(problem, threads, options.start);
   FitWork& work = *state.work;
   work.current_sum = work.evaluate(problem, start, work.sums);
   return state;

@@ -55,8 +55,17 @@ struct FitOptions {
 
 struct FitWork;  // the fit's buffers and threads, private to the fit
 
-// State of one fit between iterations.
+// State of one fit between iterations. Move-only: its work holds the normal
+// equations of `current`, so a copy would iterate on the sums of another
+// fit's vector. A moved-from state may only be assigned to or destroyed.
 struct FitState {
+  FitState();
+  FitState(FitState&& other) noexcept;
+  FitState& operator=(FitState&& other) noexcept;
+  FitState(const FitState&) = delete;
+  FitState& operator=(const FitState&) = delete;
+  ~FitState();
+
   ParameterVector current{};         // accepted vector
   ParameterVector trial{};           // last trial of the step
   double damping = kInitialDamping;  // added to the normal matrix's diagonal
@@ -65,14 +74,14 @@ struct FitState {
   double step_length = 0.0;          // e of the last step
   double trial_sum = 0.0;            // S of the last trial
   bool accepted = false;             // whether the last trial was taken
-  std::shared_ptr<FitWork> work;     // the normal equations of `current` and `trial`, threads
+  std::unique_ptr<FitWork> work;     // the normal equations of `current` and `trial`, threads
 };
 
 // State before the first iteration: current = start, damping kInitialDamping,
 // the start's residuals, normal equations and sum already evaluated. All
 // storage the iterations need is taken here.
-FitState begin_fit(const FitProblem& problem, const ParameterVector& start,
-                   const FitOptions& options = {});
+[[nodiscard]] FitState begin_fit(const FitProblem& problem, const ParameterVector& start,
+                                 const FitOptions& options = {});
 
 // The threads the fit of `problem` runs on (as FitOptions ask; fewer when
 // threads cannot be started).
@@ -85,13 +94,15 @@ int fit_threads(const FitState& state);
 // Returns true when the squared step length is below kStepTolerance (a
 // not-a-number is not), whatever the decision; otherwise counts the iteration
 // and returns false. The sum of `current` is never evaluated twice: the same
-// vector gives the same bits.
-bool fit_iteration(const FitProblem& problem, FitState& state);
+// vector gives the same bits. A stop is not counted: a loop bounded by
+// `iteration` alone would never end once the step meets the tolerance, so the
+// flag must be checked.
+[[nodiscard]] bool fit_iteration(const FitProblem& problem, FitState& state);
 
 // The whole fit from `start`: iterations until fit_iteration stops or
 // kMaxIterations have been counted.
-FitResult run_fit(const FitProblem& problem, const ParameterVector& start,
-                  const FitOptions& options = {});
+[[nodiscard]] FitResult run_fit(const FitProblem& problem, const ParameterVector& start,
+                                const FitOptions& options = {});
 
 }  // namespace ogden
 

@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <fstream>
 #include <limits>
 #include <random>
 #include <system_error>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "failing_starter.h"
+#include "reader.h"
 
 namespace ogden {
 namespace {
@@ -124,6 +130,71 @@ TEST(RunFit, StopsOnTheToleranceAfterTheDecisionOrAtTheCap) {
   const FitResult capped = run_fit(broken, start);
   EXPECT_EQ(capped.count, kMaxIterations);
   EXPECT_FALSE(capped.converged);
+}
+
+// A copy would share the work, and with it the normal equations of another
+// vector: a fit's state can only be moved.
+static_assert(!std::is_copy_constructible_v<FitState>);
+static_assert(!std::is_copy_assignable_v<FitState>);
+static_assert(std::is_nothrow_move_constructible_v<FitState>);
+static_assert(std::is_nothrow_move_assignable_v<FitState>);
+
+bool same_bits(double x, double y) {
+  return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
+}
+
+bool same_bits(const ParameterVector& x, const ParameterVector& y) {
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    if (!same_bits(x[k], y[k])) return false;
+  }
+  return true;
+}
+
+// Expects two states to hold the same bits in every member but the work.
+void expect_same_state(const FitState& x, const FitState& y) {
+  EXPECT_TRUE(same_bits(x.current, y.current));
+  EXPECT_TRUE(same_bits(x.trial, y.trial));
+  EXPECT_TRUE(same_bits(x.damping, y.damping));
+  EXPECT_EQ(x.iteration, y.iteration);
+  EXPECT_TRUE(same_bits(x.sum, y.sum));
+  EXPECT_TRUE(same_bits(x.step_length, y.step_length));
+  EXPECT_TRUE(same_bits(x.trial_sum, y.trial_sum));
+  EXPECT_EQ(x.accepted, y.accepted);
+}
+
+// A state moved from, by construction and then by assignment over a state
+// of a fit of its own, goes on with the same bits as the one never moved, its
+// threads with it.
+TEST(FitState, AMovedStateGoesOnAsTheOriginalWould) {
+  std::ifstream file(OGDEN_EXAMPLES_DIR "/filled_rubber.csv", std::ios::binary);
+  FitProblem problem;
+  ReadError error;
+  ASSERT_TRUE(read_test_data(file, problem, error));
+  const ParameterVector start = start_vector(problem.term_count);
+  FitOptions options;
+  options.threads = 2;
+  options.min_points_per_thread = 1;
+  FitState original = begin_fit(problem, start, options);
+  FitState moved = begin_fit(problem, start, options);
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_FALSE(fit_iteration(problem, original));
+    ASSERT_FALSE(fit_iteration(problem, moved));
+  }
+  FitState constructed(std::move(moved));
+  expect_same_state(constructed, original);
+  ASSERT_FALSE(fit_iteration(problem, original));
+  ASSERT_FALSE(fit_iteration(problem, constructed));
+  FitState assigned = begin_fit(problem, start_vector(1), options);
+  ASSERT_FALSE(fit_iteration(problem, assigned));
+  assigned = std::move(constructed);
+  EXPECT_EQ(fit_threads(assigned), fit_threads(original));
+  bool stopped = false;
+  while (!stopped && original.iteration < kMaxIterations) {
+    stopped = fit_iteration(problem, original);
+    ASSERT_EQ(fit_iteration(problem, assigned), stopped) << original.iteration;
+    expect_same_state(assigned, original);
+  }
+  EXPECT_TRUE(stopped);
 }
 
 // Threads the system cannot start leave their work to those that started,
