@@ -96,8 +96,7 @@ int run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
                                       !options.plot_path.empty()});
   const Outputs outputs =
       format_outputs(input.run, fitted, analysis,
-                     {options.details, options.compare, !options.plot_path.empty(), options.units,
-                      input.tables});
+                     {options.details, options.units, input.tables});
   std::vector<std::string> warnings = input.warnings;
   warnings.insert(warnings.end(), analysis.warnings.begin(), analysis.warnings.end());
 

@@ -34,6 +34,7 @@
 #ifndef OGDEN_FIT_TABLE_READER_H
 #define OGDEN_FIT_TABLE_READER_H
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <string>
@@ -66,6 +67,14 @@ struct TableNotes {
   char delimiter = ',';                    // ',', ';', '\t', or ' ' for runs of blanks
   bool decimal_comma = false;
   std::int64_t columns = 0;
+};
+
+// One mode's table as it was read, for the head of the details.
+struct TableSource {
+  TestMode mode = TestMode::Uniaxial;
+  std::string source;     // the file's name as given
+  std::size_t points = 0;
+  TableNotes notes;
 };
 
 // The one-line message for a refusal, without the program's name:

@@ -30,7 +30,7 @@ Outputs format_outputs(const RunData& run, const FitOutcome& outcome, const RunA
     outputs.report += format_details(analysis.constants, analysis.fit, run.measure,
                                      details_note(outcome, request));
   }
-  if (request.compare && analysis.comparison) {
+  if (analysis.comparison) {
     outputs.report += '\n';
     outputs.report += format_comparison(*analysis.comparison, run.measure);
   }
@@ -38,7 +38,7 @@ Outputs format_outputs(const RunData& run, const FitOutcome& outcome, const RunA
     outputs.report += '\n';
     outputs.report += format_card(*analysis.card);
   }
-  if (request.chart && analysis.chart) {
+  if (analysis.chart) {
     PlotOptions chart;
     chart.measure = run.measure;
     chart.units = request.units;

@@ -5,7 +5,6 @@
 #ifndef OGDEN_FIT_RUN_OUTPUTS_H
 #define OGDEN_FIT_RUN_OUTPUTS_H
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,20 +13,10 @@
 
 namespace ogden {
 
-// One mode's table as it was read, for the head of the details.
-struct TableSource {
-  TestMode mode = TestMode::Uniaxial;
-  std::string source;     // the file's name as given
-  std::size_t points = 0;
-  TableNotes notes;
-};
-
-// What the outputs hold besides the constants; the card and the chart are
-// given when the analysis holds them.
+// What the outputs hold besides what the analysis gives: the comparison,
+// the card and the chart are written when the analysis holds them.
 struct OutputRequest {
   bool details = false;
-  bool compare = false;
-  bool chart = false;
   std::string units;                 // the chart's stress unit; empty: none given
   std::vector<TableSource> tables;   // the tables read, in the order of kModes
 };
@@ -37,6 +26,10 @@ struct Outputs {
   std::string chart;   // the SVG chart, when asked for
 };
 
+// The report of `outcome`'s fit of `run`: the constants; then, each after a
+// blank line, the details when asked for (headed by a line per table and
+// how a global search went), the comparison of terms and the material card
+// when the analysis holds them; and the chart when it holds the chart's data.
 Outputs format_outputs(const RunData& run, const FitOutcome& outcome, const RunAnalysis& analysis,
                        const OutputRequest& request);
 
