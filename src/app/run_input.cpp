@@ -17,7 +17,8 @@ namespace {
 
 // Opens the input file `source` into `file`; on a refusal returns false
 // with `refusal` set.
-bool open_input(const std::string& source, std::ifstream& file, std::string& refusal) {
+[[nodiscard]] bool open_input(const std::string& source, std::ifstream& file,
+                              std::string& refusal) {
   std::error_code ignored;
   if (std::filesystem::is_directory(native_path(source), ignored)) {
     refusal = "cannot read " + quote(source) + ": it is a directory";
@@ -33,8 +34,8 @@ bool open_input(const std::string& source, std::ifstream& file, std::string& ref
 
 // Reads the tables the options name, one a mode, into `problem`, noting
 // each in `tables`.
-bool read_tables(const Options& options, FitProblem& problem, std::vector<TableSource>& tables,
-                 std::string& refusal) {
+[[nodiscard]] bool read_tables(const Options& options, FitProblem& problem,
+                               std::vector<TableSource>& tables, std::string& refusal) {
   std::int32_t counts[3] = {0, 0, 0};
   std::vector<double> stretch, stress;
   for (TestMode mode : kModes) {
@@ -65,8 +66,8 @@ bool read_tables(const Options& options, FitProblem& problem, std::vector<TableS
 
 // Reads the native data set the options name into `problem`, adding a
 // warning for input that goes on after it.
-bool read_native(const Options& options, std::istream& in, FitProblem& problem,
-                 std::vector<std::string>& warnings, std::string& refusal) {
+[[nodiscard]] bool read_native(const Options& options, std::istream& in, FitProblem& problem,
+                               std::vector<std::string>& warnings, std::string& refusal) {
   ReadError read_error;
   ReadNotes notes;
   std::string source;  // the file's name in messages; empty for standard input

@@ -53,9 +53,10 @@ namespace {
 // The relative fit's check of a mode with points and a weight above 0:
 // false, with `refusal` set, when all its stresses are 0; a warning naming
 // the first point of stress 0 and its divisor when some are.
-bool check_relative_mode(const FitProblem& data, TestMode mode,
-                         const std::vector<double>& divisors,
-                         std::vector<std::string>& warnings, std::string& refusal) {
+[[nodiscard]] bool check_relative_mode(const FitProblem& data, TestMode mode,
+                                       const std::vector<double>& divisors,
+                                       std::vector<std::string>& warnings,
+                                       std::string& refusal) {
   const ModeRange range = mode_range(data, mode);
   std::int64_t zeros = 0, first = -1;
   for (std::int64_t i = range.begin; i < range.end; ++i) {

@@ -35,7 +35,7 @@ bool follow_links(std::string path, std::string& end) {
 
 // The target of a chart where there is no file yet: the end of the links
 // that start at `plot`, made by the rename.
-bool plan_new(const std::string& plot, ChartTarget& target, std::string& error) {
+[[nodiscard]] bool plan_new(const std::string& plot, ChartTarget& target, std::string& error) {
   if (!follow_links(plot, target.path)) {
     error = "too many levels of symbolic links";
     return false;
@@ -63,7 +63,7 @@ bool is_an_input(const os::FileIdentity& chart, const std::vector<std::string>& 
 
 // Closes `file` after the writes, which succeeded when `written`: a failure
 // to close is the error only when nothing failed before it.
-bool closed_after(os::OpenFile& file, bool written, std::string& error) {
+[[nodiscard]] bool closed_after(os::OpenFile& file, bool written, std::string& error) {
   std::string closing;
   const bool closed = os::close_file(file, closing);
   if (written && !closed) error = closing;
