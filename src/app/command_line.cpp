@@ -73,7 +73,7 @@ using Reader = bool (*)(std::size_t which, const std::string& text, Reading& rea
 
 // One entry of the table of options: the options it names, how each is
 // given, where its value goes, what it needs and its lines in --help.
-struct OptionSpec {
+struct OptionRule {
   std::array<const char*, kMaxNames> names = {};  // each an option with a value of its own
   const char* value = nullptr;       // the value's name in the help; nullptr: takes none
   const char* missing = nullptr;     // what the value is, for the refusal of none
@@ -261,7 +261,7 @@ template <std::string Options::*field>
 }
 
 // Every option, in the order of --help.
-constexpr OptionSpec kOptionSpecs[] = {
+constexpr OptionRule kOptionRules[] = {
     {.names = {"--details"}, .read = set_flag<&Options::details>,
      .help = "add fit quality per mode and Drucker stability limits"},
     {.names = {"--card"}, .value = "FORM", .missing = "a card form (abaqus, ansys or lsdyna)",
@@ -314,10 +314,10 @@ constexpr OptionSpec kOptionSpecs[] = {
 
 // The entry that names option `name`, with the name's number in it into
 // `which`; nullptr for an unknown name.
-const OptionSpec* find_option(const std::string& name, std::size_t& which) {
-  for (const OptionSpec& spec : kOptionSpecs) {
-    for (which = 0; which < kMaxNames && spec.names[which] != nullptr; ++which) {
-      if (name == spec.names[which]) return &spec;
+const OptionRule* find_option(const std::string& name, std::size_t& which) {
+  for (const OptionRule& rule : kOptionRules) {
+    for (which = 0; which < kMaxNames && rule.names[which] != nullptr; ++which) {
+      if (name == rule.names[which]) return &rule;
     }
   }
   return nullptr;
@@ -373,21 +373,21 @@ std::string refuse_clash(const std::string& first, const std::string& second, co
   return false;
 }
 
-// Takes the option args[k], named `spec.names[which]`, with its value from
+// Takes the option args[k], named `rule.names[which]`, with its value from
 // "NAME=VALUE" or else the next argument (k then moves to it), and reads the
-// value when `spec` reads it at once.
-[[nodiscard]] bool take_option(const OptionSpec& spec, std::size_t which,
+// value when `rule` reads it at once.
+[[nodiscard]] bool take_option(const OptionRule& rule, std::size_t which,
                                const std::vector<std::string>& args, std::size_t& k,
                                Reading& reading, std::string& error) {
-  const std::string name = spec.names[which];
+  const std::string name = rule.names[which];
   const std::size_t equals = args[k].find('=');
-  if (spec.value == nullptr) {
+  if (rule.value == nullptr) {
     if (equals != std::string::npos) {
       error = "option " + quote(name) + " takes no value";
       return false;
     }
-    if (spec.stands_for == nullptr) return spec.read(which, "", reading, error);
-    const std::string stands_for = spec.stands_for;
+    if (rule.stands_for == nullptr) return rule.read(which, "", reading, error);
+    const std::string stands_for = rule.stands_for;
     const std::size_t split = stands_for.find('=');
     const std::string slot = stands_for.substr(0, split);
     if (!slot_free(slot, name, reading, error)) return false;
@@ -402,11 +402,11 @@ std::string refuse_clash(const std::string& first, const std::string& second, co
     text = args[++k];
   }
   if (text.empty()) {
-    error = "option " + quote(name) + " needs " + spec.missing;
+    error = "option " + quote(name) + " needs " + rule.missing;
     return false;
   }
   reading.taken[name] = Taken{text, name};
-  return spec.stage != Stage::AtOnce || spec.read(which, text, reading, error);
+  return rule.stage != Stage::AtOnce || rule.read(which, text, reading, error);
 }
 
 // Takes every argument: the options, "--", and FILE (or "-").
@@ -429,12 +429,12 @@ std::string refuse_clash(const std::string& first, const std::string& second, co
       continue;
     }
     std::size_t which = 0;
-    const OptionSpec* spec = find_option(arg.substr(0, arg.find('=')), which);
-    if (spec == nullptr) {
+    const OptionRule* rule = find_option(arg.substr(0, arg.find('=')), which);
+    if (rule == nullptr) {
       error = "unknown option " + quote(arg) + " (see 'ogden-fit --help')";
       return false;
     }
-    if (!take_option(*spec, which, args, k, reading, error)) return false;
+    if (!take_option(*rule, which, args, k, reading, error)) return false;
   }
   return true;
 }
@@ -458,12 +458,12 @@ std::string refuse_clash(const std::string& first, const std::string& second, co
 // the option is read.
 [[nodiscard]] bool check_needs(const Reading& reading, std::string& error) {
   for (const Need need : {Need::Tables, Need::Chart, Need::Card}) {
-    for (const OptionSpec& spec : kOptionSpecs) {
-      const Need wanted = spec.need == Need::LsDynaCard ? Need::Card : spec.need;
+    for (const OptionRule& rule : kOptionRules) {
+      const Need wanted = rule.need == Need::LsDynaCard ? Need::Card : rule.need;
       if (wanted != need || meets(reading, need)) continue;
-      for (std::size_t which = 0; which < kMaxNames && spec.names[which] != nullptr; ++which) {
-        if (!reading.given(spec.names[which])) continue;
-        error = refuse_need(spec.names[which], need);
+      for (std::size_t which = 0; which < kMaxNames && rule.names[which] != nullptr; ++which) {
+        if (!reading.given(rule.names[which])) continue;
+        error = refuse_need(rule.names[which], need);
         return false;
       }
     }
@@ -475,21 +475,21 @@ std::string refuse_clash(const std::string& first, const std::string& second, co
 // refused beside the option it excludes or without the card form it needs
 // before its value is read.
 [[nodiscard]] bool read_last(Reading& reading, std::string& error) {
-  for (const OptionSpec& spec : kOptionSpecs) {
-    if (spec.stage != Stage::Last) continue;
-    for (std::size_t which = 0; which < kMaxNames && spec.names[which] != nullptr; ++which) {
-      const std::string name = spec.names[which];
+  for (const OptionRule& rule : kOptionRules) {
+    if (rule.stage != Stage::Last) continue;
+    for (std::size_t which = 0; which < kMaxNames && rule.names[which] != nullptr; ++which) {
+      const std::string name = rule.names[which];
       const auto taken = reading.taken.find(name);
       if (taken == reading.taken.end()) continue;
-      if (spec.excludes != nullptr && reading.given(spec.excludes)) {
-        error = refuse_clash(name, spec.excludes, spec.both);
+      if (rule.excludes != nullptr && reading.given(rule.excludes)) {
+        error = refuse_clash(name, rule.excludes, rule.both);
         return false;
       }
-      if (!meets(reading, spec.need)) {
-        error = refuse_need(name, spec.need);
+      if (!meets(reading, rule.need)) {
+        error = refuse_need(name, rule.need);
         return false;
       }
-      if (!spec.read(which, taken->second.text, reading, error)) return false;
+      if (!rule.read(which, taken->second.text, reading, error)) return false;
     }
   }
   return true;
@@ -497,16 +497,16 @@ std::string refuse_clash(const std::string& first, const std::string& second, co
 
 // The help lines of one entry: its names (each with its value), then its
 // text from kHelpColumn on.
-std::string help_lines(const OptionSpec& spec) {
+std::string help_lines(const OptionRule& rule) {
   std::string lines(kHelpIndent, ' ');
-  for (std::size_t which = 0; which < kMaxNames && spec.names[which] != nullptr; ++which) {
+  for (std::size_t which = 0; which < kMaxNames && rule.names[which] != nullptr; ++which) {
     if (which > 0) lines += ", ";
-    lines += spec.names[which];
-    if (spec.value != nullptr) lines += std::string(" ") + spec.value;
+    lines += rule.names[which];
+    if (rule.value != nullptr) lines += std::string(" ") + rule.value;
   }
   const std::size_t gap =
       lines.size() + kHelpGap < kHelpColumn ? kHelpColumn - lines.size() : kHelpGap;
-  std::string_view text = spec.help;
+  std::string_view text = rule.help;
   for (bool first = true;; first = false) {
     const std::size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);
@@ -527,7 +527,7 @@ std::string help_lines(const OptionSpec& spec) {
 const std::string& usage_text() {
   static const std::string text = [] {
     std::string usage = kUsageHead;
-    for (const OptionSpec& spec : kOptionSpecs) usage += help_lines(spec);
+    for (const OptionRule& rule : kOptionRules) usage += help_lines(rule);
     return usage + kUsageTail;
   }();
   return text;
