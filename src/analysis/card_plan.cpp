@@ -8,13 +8,53 @@ namespace ogden {
 
 namespace {
 
-// K from ν through μ0: K = 2μ0(1 + ν) / (3(1 − 2ν)).
+// K from ν through μ0: K = 2μ0(1 + ν) / (3(1 − 2ν)); where 2μ0(1 + ν)
+// overflows, the same ratio with μ0 factored out, so that K is not finite
+// only when it is beyond the largest double.
 double bulk_from_poisson(double mu0, double nu) {
-  return 2.0 * mu0 * (1.0 + nu) / (3.0 * (1.0 - 2.0 * nu));
+  const double numerator = 2.0 * mu0 * (1.0 + nu);
+  if (std::isfinite(numerator)) return numerator / (3.0 * (1.0 - 2.0 * nu));
+  return mu0 * (2.0 * (1.0 + nu) / (3.0 * (1.0 - 2.0 * nu)));
 }
 
-// ν from K through μ0: ν = (3K − 2μ0) / (6K + 2μ0).
-double poisson_from_bulk(double mu0, double k) { return (3.0 * k - 2.0 * mu0) / (6.0 * k + 2.0 * mu0); }
+// ν from K through μ0: ν = (3K − 2μ0) / (6K + 2μ0); where 6K + 2μ0
+// overflows, the same ratio as (3 − 2r) / (6 + 2r) with r = μ0/K, which
+// cannot overflow (μ0 > 0, K > 0).
+double poisson_from_bulk(double mu0, double k) {
+  const double denominator = 6.0 * k + 2.0 * mu0;
+  if (std::isfinite(denominator)) return (3.0 * k - 2.0 * mu0) / denominator;
+  const double r = mu0 / k;
+  return (3.0 - 2.0 * r) / (6.0 + 2.0 * r);
+}
+
+// Why the card's compressibility cannot be stated, or empty: the Abaqus and
+// Ansys forms state K and D1 = 2/K, which must be finite and positive; the
+// LS-DYNA form states ν, which must lie in (−1, 0.5) (not-a-number fails).
+std::string compressibility_obstacle(const MaterialCard& card, double mu0) {
+  const std::string through = " with the initial shear modulus mu0 = " + format_g(mu0);
+  if (card.form == CardForm::LsDyna) {
+    if (card.poisson > -1.0 && card.poisson < 0.5) return "";
+    const bool large = !(card.poisson <= -1.0);
+    return std::string("the bulk modulus K = ") + format_g(card.bulk_modulus) + " is too " +
+           (large ? "large" : "small") + " for LS-DYNA's PR = (3K - 2*mu0)/(6K + 2*mu0)" + through +
+           ": it rounds to " + (large ? "0.5" : "-1") + "; give a " + (large ? "smaller" : "larger") +
+           " K or --poisson NU";
+  }
+  const char* d1 = card.form == CardForm::Ansys ? "d1" : "D1";
+  if (card.bulk_modulus > 0.0 && std::isfinite(card.bulk_modulus) && std::isfinite(card.d1)) {
+    return "";
+  }
+  if (!card.from_poisson) {  // a given K is finite and positive: D1 overflows
+    return "the bulk modulus K = " + format_g(card.bulk_modulus) + " is too small for " + d1 +
+           " = 2/K to be finite; give a K of at least 1.2e-308";
+  }
+  const std::string source = "Poisson's ratio " + format_g(card.poisson) + through;
+  if (!std::isfinite(card.bulk_modulus)) {
+    return source + " gives a bulk modulus beyond the largest double";
+  }
+  return source + " gives the bulk modulus K = " + format_g(card.bulk_modulus) + ", too small for " +
+         d1 + " = 2/K to be finite";
+}
 
 }  // namespace
 
@@ -73,6 +113,7 @@ CardPlan plan_card(const FitResult& result, std::int64_t points, const CardOptio
                                            : bulk_from_poisson(mu0, *options.poisson);
   card.poisson = options.poisson ? *options.poisson : poisson_from_bulk(mu0, card.bulk_modulus);
   card.d1 = 2.0 / card.bulk_modulus;
+  plan.obstacle = compressibility_obstacle(card, mu0);
   return plan;
 }
 

@@ -4,8 +4,9 @@
 // (material_card.h).
 //
 // Compressibility through the initial shear modulus μ0 of the small-strain
-// limit: K = 2μ0(1 + ν) / (3(1 − 2ν)) and ν = (3K − 2μ0) / (6K + 2μ0); the
-// Abaqus and Ansys forms take D1 = 2/K.
+// limit: K = 2μ0(1 + ν) / (3(1 − 2ν)) and ν = (3K − 2μ0) / (6K + 2μ0), in
+// forms that do not overflow where the result is a double; the Abaqus and
+// Ansys forms take D1 = 2/K.
 #ifndef OGDEN_FIT_CARD_PLAN_H
 #define OGDEN_FIT_CARD_PLAN_H
 
@@ -37,8 +38,10 @@ struct MaterialCard {
 };
 
 // The card for `result`, fitted to `points` points, or why there is none:
-// no points, no terms, constants that are not finite, or a compressibility
-// that the initial shear modulus μ0 cannot turn into a valid K or ν (μ0 ≤ 0).
+// no points, no terms, constants that are not finite, a compressibility
+// that the initial shear modulus μ0 cannot turn into a valid K or ν (μ0 ≤ 0),
+// or one whose stated numbers leave their range in doubles: K or D1 = 2/K
+// not finite (Abaqus, Ansys), PR not strictly inside (−1, 0.5) (LS-DYNA).
 struct CardPlan {
   MaterialCard card;
   std::string obstacle;  // empty when the card can be written

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,64 @@ TEST(CardPlan, NoCardForAFitThatCannotBeUsed) {
     const CardPlan plan = plan_card(fit_of(kRubber, false), 10, options);
     EXPECT_EQ(plan.obstacle, "");
     EXPECT_NE(format_card(plan.card).find("the fit did not converge"), std::string::npos);
+  }
+}
+
+// A K or ν at the ends of the doubles: no card where the number its form
+// states (K and D1 = 2/K for Abaqus and Ansys, PR for LS-DYNA) would not be
+// finite or would leave (−1, 0.5); a card, with finite numbers, where it is.
+TEST(CardPlan, CompressibilityAtTheEndsOfTheDoubles) {
+  struct Case {
+    const char* name;
+    std::vector<Term> terms;
+    CardForm form;
+    std::optional<double> bulk;
+    std::optional<double> poisson;
+    const char* obstacle;  // the start of it; empty: a card
+  };
+  const Case cases[] = {
+      {"abaqus: D1 of a subnormal K overflows", kRubber, CardForm::Abaqus, 1e-309, {},
+       "the bulk modulus K = 1e-309 is too small for D1 = 2/K to be finite"},
+      {"ansys: d1 of a subnormal K overflows", kRubber, CardForm::Ansys, 1e-309, {},
+       "the bulk modulus K = 1e-309 is too small for d1 = 2/K to be finite"},
+      {"abaqus: the smallest K whose D1 is finite", kRubber, CardForm::Abaqus, 1.2e-308, {}, ""},
+      {"lsdyna: 6K overflows", kRubber, CardForm::LsDyna, 1e308, {},
+       "the bulk modulus K = 1e+308 is too large for LS-DYNA's PR"},
+      {"lsdyna: the largest K", kRubber, CardForm::LsDyna, 1.7976931348623157e308, {},
+       "the bulk modulus K = 1.79769e+308 is too large for LS-DYNA's PR"},
+      {"lsdyna: a huge K gives PR 0.5", kRubber, CardForm::LsDyna, 1e300, {},
+       "the bulk modulus K = 1e+300 is too large for LS-DYNA's PR"},
+      {"lsdyna: a tiny K gives PR -1", kRubber, CardForm::LsDyna, 1e-300, {},
+       "the bulk modulus K = 1e-300 is too small for LS-DYNA's PR"},
+      {"lsdyna: a large K whose PR is below 0.5", kRubber, CardForm::LsDyna, 1e12, {}, ""},
+      {"abaqus: K from ν beyond the largest double", {{1e308, 1.7}}, CardForm::Abaqus, {}, 0.49,
+       "Poisson's ratio 0.49 with the initial shear modulus mu0 = 8.5e+307 gives a bulk modulus "
+       "beyond the largest double"},
+      {"ansys: K from ν too small for d1", {{1e-300, 2.0}}, CardForm::Ansys, {},
+       -0.9999999999999999,
+       "Poisson's ratio -1 with the initial shear modulus mu0 = 1e-300 gives the bulk modulus K = "},
+      {"abaqus: 2μ0(1 + ν) overflows, K does not", {{1e308, 1.7}, {1.1e308, 1.6}}, CardForm::Abaqus, {}, -0.9, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CardOptions options;
+    options.form = c.form;
+    options.bulk_modulus = c.bulk;
+    options.poisson = c.poisson;
+    const CardPlan plan = plan_card(fit_of(c.terms), 10, options);
+    EXPECT_EQ(plan.obstacle.substr(0, std::string(c.obstacle).size()), c.obstacle)
+        << plan.obstacle;
+    if (*c.obstacle != '\0') continue;
+    EXPECT_EQ(plan.obstacle, "");
+    const MaterialCard& card = plan.card;
+    EXPECT_TRUE(std::isfinite(card.bulk_modulus) && card.bulk_modulus > 0.0) << card.bulk_modulus;
+    EXPECT_TRUE(std::isfinite(card.d1)) << card.d1;
+    if (c.form == CardForm::LsDyna) {
+      EXPECT_TRUE(card.poisson > -1.0 && card.poisson < 0.5) << card.poisson;
+    }
+    const std::string text = format_card(card);
+    EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+    EXPECT_EQ(text.find("nan"), std::string::npos) << text;
   }
 }
 
