@@ -10,6 +10,8 @@ constexpr int kAbaqusValuesPerLine = 8;     // values on one data line of an Aba
 constexpr int kAnsysValuesPerLine = 6;      // constants on one TBDATA command
 constexpr int kLsDynaFieldsPerCard = 8;     // fields on one LS-DYNA card
 constexpr int kCalculixMaxTerms = 3;        // the Ogden terms CalculiX reads at most
+constexpr double kPoissonLow = -1.0;        // PR lies strictly above this
+constexpr double kPoissonHigh = 0.5;        // and strictly below this
 
 // The line that warns of a fit that stopped at the cap, in a solver's
 // comment syntax; empty for a converged fit.
@@ -28,7 +30,11 @@ std::string compressibility_note(const MaterialCard& card, const std::string& co
   }
   return comment + constant + "1 = 2/K with the initial bulk modulus K = " +
          format_g(card.bulk_modulus) +
-         (card.from_poisson ? " (from Poisson's ratio " + format_g(card.poisson) + ")" : "") +
+         (card.from_poisson ? " (from Poisson's ratio " +
+                                   format_field_inside(card.poisson, kWideField, kPoissonLow,
+                                                       kPoissonHigh) +
+                                   ")"
+                             : "") +
          "\n";
 }
 
@@ -123,7 +129,8 @@ std::string lsdyna_card(const MaterialCard& card) {
   out += "*MAT_OGDEN_RUBBER\n";
   out += lsdyna_line({"MID", "RO", "PR", "N", "NV", "G", "SIGF", "REF"},
                      {"1", card.density ? format_field(*card.density, kNarrowField) : "",
-                      format_field(card.poisson, kNarrowField), "0"});
+                      format_field_inside(card.poisson, kNarrowField, kPoissonLow, kPoissonHigh),
+                      "0"});
   std::vector<std::string> mus, alphas, mu_names, alpha_names;
   for (int j = 0; j < kLsDynaFieldsPerCard; ++j) {
     mu_names.push_back("MU" + std::to_string(j + 1));

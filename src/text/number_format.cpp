@@ -115,6 +115,41 @@ std::string format_field(double value, std::size_t width) {
   return text;
 }
 
+namespace {
+
+// Whether `text` reads as a number in the open range (`low`, `high`).
+bool reads_inside(const std::string& text, double low, double high) {
+  double read = 0.0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), read);
+  return result.ec == std::errc() && read > low && read < high;
+}
+
+// `value` at `digits` significant digits, correctly rounded or, where that
+// leaves (`low`, `high`), one unit of its last digit towards 0; in the %g form
+// when it fits `width`, else in the exponent form.
+std::string inside_at(double value, int digits, std::size_t width, double low, double high) {
+  char buffer[kBufferBytes];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                 std::chars_format::scientific, digits - 1);
+  std::string text(buffer, end.ptr);
+  if (!reads_inside(text, low, high)) last_digit_towards_zero(text);
+  double read = 0.0;
+  std::from_chars(text.data(), text.data() + text.size(), read);
+  const std::string general = format_general(read, digits);
+  return general.size() <= width && reads_inside(general, low, high) ? general : text;
+}
+
+}  // namespace
+
+std::string format_field_inside(double value, std::size_t width, double low, double high) {
+  std::string text = format_field(value, width);
+  for (int digits = kMaxSignificantDigits;
+       digits >= 1 && (text.size() > width || !reads_inside(text, low, high)); --digits) {
+    text = inside_at(value, digits, width, low, high);
+  }
+  return text;
+}
+
 std::string format_strain(double strain) { return format_general(strain + 0.0, 3); }
 
 std::string format_general(double value, int digits) {

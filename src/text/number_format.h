@@ -28,6 +28,13 @@ std::string format_shortest(double value);
 // would take it beyond the largest double.
 std::string format_field(double value, std::size_t width);
 
+// A finite `value` strictly inside the open range (`low`, `high`), which
+// holds 0, in at most `width` characters (at least 7): format_field's form
+// when it reads back inside the range, else the form with the most
+// significant digits, rounded towards 0, that does (a Poisson's ratio just
+// below 0.5 never reads as 0.5).
+std::string format_field_inside(double value, std::size_t width, double low, double high);
+
 // A strain for a message: three significant digits, shortest form, 0 for a
 // negative zero.
 std::string format_strain(double strain);

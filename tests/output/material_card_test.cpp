@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -153,6 +154,46 @@ TEST(MaterialCard, AbaqusCardEightValuesALine) {
             std::string::npos)
       << card;
   EXPECT_NE(card.find("** CalculiX reads the Ogden form with N = 1 to 3 only\n"), std::string::npos);
+}
+
+// A Poisson's ratio strictly inside (−1, 0.5), given or from K, is stated
+// inside it on every form: LS-DYNA's 10-character PR never reads 0.5 or −1,
+// and the comments of Abaqus and Ansys give the ratio as given.
+TEST(MaterialCard, PoissonsRatioStaysInsideItsRange) {
+  struct Case {
+    const char* name;
+    CardForm form;
+    std::optional<double> bulk;
+    std::optional<double> poisson;
+    const char* shown;  // LS-DYNA: the PR field; else a line of the comment
+  };
+  const Case cases[] = {
+      {"lsdyna: a ratio just below 0.5", CardForm::LsDyna, {}, 0.4999999999, "0.49999999"},
+      {"lsdyna: a ratio just above -1", CardForm::LsDyna, {}, -0.9999999999, "-0.9999999"},
+      {"lsdyna: a K whose ratio rounds to 0.5 in 8 digits", CardForm::LsDyna, 1e12, {},
+       "0.49999999"},
+      {"lsdyna: an ordinary ratio kept", CardForm::LsDyna, {}, 0.3, "0.3"},
+      {"abaqus: the ratio as given", CardForm::Abaqus, {}, 0.4999999999,
+       "(from Poisson's ratio 0.4999999999)\n"},
+      {"ansys: the ratio as given", CardForm::Ansys, {}, -0.9999999999,
+       "(from Poisson's ratio -0.9999999999)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CardOptions options;
+    options.form = c.form;
+    options.bulk_modulus = c.bulk;
+    options.poisson = c.poisson;
+    const std::string text = card_text(fit_of(kRubber), options);
+    if (c.form == CardForm::LsDyna) {
+      const std::vector<std::string> fields = data_fields(text, "$", "*");
+      ASSERT_GE(fields.size(), 3u);
+      EXPECT_EQ(fields[2], c.shown);  // MID RO PR
+      EXPECT_LE(fields[2].size(), kNarrowField);
+    } else {
+      EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+    }
+  }
 }
 
 }  // namespace

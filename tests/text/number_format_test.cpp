@@ -117,5 +117,33 @@ TEST(FormatField, FitsTheWidthWithTheMostDigits) {
   }
 }
 
+// A field whose value lies strictly inside an open range keeps inside it:
+// where correct rounding reaches a bound, the most digits rounded towards 0.
+TEST(FormatField, InsideItsOpenRange) {
+  struct Case {
+    const char* name;
+    double value;
+    std::size_t width;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"ten: kept where it reads inside", 0.495, 10, "0.495"},
+      {"ten: eight nines, not 0.5", 0.4999999999, 10, "0.49999999"},
+      {"ten: the double below 0.5", 0.49999999999999994, 10, "0.49999999"},
+      {"ten: seven nines, not -1", -0.9999999999, 10, "-0.9999999"},
+      {"ten: the double above -1", -0.9999999999999999, 10, "-0.9999999"},
+      {"ten: a tiny ratio kept", 1e-300, 10, "1e-300"},
+      {"twenty: the double below 0.5", 0.49999999999999994, 20, "0.49999999999999994"},
+      {"seven: the double below 0.5", 0.49999999999999994, 7, "0.49999"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = format_field_inside(c.value, c.width, -1.0, 0.5);
+    EXPECT_EQ(text, c.text);
+    const double back = std::strtod(text.c_str(), nullptr);
+    EXPECT_TRUE(back > -1.0 && back < 0.5) << text;
+  }
+}
+
 }  // namespace
 }  // namespace ogden
