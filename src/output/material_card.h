@@ -16,7 +16,8 @@
 //
 // Promises: every number on a card fits the field its solver reads (20
 // characters for Abaqus and Ansys, 10 for LS-DYNA's fixed fields) and is the
-// closest to the fitted value that the field allows.
+// closest to the fitted value that the field allows; a Poisson's ratio, the
+// closest that stays strictly inside (−1, 0.5).
 #ifndef OGDEN_FIT_MATERIAL_CARD_H
 #define OGDEN_FIT_MATERIAL_CARD_H
 
