@@ -40,7 +40,7 @@ constexpr std::size_t kMaxNames = 3;     // the most names one entry of the tabl
 
 // An option's value as the command line gave it.
 struct Taken {
-  std::string text;  // never empty
+  std::string text;  // empty only for a flag that sets a value of its own
   std::string by;    // the option given: the value's own, or a flag that stands for it
 };
 
@@ -82,7 +82,8 @@ struct OptionRule {
   Need need = Need::Nothing;
   const char* stands_for = nullptr;  // a flag's "OPTION=VALUE", as which it is taken
   const char* excludes = nullptr;    // an option refused beside this one, when it is read
-  const char* both = nullptr;        // what this option and that (or OPTION) both do
+  const char* both = nullptr;        // what this option and that (or OPTION, or a flag's
+                                     // other name) both do
   const char* help = "";             // lines split by '\n'; a first line empty: below the names
 };
 
@@ -306,7 +307,7 @@ constexpr OptionRule kOptionRules[] = {
      .read = read_weights,
      .help = "weigh the squared residuals of the uniaxial, planar and\n"
              "equibiaxial points (default 1,1,1; 0 leaves a mode out)"},
-    {.names = {"-h", "--help"}, .read = set_flag<&Options::help>,
+    {.names = {"-h", "--help"}, .read = set_flag<&Options::help>, .both = "show the help",
      .help = "show this help and exit"},
     {.names = {"--version"}, .read = set_flag<&Options::version>,
      .help = "show the version and exit"},
@@ -373,6 +374,14 @@ std::string refuse_clash(const std::string& first, const std::string& second, co
   return false;
 }
 
+// The last of the names of `rule`: the slot of a flag of its own, whose
+// names all say the same.
+std::string last_name(const OptionRule& rule) {
+  std::size_t last = 0;
+  while (last + 1 < kMaxNames && rule.names[last + 1] != nullptr) ++last;
+  return rule.names[last];
+}
+
 // Takes the option args[k], named `rule.names[which]`, with its value from
 // "NAME=VALUE" or else the next argument (k then moves to it), and reads the
 // value when `rule` reads it at once.
@@ -386,7 +395,12 @@ std::string refuse_clash(const std::string& first, const std::string& second, co
       error = "option " + quote(name) + " takes no value";
       return false;
     }
-    if (rule.stands_for == nullptr) return rule.read(which, "", reading, error);
+    if (rule.stands_for == nullptr) {
+      const std::string slot = last_name(rule);
+      if (!slot_free(slot, name, reading, error)) return false;
+      reading.taken[slot] = Taken{"", name};
+      return rule.read(which, "", reading, error);
+    }
     const std::string stands_for = rule.stands_for;
     const std::size_t split = stands_for.find('=');
     const std::string slot = stands_for.substr(0, split);
