@@ -5,6 +5,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <map>
 #include <string_view>
 #include <system_error>
@@ -87,11 +89,37 @@ struct OptionRule {
   const char* help = "";             // lines split by '\n'; a first line empty: below the names
 };
 
-// A finite number that is the whole of `text`.
-[[nodiscard]] bool read_number(const std::string& text, double& value) {
+// How the text of an option's number reads.
+enum class NumberText {
+  Finite,    // a finite number
+  TooLarge,  // a number beyond the largest double, of either sign
+  Refused,   // not a number, or not finite (an infinity, a not-a-number)
+};
+
+// The number that is the whole of `text`, into `value` when Finite; a
+// magnitude below the smallest subnormal reads as a zero of its sign, as in
+// the data.
+[[nodiscard]] NumberText read_number(const std::string& text, double& value) {
   const char* end = text.data() + text.size();
   const auto result = std::from_chars(text.data(), end, value, std::chars_format::general);
-  return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
+  if (result.ptr != end) return NumberText::Refused;
+  if (result.ec == std::errc::result_out_of_range) {
+    // The C library tells the two ends apart; the locale is the "C" one.
+    const double rounded = std::strtod(text.c_str(), nullptr);
+    if (std::isinf(rounded)) return NumberText::TooLarge;
+    value = std::signbit(rounded) ? -0.0 : 0.0;
+    return NumberText::Finite;
+  }
+  return result.ec == std::errc() && std::isfinite(value) ? NumberText::Finite
+                                                          : NumberText::Refused;
+}
+
+// The refusal of option `name`'s number `found` beyond the largest double
+// (`in`: the whole value, when it holds more than the number).
+std::string refuse_too_large(const std::string& name, const char* needs, const std::string& found,
+                             const std::string& in = "") {
+  return "option " + quote(name) + " needs " + needs + " within the range of a double, found " +
+         quote(found) + (in.empty() ? "" : " in " + quote(in));
 }
 
 // Whether `text` is valid UTF-8 without control characters: text an SVG
@@ -162,6 +190,11 @@ template <std::string Options::*field>
     const char* begin = text.data() + (k == 0 ? 0 : comma + 1);
     const char* end = k == 0 ? text.data() + comma : text.data() + text.size();
     const auto result = std::from_chars(begin, end, picked[k]);
+    if (result.ec == std::errc::result_out_of_range && result.ptr == end && *begin != '-') {
+      error = "option '--columns' needs columns S,T of at most " +
+              std::to_string(std::numeric_limits<int>::max()) + ", found " + quote(text);
+      return false;
+    }
     read = result.ec == std::errc() && result.ptr == end && picked[k] >= 1;
   }
   if (!read || picked[0] == picked[1]) {
@@ -210,7 +243,12 @@ template <std::string Options::*field>
       return false;
     }
     const std::string field = text.substr(begin, last ? std::string::npos : comma - begin);
-    if (!read_number(field, weights[m]) || !(weights[m] >= 0.0)) {
+    const NumberText read = read_number(field, weights[m]);
+    if (read == NumberText::TooLarge) {
+      error = refuse_too_large("--weights", "weights", field, text);
+      return false;
+    }
+    if (read != NumberText::Finite || !(weights[m] >= 0.0)) {
       error = "option '--weights' needs weights of 0 or more, found " + quote(field) + " in " +
               quote(text);
       return false;
@@ -230,7 +268,12 @@ template <std::string Options::*field>
 [[nodiscard]] bool read_bulk(std::size_t, const std::string& text, Reading& reading,
                              std::string& error) {
   double value = 0.0;
-  if (!read_number(text, value) || !(value > 0.0)) {
+  const NumberText read = read_number(text, value);
+  if (read == NumberText::TooLarge) {
+    error = refuse_too_large("--bulk", "a bulk modulus", text);
+    return false;
+  }
+  if (read != NumberText::Finite || !(value > 0.0)) {
     error = "option '--bulk' needs a bulk modulus above 0, found " + quote(text);
     return false;
   }
@@ -241,7 +284,8 @@ template <std::string Options::*field>
 [[nodiscard]] bool read_poisson(std::size_t, const std::string& text, Reading& reading,
                                 std::string& error) {
   double value = 0.0;
-  if (!read_number(text, value) || !(value > -1.0 && value < 0.5)) {
+  // A number beyond the largest double is outside the bounds the refusal names.
+  if (read_number(text, value) != NumberText::Finite || !(value > -1.0 && value < 0.5)) {
     error = "option '--poisson' needs a Poisson's ratio above -1 and below 0.5, found " +
             quote(text);
     return false;
@@ -253,7 +297,12 @@ template <std::string Options::*field>
 [[nodiscard]] bool read_density(std::size_t, const std::string& text, Reading& reading,
                                 std::string& error) {
   double value = 0.0;
-  if (!read_number(text, value) || !(value > 0.0)) {
+  const NumberText read = read_number(text, value);
+  if (read == NumberText::TooLarge) {
+    error = refuse_too_large("--density", "a density", text);
+    return false;
+  }
+  if (read != NumberText::Finite || !(value > 0.0)) {
     error = "option '--density' needs a density above 0, found " + quote(text);
     return false;
   }
