@@ -5,6 +5,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <map>
 #include <string_view>
 #include <system_error>
@@ -40,7 +42,7 @@ constexpr std::size_t kMaxNames = 3;     // the most names one entry of the tabl
 
 // An option's value as the command line gave it.
 struct Taken {
-  std::string text;  // never empty
+  std::string text;  // empty only for a flag that sets a value of its own
   std::string by;    // the option given: the value's own, or a flag that stands for it
 };
 
@@ -82,15 +84,42 @@ struct OptionRule {
   Need need = Need::Nothing;
   const char* stands_for = nullptr;  // a flag's "OPTION=VALUE", as which it is taken
   const char* excludes = nullptr;    // an option refused beside this one, when it is read
-  const char* both = nullptr;        // what this option and that (or OPTION) both do
+  const char* both = nullptr;        // what this option and that (or OPTION, or a flag's
+                                     // other name) both do
   const char* help = "";             // lines split by '\n'; a first line empty: below the names
 };
 
-// A finite number that is the whole of `text`.
-[[nodiscard]] bool read_number(const std::string& text, double& value) {
+// How the text of an option's number reads.
+enum class NumberText {
+  Finite,    // a finite number
+  TooLarge,  // a number beyond the largest double, of either sign
+  Refused,   // not a number, or not finite (an infinity, a not-a-number)
+};
+
+// The number that is the whole of `text`, into `value` when Finite; a
+// magnitude below the smallest subnormal reads as a zero of its sign, as in
+// the data.
+[[nodiscard]] NumberText read_number(const std::string& text, double& value) {
   const char* end = text.data() + text.size();
   const auto result = std::from_chars(text.data(), end, value, std::chars_format::general);
-  return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
+  if (result.ptr != end) return NumberText::Refused;
+  if (result.ec == std::errc::result_out_of_range) {
+    // The C library tells the two ends apart; the locale is the "C" one.
+    const double rounded = std::strtod(text.c_str(), nullptr);
+    if (std::isinf(rounded)) return NumberText::TooLarge;
+    value = std::signbit(rounded) ? -0.0 : 0.0;
+    return NumberText::Finite;
+  }
+  return result.ec == std::errc() && std::isfinite(value) ? NumberText::Finite
+                                                          : NumberText::Refused;
+}
+
+// The refusal of option `name`'s number `found` beyond the largest double
+// (`in`: the whole value, when it holds more than the number).
+std::string refuse_too_large(const std::string& name, const char* needs, const std::string& found,
+                             const std::string& in = "") {
+  return "option " + quote(name) + " needs " + needs + " within the range of a double, found " +
+         quote(found) + (in.empty() ? "" : " in " + quote(in));
 }
 
 // Whether `text` is valid UTF-8 without control characters: text an SVG
@@ -161,6 +190,11 @@ template <std::string Options::*field>
     const char* begin = text.data() + (k == 0 ? 0 : comma + 1);
     const char* end = k == 0 ? text.data() + comma : text.data() + text.size();
     const auto result = std::from_chars(begin, end, picked[k]);
+    if (result.ec == std::errc::result_out_of_range && result.ptr == end && *begin != '-') {
+      error = "option '--columns' needs columns S,T of at most " +
+              std::to_string(std::numeric_limits<int>::max()) + ", found " + quote(text);
+      return false;
+    }
     read = result.ec == std::errc() && result.ptr == end && picked[k] >= 1;
   }
   if (!read || picked[0] == picked[1]) {
@@ -209,7 +243,12 @@ template <std::string Options::*field>
       return false;
     }
     const std::string field = text.substr(begin, last ? std::string::npos : comma - begin);
-    if (!read_number(field, weights[m]) || !(weights[m] >= 0.0)) {
+    const NumberText read = read_number(field, weights[m]);
+    if (read == NumberText::TooLarge) {
+      error = refuse_too_large("--weights", "weights", field, text);
+      return false;
+    }
+    if (read != NumberText::Finite || !(weights[m] >= 0.0)) {
       error = "option '--weights' needs weights of 0 or more, found " + quote(field) + " in " +
               quote(text);
       return false;
@@ -229,7 +268,12 @@ template <std::string Options::*field>
 [[nodiscard]] bool read_bulk(std::size_t, const std::string& text, Reading& reading,
                              std::string& error) {
   double value = 0.0;
-  if (!read_number(text, value) || !(value > 0.0)) {
+  const NumberText read = read_number(text, value);
+  if (read == NumberText::TooLarge) {
+    error = refuse_too_large("--bulk", "a bulk modulus", text);
+    return false;
+  }
+  if (read != NumberText::Finite || !(value > 0.0)) {
     error = "option '--bulk' needs a bulk modulus above 0, found " + quote(text);
     return false;
   }
@@ -240,7 +284,8 @@ template <std::string Options::*field>
 [[nodiscard]] bool read_poisson(std::size_t, const std::string& text, Reading& reading,
                                 std::string& error) {
   double value = 0.0;
-  if (!read_number(text, value) || !(value > -1.0 && value < 0.5)) {
+  // A number beyond the largest double is outside the bounds the refusal names.
+  if (read_number(text, value) != NumberText::Finite || !(value > -1.0 && value < 0.5)) {
     error = "option '--poisson' needs a Poisson's ratio above -1 and below 0.5, found " +
             quote(text);
     return false;
@@ -252,7 +297,12 @@ template <std::string Options::*field>
 [[nodiscard]] bool read_density(std::size_t, const std::string& text, Reading& reading,
                                 std::string& error) {
   double value = 0.0;
-  if (!read_number(text, value) || !(value > 0.0)) {
+  const NumberText read = read_number(text, value);
+  if (read == NumberText::TooLarge) {
+    error = refuse_too_large("--density", "a density", text);
+    return false;
+  }
+  if (read != NumberText::Finite || !(value > 0.0)) {
     error = "option '--density' needs a density above 0, found " + quote(text);
     return false;
   }
@@ -306,7 +356,7 @@ constexpr OptionRule kOptionRules[] = {
      .read = read_weights,
      .help = "weigh the squared residuals of the uniaxial, planar and\n"
              "equibiaxial points (default 1,1,1; 0 leaves a mode out)"},
-    {.names = {"-h", "--help"}, .read = set_flag<&Options::help>,
+    {.names = {"-h", "--help"}, .read = set_flag<&Options::help>, .both = "show the help",
      .help = "show this help and exit"},
     {.names = {"--version"}, .read = set_flag<&Options::version>,
      .help = "show the version and exit"},
@@ -373,6 +423,14 @@ std::string refuse_clash(const std::string& first, const std::string& second, co
   return false;
 }
 
+// The last of the names of `rule`: the slot of a flag of its own, whose
+// names all say the same.
+std::string last_name(const OptionRule& rule) {
+  std::size_t last = 0;
+  while (last + 1 < kMaxNames && rule.names[last + 1] != nullptr) ++last;
+  return rule.names[last];
+}
+
 // Takes the option args[k], named `rule.names[which]`, with its value from
 // "NAME=VALUE" or else the next argument (k then moves to it), and reads the
 // value when `rule` reads it at once.
@@ -386,7 +444,12 @@ std::string refuse_clash(const std::string& first, const std::string& second, co
       error = "option " + quote(name) + " takes no value";
       return false;
     }
-    if (rule.stands_for == nullptr) return rule.read(which, "", reading, error);
+    if (rule.stands_for == nullptr) {
+      const std::string slot = last_name(rule);
+      if (!slot_free(slot, name, reading, error)) return false;
+      reading.taken[slot] = Taken{"", name};
+      return rule.read(which, "", reading, error);
+    }
     const std::string stands_for = rule.stands_for;
     const std::size_t split = stands_for.find('=');
     const std::string slot = stands_for.substr(0, split);

@@ -16,6 +16,11 @@ constexpr std::size_t kHeaderQuote = 40;  // bytes of a table's header line quot
 constexpr std::size_t kModeColumn = 13;  // width of the mode column of the details' tables
 constexpr std::size_t kQualityColumns[] = {kModeColumn, 8, 22, 14, 14, 16};  // the quality table
 
+// "1 point" or "N points".
+std::string points_count(std::int64_t points) {
+  return std::to_string(points) + (points == 1 ? " point" : " points");
+}
+
 // `text` padded with blanks to `width` columns, or followed by one blank
 // when it fills them.
 std::string column(const std::string& text, std::size_t width) {
@@ -71,7 +76,7 @@ std::string constants_table(const std::vector<TermConstants>& constants, const U
       }
       break;
     case Estimate::TooFewPoints:
-      out += "Standard errors: - (" + std::to_string(u.points) + " points, not more than the " +
+      out += "Standard errors: - (" + points_count(u.points) + ", not more than the " +
              std::to_string(2 * n) + " constants)\n";
       break;
     case Estimate::Singular:
@@ -233,9 +238,10 @@ std::string format_comparison(const TermsComparison& table, const ErrorMeasure& 
   constexpr std::size_t kColumns[] = {3, 14, 14, 15, 8, 11};  // N, S, RMS, rel. s.e., stable,
                                                               // converged; then AICc
   const auto& w = kColumns;
-  std::string out = "Terms compared: the global search for each N, on all " +
-                    std::to_string(table.points) + " points (S of the constants, " +
-                    measure_name(measure) + ")\n";
+  std::string out = "Terms compared: the global search for each N, " +
+                    (table.points == 1 ? std::string("on the only point")
+                                       : "on all " + points_count(table.points)) +
+                    " (S of the constants, " + measure_name(measure) + ")\n";
   out += column("N", w[0]) + column("S", w[1]) + column("RMS residual", w[2]) +
          column("Max rel. s.e.", w[3]) + column("Stable", w[4]) + column("Converged", w[5]) +
          "AICc\n";

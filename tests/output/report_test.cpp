@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -23,6 +24,38 @@ TEST(FormatReport, WritesStatusTermsAndAbaqusLine) {
             "Abaqus format\n"
             "0.5,1,-2,-2,\n");
   EXPECT_EQ(format_report(FitResult{}, {}), "ANSER count = 0, S = 0, e=0\nAbaqus format\n\n");
+}
+
+// The details' and the comparison's counts of points read "1 point" and
+// "N points".
+TEST(FormatReport, CountsPointsInTheSingularAndThePlural) {
+  struct Case {
+    std::int64_t points;
+    const char* standard_errors;
+    const char* comparison_head;
+  };
+  const Case cases[] = {
+      {1, "Standard errors: - (1 point, not more than the 2 constants)\n",
+       "Terms compared: the global search for each N, on the only point (S of the constants, "
+       "absolute error)\n"},
+      {2, "Standard errors: - (2 points, not more than the 2 constants)\n",
+       "Terms compared: the global search for each N, on all 2 points (S of the constants, "
+       "absolute error)\n"},
+  };
+  FitResult result;
+  result.term_count = 1;
+  result.parameters = start_vector(1);
+  for (const Case& c : cases) {
+    FitAnalysis analysis;
+    analysis.uncertainty.estimate = Estimate::TooFewPoints;
+    analysis.uncertainty.points = c.points;
+    EXPECT_NE(format_details(term_constants(result), analysis).find(c.standard_errors),
+              std::string::npos)
+        << c.points;
+    TermsComparison table;
+    table.points = c.points;
+    EXPECT_EQ(format_comparison(table, {}).rfind(c.comparison_head, 0), 0u) << c.points;
+  }
 }
 
 }  // namespace
