@@ -5,7 +5,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <map>
 #include <string_view>
@@ -92,29 +91,22 @@ struct OptionRule {
 // How the text of an option's number reads.
 enum class NumberText {
   Finite,    // a finite number
-  TooLarge,  // a number beyond the largest double, of either sign
+  OutOfRange,  // a magnitude beyond the largest double, or non-zero below the smallest
+               // subnormal: a tiny weight must not read as a 0 that leaves its mode out
   Refused,   // not a number, or not finite (an infinity, a not-a-number)
 };
 
-// The number that is the whole of `text`, into `value` when Finite; a
-// magnitude below the smallest subnormal reads as a zero of its sign, as in
-// the data.
+// The number that is the whole of `text`, into `value` when Finite.
 [[nodiscard]] NumberText read_number(const std::string& text, double& value) {
   const char* end = text.data() + text.size();
   const auto result = std::from_chars(text.data(), end, value, std::chars_format::general);
   if (result.ptr != end) return NumberText::Refused;
-  if (result.ec == std::errc::result_out_of_range) {
-    // The C library tells the two ends apart; the locale is the "C" one.
-    const double rounded = std::strtod(text.c_str(), nullptr);
-    if (std::isinf(rounded)) return NumberText::TooLarge;
-    value = std::signbit(rounded) ? -0.0 : 0.0;
-    return NumberText::Finite;
-  }
+  if (result.ec == std::errc::result_out_of_range) return NumberText::OutOfRange;
   return result.ec == std::errc() && std::isfinite(value) ? NumberText::Finite
                                                           : NumberText::Refused;
 }
 
-// The refusal of option `name`'s number `found` beyond the largest double
+// The refusal of option `name`'s number `found` beyond what a double holds
 // (`in`: the whole value, when it holds more than the number).
 std::string refuse_too_large(const std::string& name, const char* needs, const std::string& found,
                              const std::string& in = "") {
@@ -244,7 +236,7 @@ template <std::string Options::*field>
     }
     const std::string field = text.substr(begin, last ? std::string::npos : comma - begin);
     const NumberText read = read_number(field, weights[m]);
-    if (read == NumberText::TooLarge) {
+    if (read == NumberText::OutOfRange) {
       error = refuse_too_large("--weights", "weights", field, text);
       return false;
     }
@@ -269,7 +261,7 @@ template <std::string Options::*field>
                              std::string& error) {
   double value = 0.0;
   const NumberText read = read_number(text, value);
-  if (read == NumberText::TooLarge) {
+  if (read == NumberText::OutOfRange) {
     error = refuse_too_large("--bulk", "a bulk modulus", text);
     return false;
   }
@@ -298,7 +290,7 @@ template <std::string Options::*field>
                                 std::string& error) {
   double value = 0.0;
   const NumberText read = read_number(text, value);
-  if (read == NumberText::TooLarge) {
+  if (read == NumberText::OutOfRange) {
     error = refuse_too_large("--density", "a density", text);
     return false;
   }

@@ -33,8 +33,10 @@ TEST(ParseOptions, CardOptionsAndTheirRefusals) {
       {{"--abaqus", "--bulk", "2e3x"}, "option '--bulk' needs a bulk modulus above 0, found '2e3x'"},
       {{"--abaqus", "--bulk", "1e400"},
        "option '--bulk' needs a bulk modulus within the range of a double, found '1e400'"},
-      {{"--abaqus", "--bulk", "1e-400"}, "option '--bulk' needs a bulk modulus above 0, found '1e-400'"},
-      {{"--abaqus", "--poisson", "-1e-400"}, ""},
+      {{"--abaqus", "--bulk", "1e-400"},
+       "option '--bulk' needs a bulk modulus within the range of a double, found '1e-400'"},
+      {{"--abaqus", "--poisson", "-1e-400"},
+       "option '--poisson' needs a Poisson's ratio above -1 and below 0.5, found '-1e-400'"},
       {{"--abaqus", "--poisson", "-1e400"},
        "option '--poisson' needs a Poisson's ratio above -1 and below 0.5, found '-1e400'"},
       {{"--card", "lsdyna", "--density", "2e308"},
@@ -94,7 +96,9 @@ TEST(ParseOptions, ErrorMeasureAndItsRefusals) {
       {{"--weights", "1,1,-1e400"},
        "option '--weights' needs weights within the range of a double, found '-1e400' in "
        "'1,1,-1e400'"},
-      {{"--weights", "1,1e-400,1"}, "", ErrorKind::Absolute, {1, 0, 1}},
+      {{"--weights", "1,1e-400,1"},
+       "option '--weights' needs weights within the range of a double, found '1e-400' in "
+       "'1,1e-400,1'"},
       {{"--weights", "1,,1"}, "option '--weights' needs weights of 0 or more, found '' in '1,,1'"},
       {{"--weights", "1,x,1"}, "option '--weights' needs weights of 0 or more, found 'x' in '1,x,1'"},
       {{"--weights"}, "option '--weights' needs three weights WU,WP,WE"},
