@@ -31,7 +31,7 @@ fuzz() {
   if [ "$target" = run_fuzzer ]; then
     # Its first byte chooses the options: each seed once without, once with all.
     for seed in "$work/$target"/*; do
-      { printf '\007'; cat "$seed"; } > "$seed.options"
+      { printf '\037'; cat "$seed"; } > "$seed.options"
       { printf '\000'; cat "$seed"; } > "$seed.tmp" && mv "$seed.tmp" "$seed"
     done
   fi

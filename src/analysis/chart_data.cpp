@@ -24,7 +24,8 @@ Curve fitted_span(const FitProblem& problem, TestMode mode) {
   const double extra = std::max(kCurveExtension * (high - low), kLeastCurveExtension);
   curve.empty = false;
   curve.lowest = low >= 0.0 ? std::max(0.0, low - extra) : std::max(kLowestCurveStrain, low - extra);
-  curve.highest = high + extra;
+  // Data near a double's largest value get no extension beyond it.
+  curve.highest = std::isfinite(high + extra) ? high + extra : high;
   return curve;
 }
 
@@ -41,13 +42,21 @@ Curve predicted_span(const FitProblem& problem, const TestedStrains& tested, Tes
   return curve;
 }
 
+// The k-th of n + 1 evenly spaced strains from lo to hi (finite, lo <= hi);
+// finite for every span a double holds.
+double spaced_strain(double lo, double hi, int k, int n) {
+  // The span times n overflows only near a double's largest value: then the
+  // span is divided first.
+  if (std::isfinite((hi - lo) * n)) return lo + (hi - lo) * k / n;
+  return lo + (hi / n - lo / n) * k;
+}
+
 // `curve` with its samples of the set's stress and stability in `mode`.
 Curve sampled(Curve curve, const FitResult& result, TestMode mode) {
   if (curve.empty) return curve;
   const int n = result.term_count;
   for (int k = 0; k <= kCurveSamples; ++k) {
-    const double strain =
-        curve.lowest + (curve.highest - curve.lowest) * k / kCurveSamples;
+    const double strain = spaced_strain(curve.lowest, curve.highest, k, kCurveSamples);
     curve.samples.push_back({strain, model_stress(result.parameters, n, mode, strain),
                              drucker_stable(result.parameters, n, mode, strain)});
   }

@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "message_text.h"
+#include "utf8_text.h"
 
 #include <array>
 #include <charconv>
@@ -112,22 +113,6 @@ std::string refuse_too_large(const std::string& name, const char* needs, const s
                              const std::string& in = "") {
   return "option " + quote(name) + " needs " + needs + " within the range of a double, found " +
          quote(found) + (in.empty() ? "" : " in " + quote(in));
-}
-
-// Whether `text` is valid UTF-8 without control characters: text an SVG
-// document can hold.
-bool printable_text(const std::string& text) {
-  for (std::size_t k = 0; k < text.size();) {
-    const auto c = static_cast<unsigned char>(text[k]);
-    if (c < 0x20 || c == 0x7f) return false;
-    int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
-    if (length == 0 || k + length > text.size() || (length == 2 && c < 0xc2)) return false;
-    for (int b = 1; b < length; ++b) {
-      if ((static_cast<unsigned char>(text[k + b]) & 0xc0) != 0x80) return false;
-    }
-    k += length;
-  }
-  return true;
 }
 
 // The readers of the table's entries (see Reader), each with the refusals of

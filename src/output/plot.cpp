@@ -75,8 +75,11 @@ double round_out(double& lo, double& hi) {
     hi += pad;
   }
   const double step = tick_step(hi - lo);
-  lo = std::floor(lo / step) * step;
-  hi = std::ceil(hi / step) * step;
+  // An end that would round out beyond a double's range stays where it is.
+  const double rounded_lo = std::floor(lo / step) * step;
+  const double rounded_hi = std::ceil(hi / step) * step;
+  if (std::isfinite(rounded_lo)) lo = rounded_lo;
+  if (std::isfinite(rounded_hi)) hi = rounded_hi;
   return step;
 }
 
@@ -164,12 +167,25 @@ std::string marker(TestMode mode, double x, double y, double size = kMarkerSize)
 
 }  // namespace
 
+namespace {
+
+// Where `v` lies on an axis from `min` to `max` (min < max), as a share of
+// the axis: 0 at min, 1 at max. A difference that overflows is taken of the
+// halves instead, which gives the same share; a not-a-number stays one.
+double axis_share(double v, double min, double max) {
+  const double offset = v - min, span = max - min;
+  if ((std::isfinite(offset) && std::isfinite(span)) || !std::isfinite(v)) return offset / span;
+  return (v / 2 - min / 2) / (max / 2 - min / 2);
+}
+
+}  // namespace
+
 double PlotFrame::x_pixel(double strain) const {
-  return left + (strain - x_min) / (x_max - x_min) * (right - left);
+  return left + axis_share(strain, x_min, x_max) * (right - left);
 }
 
 double PlotFrame::y_pixel(double stress) const {
-  return bottom - (stress - y_min) / (y_max - y_min) * (bottom - top);
+  return bottom - axis_share(stress, y_min, y_max) * (bottom - top);
 }
 
 const char* mode_colour(TestMode mode) {
@@ -302,6 +318,7 @@ std::string svg_axes(const PlotFrame& f, bool x_labels, const std::string& y_tit
   const double x_step = f.x_step, y_step = f.y_step;
   for (int k = 0; k <= tick_count(f.x_min, f.x_max, x_step); ++k) {
     const double v = f.x_min + k * x_step, px = f.x_pixel(v);
+    if (!drawable(px)) continue;  // a tick beyond a double's range
     svg += "<line x1=\"" + pixel(px) + "\" y1=\"" + pixel(f.top) + "\" x2=\"" + pixel(px) +
            "\" y2=\"" + pixel(f.bottom) + "\" stroke=\"" + kGridColour + "\"/>\n";
     if (!x_labels) continue;
@@ -310,6 +327,7 @@ std::string svg_axes(const PlotFrame& f, bool x_labels, const std::string& y_tit
   }
   for (int k = 0; k <= tick_count(f.y_min, f.y_max, y_step); ++k) {
     const double v = f.y_min + k * y_step, py = f.y_pixel(v);
+    if (!drawable(py)) continue;
     svg += "<line x1=\"" + pixel(f.left) + "\" y1=\"" + pixel(py) + "\" x2=\"" + pixel(f.right) +
            "\" y2=\"" + pixel(py) + "\" stroke=\"" + kGridColour + "\"/>\n";
     svg += "<text x=\"" + pixel(f.left - kYLabelGap) + "\" y=\"" + pixel(py + kLabelRaise) +
@@ -339,7 +357,8 @@ std::string svg_curve(const PlotFrame& f, const Curve& curve, TestMode mode, boo
     run.clear();
   };
   for (const CurveSample& sample : curve.samples) {
-    if (!std::isfinite(sample.stress) || !std::isfinite(f.y_pixel(sample.stress))) {
+    if (!std::isfinite(sample.stress) || !std::isfinite(f.y_pixel(sample.stress)) ||
+        !drawable(f.x_pixel(sample.strain))) {
       flush();
       continue;
     }

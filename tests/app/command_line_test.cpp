@@ -107,6 +107,11 @@ TEST(ParseOptions, ErrorMeasureAndItsRefusals) {
        "option '--units' takes printable text (UTF-8, no control characters), found 'bad\\tunit'"},
       {{"--plot", "f.svg", "--units", "\xff"},
        "option '--units' takes printable text (UTF-8, no control characters), found '\\xff'"},
+      {{"--plot", "f.svg", "--units", "\xe0\x80\xbc"},
+       "option '--units' takes printable text (UTF-8, no control characters), found "
+       "'\\xe0\\x80\\xbc'"},
+      {{"--plot", "f.svg", "--units", "\xc2\x85"},
+       "option '--units' takes printable text (UTF-8, no control characters), found '\\xc2\\x85'"},
       {{"--plot", "f.svg", "--units", "N/mm\xc2\xb2"}, ""},
   };
   for (const Case& c : cases) {

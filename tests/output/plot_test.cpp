@@ -401,6 +401,35 @@ TEST(PlotSvg, GridLinesStayWithinTheirPanels) {
   }
 }
 
+// Every coordinate written in `svg` (attribute values and point lists of
+// numbers) is finite and near the image: within kBound pixels of its origin.
+void expect_coordinates_near_the_image(const std::string& svg) {
+  constexpr double kBound = 12.0 * kPlotHeight;  // the curves' clamp, and a margin
+  const std::regex coordinate(" (?:x|y|x1|y1|x2|y2|cx|cy|width|height)=\"([^\"]*)\"");
+  const std::regex point_list(" points=\"([^\"]*)\"");
+  const std::regex number("[^ ,]+");
+  int coordinates = 0;
+  auto check = [&](const std::string& text) {
+    ++coordinates;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    EXPECT_TRUE(*end == '\0' && std::isfinite(v) && std::fabs(v) <= kBound) << text;
+  };
+  for (auto m = std::sregex_iterator(svg.begin(), svg.end(), coordinate);
+       m != std::sregex_iterator(); ++m) {
+    check((*m)[1]);
+  }
+  for (auto m = std::sregex_iterator(svg.begin(), svg.end(), point_list);
+       m != std::sregex_iterator(); ++m) {
+    const std::string list = (*m)[1];
+    for (auto n = std::sregex_iterator(list.begin(), list.end(), number);
+         n != std::sregex_iterator(); ++n) {
+      check(n->str());
+    }
+  }
+  EXPECT_GT(coordinates, 10);
+}
+
 TEST(PlotSvg, ExtremeValuesNeverGiveNonFiniteCoordinates) {
   struct Case {
     const char* name;
@@ -416,6 +445,14 @@ TEST(PlotSvg, ExtremeValuesNeverGiveNonFiniteCoordinates) {
        make_problem(1, 2, 0, 0, {1.5, 2.0}, {4e-324, -4e-324}), false},
       {"strains a hair apart", make_problem(2, 2, 0, 0, {1.0 + 1e-300, 1.0 + 2e-300}, {1.0, -1.0}),
        false},
+      {"one term, a strain near the largest double",
+       make_problem(1, 3, 0, 0, {1.7e308, 6.0, 11.0}, {1.0, 0.1, 0.2}), false},
+      {"two terms, a strain near the largest double",
+       make_problem(2, 3, 0, 0, {1.7e308, 6.0, 11.0}, {1.0, 0.1, 0.2}), false},
+      {"a strain whose curve's extension passes the largest double",
+       make_problem(1, 3, 0, 0, {1.79e308, 6.0, 11.0}, {1.0, 0.1, 0.2}), false},
+      {"a strain and a stress near the largest double",
+       make_problem(1, 3, 0, 0, {1.7e308, 6.0, 11.0}, {1.7e308, 0.1, 0.2}), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -424,6 +461,7 @@ TEST(PlotSvg, ExtremeValuesNeverGiveNonFiniteCoordinates) {
     EXPECT_EQ(svg.find("nan"), std::string::npos);
     EXPECT_EQ(svg.find("inf"), std::string::npos);
     EXPECT_EQ(svg.find("left out") != std::string::npos, c.left_out);
+    expect_coordinates_near_the_image(svg);
   }
 }
 
