@@ -12,6 +12,8 @@
 #   for a refusal and nothing on standard output;
 # - the exit statuses of a closed standard output, usage, help and version;
 # - file names in Greek and Chinese for FILE, a table and --plot;
+# - where the chart may go: not over the file standard input reads or
+#   standard output writes;
 # - the numbers across platforms, on generated data sets: for every fit that
 #   converges on both builds, S within one unit of its sixth significant
 #   digit, the count within 5 iterations, and every constant (the report's
@@ -156,6 +158,21 @@ run --plot "$name_chart" "$name_chart"
 [ "$(cat "$work/status")" = 1 ] || fail "the chart over itself as input is not refused"
 run --uniaxial "μονοαξονικό_单轴.csv" --terms 1 --strain percent
 [ "$(cat "$work/status")" = 0 ] || fail "the table '$name_data' is not read: $(cat "$work/err")"
+
+echo "== where the chart may go"
+# The input read through standard input, whose handle Wine identifies by its
+# file id alone, and standard output's file.
+cp "$source/examples/filled_rubber.csv" "$work/data.csv"
+run --plot data.csv < data.csv
+[ "$(cat "$work/status")" = 1 ] && [ ! -s "$work/out" ] &&
+  [ "$(cat "$work/err")" = "ogden-fit: cannot write the plot 'data.csv': it is the input file (standard input)" ] ||
+  fail "the chart over standard input's file: status $(cat "$work/status"), '$(head -c 200 "$work/err")'"
+cmp -s "$work/data.csv" "$source/examples/filled_rubber.csv" || fail "standard input's file is changed"
+run --plot out.txt data.csv
+[ "$(cat "$work/status")" = 0 ] || fail "a chart to a new file: status $(cat "$work/status")"
+wine "$exe" --plot out.txt data.csv > out.txt 2> "$work/err.raw"
+[ $? = 1 ] && grep -q "^ogden-fit: cannot write the plot 'out.txt': it is standard output" "$work/err.raw" ||
+  fail "the chart over standard output's file is not refused"
 
 echo "== numbers across platforms"
 sets=${OGDEN_WINE_SETS:-40}

@@ -45,20 +45,43 @@ bool follow_links(std::string path, std::string& end) {
   return true;
 }
 
-// Whether the chart is one of the run's `inputs` ("" for standard input);
-// `error` says which then.
-bool is_an_input(const os::FileIdentity& chart, const std::vector<std::string>& inputs,
-                 std::string& error) {
-  for (const std::string& input : inputs) {
-    const os::FileIdentity in =
-        input.empty() ? os::identity_of_standard_input() : os::identity_of(input);
-    if (os::same_file(chart, in)) {
-      error = input.empty() ? "it is the input file (standard input)"
-                            : "it is the input file " + quote(input);
-      return true;
-    }
+// Whether `chart` is surely not `other`, a file of the run that `which`
+// names ("standard output"); `error` says why not otherwise. A file the
+// system cannot tell is taken as the chart's: nothing is written over what
+// may be the run's own.
+bool is_not(const os::FileIdentity& chart, const os::FileIdentity& other,
+            const std::string& which, std::string& error) {
+  using State = os::FileIdentity::State;
+  if (other.state == State::None) return true;
+  if (other.type != os::FileType::Unknown && other.type != chart.type) return true;
+  if (other.state == State::Unknown) {
+    error = "cannot tell whether it is " + which + ": name another file";
+    return false;
   }
+  if (!os::same_file(chart, other)) return true;
+  error = "it is " + which;
   return false;
+}
+
+// Whether `chart`, an existing file other than a character device, may take
+// the chart: it is none of the run's `inputs` ("" for standard input), nor
+// standard output, nor standard error; `error` says which it is otherwise.
+bool is_none_of_the_run(const os::FileIdentity& chart, const std::vector<std::string>& inputs,
+                        std::string& error) {
+  if (chart.state != os::FileIdentity::State::Known) {
+    error = "cannot tell which file it is: name another file";
+    return false;
+  }
+  for (const std::string& input : inputs) {
+    const bool standard = input.empty();
+    const os::FileIdentity in =
+        standard ? os::identity_of_stream(os::Stream::Input) : os::identity_of(input);
+    const std::string which = standard ? "the input file (standard input)"
+                                       : "the input file " + quote(input);
+    if (!is_not(chart, in, which, error)) return false;
+  }
+  return is_not(chart, os::identity_of_stream(os::Stream::Output), "standard output", error) &&
+         is_not(chart, os::identity_of_stream(os::Stream::Error), "standard error", error);
 }
 
 // Closes `file` after the writes, which succeeded when `written`: a failure
@@ -81,7 +104,9 @@ std::string directory_of(const std::string& path) {
 }
 
 bool same_file(const FileIdentity& a, const FileIdentity& b) {
-  return a.known && b.known && a.volume == b.volume && a.index == b.index;
+  const bool volumes = !a.volume_known || !b.volume_known || a.volume == b.volume;
+  return a.state == FileIdentity::State::Known && b.state == FileIdentity::State::Known &&
+         a.type == b.type && volumes && a.index == b.index && a.index_high == b.index_high;
 }
 
 }  // namespace os
@@ -104,13 +129,17 @@ bool plan_chart(const std::string& plot, const std::vector<std::string>& inputs,
       error = "it is a directory";
       return false;
     case os::PathFacts::Kind::Other:
+      if (facts.identity.type != os::FileType::CharacterDevice &&
+          !is_none_of_the_run(facts.identity, inputs, error)) {
+        return false;
+      }
       target.path = plot;
       target.kind = ChartTarget::Kind::Direct;
       return true;
     case os::PathFacts::Kind::Regular:
       break;
   }
-  if (is_an_input(facts.identity, inputs, error)) return false;
+  if (!is_none_of_the_run(facts.identity, inputs, error)) return false;
   if (!os::resolved_path(plot, target.path, error)) return false;
   target.kind = ChartTarget::Kind::Replace;
   target.mode = facts.mode;

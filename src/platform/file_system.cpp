@@ -26,9 +26,30 @@ constexpr unsigned kNewFileMode = 0666;  // a new file's bits before the umask
 
 int descriptor(const os::OpenFile& file) { return static_cast<int>(file.native); }
 
-os::FileIdentity identity(const struct stat& st) {
-  return {true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+os::FileType type_of(const struct stat& st) {
+  if (S_ISREG(st.st_mode)) return os::FileType::Regular;
+  return S_ISCHR(st.st_mode) ? os::FileType::CharacterDevice : os::FileType::Other;
 }
+
+os::FileIdentity identity(const struct stat& st) {
+  os::FileIdentity id;
+  id.state = os::FileIdentity::State::Known;
+  id.type = type_of(st);
+  id.volume_known = true;
+  id.volume = static_cast<std::uint64_t>(st.st_dev);
+  id.index = static_cast<std::uint64_t>(st.st_ino);
+  return id;
+}
+
+// The identity of a file whose query failed with `failure` (an errno): None
+// where `none` says there is no file.
+os::FileIdentity failed_identity(int failure, int none) {
+  os::FileIdentity id;
+  if (failure == none) id.state = os::FileIdentity::State::None;
+  return id;
+}
+
+constexpr int kStreamDescriptors[] = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
 
 }  // namespace
 
@@ -62,6 +83,7 @@ PathFacts facts_of(const std::string& path) {
     facts.kind = PathFacts::Kind::Directory;
   } else if (!S_ISREG(st.st_mode)) {
     facts.kind = PathFacts::Kind::Other;
+    facts.identity = identity(st);
   } else {
     facts.kind = PathFacts::Kind::Regular;
     facts.identity = identity(st);
@@ -72,12 +94,14 @@ PathFacts facts_of(const std::string& path) {
 
 FileIdentity identity_of(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 ? identity(st) : FileIdentity{};
+  if (::stat(path.c_str(), &st) == 0) return identity(st);
+  return failed_identity(errno == ENOTDIR ? ENOENT : errno, ENOENT);
 }
 
-FileIdentity identity_of_standard_input() {
+FileIdentity identity_of_stream(Stream stream) {
   struct stat st;
-  return ::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode) ? identity(st) : FileIdentity{};
+  if (::fstat(kStreamDescriptors[static_cast<int>(stream)], &st) == 0) return identity(st);
+  return failed_identity(errno, EBADF);
 }
 
 LinkStep next_link(const std::string& path, std::string& next) {

@@ -6,10 +6,14 @@
 // file_system.cpp for POSIX systems, file_system_windows.cpp for Windows.
 //
 // The rules for a plot path P:
-// - refused: "-", an existing directory, the input file itself (the same
-//   file, also through a hard or symbolic link), a chain of symbolic links
-//   that does not end;
-// - an existing file that is not a regular file (a FIFO, a device, a
+// - refused: "-", an existing directory, a chain of symbolic links that
+//   does not end, and an existing file (also through a hard or symbolic
+//   link) that is an input of the run, standard output or standard error,
+//   whatever its type (a regular file, a FIFO, a pipe), or that the system
+//   cannot tell from them;
+// - a character device (a terminal, /dev/null): written to directly after
+//   the report, never checked against the streams, which may share it;
+// - an existing file that is not a regular file (a FIFO, a block device, a
 //   socket): written to directly after the report, never replaced;
 // - a symbolic link: the chart replaces, or becomes, the file it points to;
 //   the link stays;

@@ -24,15 +24,32 @@ extern const char* const kSeparators;
 // root. The same on every system (chart_path.cpp).
 std::string directory_of(const std::string& path);
 
+// What sort of file a file is, as far as a chart's target goes.
+enum class FileType {
+  Unknown,          // the system could not tell
+  Regular,          // a file on a disk
+  CharacterDevice,  // a terminal, /dev/null, NUL: any number of writers share it
+  Other,            // a FIFO, a pipe, a socket, a block device, ...
+};
+
 // A file as the system knows it, the same through every name it has (hard
 // and symbolic links included).
 struct FileIdentity {
-  bool known = false;       // false when the system could not tell
+  enum class State {
+    Unknown,  // the system could not tell which file it is
+    None,     // there is no file: nothing at the path, a closed stream
+    Known,
+  };
+  State state = State::Unknown;
+  FileType type = FileType::Unknown;  // may be known where the state is not
+  bool volume_known = false;  // false where the system gives no volume for the file
   std::uint64_t volume = 0;
-  std::uint64_t index = 0;  // the file within its volume
+  std::uint64_t index = 0;       // the file within its volume
+  std::uint64_t index_high = 0;  // its upper 64 bits, where the system has 128
 };
 
-// Whether `a` and `b` are both known and the same file (chart_path.cpp).
+// Whether `a` and `b` are both known and the same file: of one type, of one
+// index, and of one volume where both volumes are known (chart_path.cpp).
 [[nodiscard]] bool same_file(const FileIdentity& a, const FileIdentity& b);
 
 // What is at a path, as a chart's target.
@@ -46,17 +63,22 @@ struct PathFacts {
   };
   Kind kind = Kind::Missing;
   std::string error;      // Unreadable
-  FileIdentity identity;  // Regular
+  FileIdentity identity;  // Regular and Other
   unsigned mode = 0;      // Regular: its permission bits; 0 where the system keeps none
 };
 
 // What is at `path`, as the system's own query of a path finds it.
 [[nodiscard]] PathFacts facts_of(const std::string& path);
 
-// The identity of the file at `path` (links followed); of standard input
-// when that is a file the system can tell.
+// The identity of the file at `path` (links followed): None when nothing
+// is there.
 [[nodiscard]] FileIdentity identity_of(const std::string& path);
-[[nodiscard]] FileIdentity identity_of_standard_input();
+
+// The program's standard streams.
+enum class Stream { Input, Output, Error };
+
+// The identity of the file behind `stream`: None when it is closed.
+[[nodiscard]] FileIdentity identity_of_stream(Stream stream);
 
 // One step along a chain of symbolic links, from a path facts_of() found
 // Missing or from where a link of that chain points.

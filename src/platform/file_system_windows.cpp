@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <system_error>
 
@@ -58,13 +59,48 @@ HANDLE open_to_query(const std::string& path) {
                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
+os::FileType type_of_open(HANDLE handle) {
+  switch (::GetFileType(handle)) {
+    case FILE_TYPE_DISK:
+      return os::FileType::Regular;
+    case FILE_TYPE_CHAR:
+      return os::FileType::CharacterDevice;
+    case FILE_TYPE_PIPE:
+      return os::FileType::Other;
+    default:
+      return os::FileType::Unknown;
+  }
+}
+
+// The identity of an open file: its 128-bit id where the system gives it
+// (Wine gives it for a standard stream, where it gives no other), else the
+// 64-bit index. A volume serial of 0 is taken as no volume at all: Wine
+// gives 0 for a standard stream, and the file index then decides alone.
 os::FileIdentity identity_of_open(HANDLE handle) {
   os::FileIdentity id;
-  BY_HANDLE_FILE_INFORMATION info;
-  if (handle != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(handle, &info)) {
-    id = {true, info.dwVolumeSerialNumber,
-          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  if (handle == INVALID_HANDLE_VALUE) return id;
+  id.type = type_of_open(handle);
+  if (id.type == os::FileType::CharacterDevice) {
+    id.state = os::FileIdentity::State::Known;
+    return id;
   }
+  FILE_ID_INFO full;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (::GetFileInformationByHandleEx(handle, FileIdInfo, &full, sizeof full)) {
+    std::uint64_t halves[2];
+    static_assert(sizeof halves == sizeof full.FileId.Identifier);
+    std::memcpy(halves, full.FileId.Identifier, sizeof halves);
+    id.volume = full.VolumeSerialNumber;
+    id.index = halves[0];
+    id.index_high = halves[1];
+  } else if (::GetFileInformationByHandle(handle, &info)) {
+    id.volume = info.dwVolumeSerialNumber;
+    id.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  } else {
+    return id;
+  }
+  id.state = os::FileIdentity::State::Known;
+  id.volume_known = id.volume != 0;
   return id;
 }
 
@@ -121,6 +157,7 @@ PathFacts facts_of(const std::string& path) {
     facts.kind = PathFacts::Kind::Directory;
   } else if (!is_regular_file(path)) {
     facts.kind = PathFacts::Kind::Other;
+    facts.identity = identity_of(path);
   } else {
     facts.kind = PathFacts::Kind::Regular;
     facts.identity = identity_of(path);
@@ -130,13 +167,29 @@ PathFacts facts_of(const std::string& path) {
 
 FileIdentity identity_of(const std::string& path) {
   const HANDLE handle = open_to_query(path);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD failure = ::GetLastError();
+    FileIdentity none;
+    if (failure == ERROR_FILE_NOT_FOUND || failure == ERROR_PATH_NOT_FOUND) {
+      none.state = FileIdentity::State::None;
+    }
+    return none;
+  }
   const FileIdentity id = identity_of_open(handle);
-  if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+  ::CloseHandle(handle);
   return id;
 }
 
-FileIdentity identity_of_standard_input() {
-  return identity_of_open(::GetStdHandle(STD_INPUT_HANDLE));
+// A stream without a handle is closed: no file.
+FileIdentity identity_of_stream(Stream stream) {
+  constexpr DWORD kHandles[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+  const HANDLE handle = ::GetStdHandle(kHandles[static_cast<int>(stream)]);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+    FileIdentity none;
+    none.state = FileIdentity::State::None;
+    return none;
+  }
+  return identity_of_open(handle);
 }
 
 // facts_of() sees a link itself, so a path it found Missing is no link: the
