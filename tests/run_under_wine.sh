@@ -13,7 +13,7 @@
 # - the exit statuses of a closed standard output, usage, help and version;
 # - file names in Greek and Chinese for FILE, a table and --plot;
 # - where the chart may go: not over the file standard input reads or
-#   standard output writes;
+#   standard output writes, and not to a reserved device name;
 # - the numbers across platforms, on generated data sets: for every fit that
 #   converges on both builds, S within one unit of its sixth significant
 #   digit, the count within 5 iterations, and every constant (the report's
@@ -161,7 +161,8 @@ run --uniaxial "μονοαξονικό_单轴.csv" --terms 1 --strain percent
 
 echo "== where the chart may go"
 # The input read through standard input, whose handle Wine identifies by its
-# file id alone, and standard output's file.
+# file id alone; the reserved device names, in any case and with any
+# extension.
 cp "$source/examples/filled_rubber.csv" "$work/data.csv"
 run --plot data.csv < data.csv
 [ "$(cat "$work/status")" = 1 ] && [ ! -s "$work/out" ] &&
@@ -173,6 +174,15 @@ run --plot out.txt data.csv
 wine "$exe" --plot out.txt data.csv > out.txt 2> "$work/err.raw"
 [ $? = 1 ] && grep -q "^ogden-fit: cannot write the plot 'out.txt': it is standard output" "$work/err.raw" ||
   fail "the chart over standard output's file is not refused"
+for device in nul.svg NUL AUX.svg con.txt Prn com1.svg LPT9.svg 'sub\nul.svg'; do
+  run --plot "$device" data.csv
+  upper=$(basename "$device" | sed 's/.*\\//; s/\..*//' | tr '[:lower:]' '[:upper:]')
+  [ "$(cat "$work/status")" = 1 ] && [ ! -s "$work/out" ] &&
+    grep -q "^ogden-fit: cannot write the plot '.*': it names the device $upper on Windows" "$work/err" ||
+    fail "the device name '$device': status $(cat "$work/status"), '$(head -c 200 "$work/err")'"
+done
+run --plot com0.svg data.csv
+[ "$(cat "$work/status")" = 0 ] && [ -s com0.svg ] || fail "com0.svg is no device name but is refused"
 
 echo "== numbers across platforms"
 sets=${OGDEN_WINE_SETS:-40}

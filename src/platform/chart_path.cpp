@@ -84,6 +84,24 @@ bool is_none_of_the_run(const os::FileIdentity& chart, const std::vector<std::st
          is_not(chart, os::identity_of_stream(os::Stream::Error), "standard error", error);
 }
 
+// The device name `plot` ends with, where the system reserves such names in
+// every folder ("nul.svg", "Aux", "COM1.txt"), upper-cased; "" otherwise.
+std::string reserved_device_name(const std::string& plot) {
+  if (!os::kDrivesAndDeviceNames) return "";
+  const std::size_t slash = plot.find_last_of(os::kSeparators);
+  std::string name = plot.substr(slash == std::string::npos ? 0 : slash + 1);
+  name = name.substr(0, name.find('.'));
+  while (!name.empty() && name.back() == ' ') name.pop_back();  // "nul .svg" is NUL too
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  const bool plain = name == "CON" || name == "PRN" || name == "AUX" || name == "NUL";
+  const bool numbered = name.size() == 4 &&
+                        (name.rfind("COM", 0) == 0 || name.rfind("LPT", 0) == 0) &&
+                        name[3] >= '1' && name[3] <= '9';
+  return plain || numbered ? name : "";
+}
+
 // Closes `file` after the writes, which succeeded when `written`: a failure
 // to close is the error only when nothing failed before it.
 [[nodiscard]] bool closed_after(os::OpenFile& file, bool written, std::string& error) {
@@ -115,6 +133,13 @@ bool plan_chart(const std::string& plot, const std::vector<std::string>& inputs,
                 ChartTarget& target, std::string& error) {
   if (plot == "-") {
     error = "standard output holds the report: name a file for the chart";
+    return false;
+  }
+  const std::string device = reserved_device_name(plot);
+  if (!device.empty()) {
+    error = "it names the device " + device +
+            " on Windows, as do CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 with any "
+            "extension: name another file";
     return false;
   }
   target = ChartTarget{};

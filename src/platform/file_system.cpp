@@ -68,6 +68,7 @@ bool standard_input_is_regular_file() {
 namespace os {
 
 const char* const kSeparators = "/";
+const bool kDrivesAndDeviceNames = false;
 
 PathFacts facts_of(const std::string& path) {
   PathFacts facts;

@@ -10,7 +10,8 @@
 //   does not end, and an existing file (also through a hard or symbolic
 //   link) that is an input of the run, standard output or standard error,
 //   whatever its type (a regular file, a FIFO, a pipe), or that the system
-//   cannot tell from them;
+//   cannot tell from them; on Windows also a reserved device name (NUL,
+//   CON, PRN, AUX, COM1-COM9, LPT1-LPT9, with any extension);
 // - a character device (a terminal, /dev/null): written to directly after
 //   the report, never checked against the streams, which may share it;
 // - an existing file that is not a regular file (a FIFO, a block device, a

@@ -140,6 +140,7 @@ bool standard_input_is_regular_file() {
 namespace os {
 
 const char* const kSeparators = "/\\";
+const bool kDrivesAndDeviceNames = true;
 
 // The attributes of a link are its own, so a link whose file does not exist
 // is no Missing path: it is Other (no regular file opens through it).
