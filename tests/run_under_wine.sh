@@ -13,7 +13,8 @@
 # - the exit statuses of a closed standard output, usage, help and version;
 # - file names in Greek and Chinese for FILE, a table and --plot;
 # - where the chart may go: not over the file standard input reads or
-#   standard output writes, and not to a reserved device name;
+#   standard output writes, not to a reserved device name, and at a drive's
+#   root;
 # - the numbers across platforms, on generated data sets: for every fit that
 #   converges on both builds, S within one unit of its sixth significant
 #   digit, the count within 5 iterations, and every constant (the report's
@@ -162,7 +163,7 @@ run --uniaxial "μονοαξονικό_单轴.csv" --terms 1 --strain percent
 echo "== where the chart may go"
 # The input read through standard input, whose handle Wine identifies by its
 # file id alone; the reserved device names, in any case and with any
-# extension.
+# extension; a chart at a drive's root, new and then replaced.
 cp "$source/examples/filled_rubber.csv" "$work/data.csv"
 run --plot data.csv < data.csv
 [ "$(cat "$work/status")" = 1 ] && [ ! -s "$work/out" ] &&
@@ -183,6 +184,14 @@ for device in nul.svg NUL AUX.svg con.txt Prn com1.svg LPT9.svg 'sub\nul.svg'; d
 done
 run --plot com0.svg data.csv
 [ "$(cat "$work/status")" = 0 ] && [ -s com0.svg ] || fail "com0.svg is no device name but is refused"
+root_chart="$WINEPREFIX/drive_c/ogden-fit-root-chart.svg"
+rm -f "$root_chart"
+for attempt in new replaced; do
+  run --plot 'c:\ogden-fit-root-chart.svg' data.csv
+  [ "$(cat "$work/status")" = 0 ] && [ -s "$root_chart" ] ||
+    fail "a $attempt chart at the drive's root: status $(cat "$work/status"), '$(head -c 200 "$work/err")'"
+done
+rm -f "$root_chart"
 
 echo "== numbers across platforms"
 sets=${OGDEN_WINE_SETS:-40}

@@ -118,7 +118,11 @@ namespace os {
 std::string directory_of(const std::string& path) {
   const std::size_t slash = path.find_last_of(kSeparators);
   if (slash == std::string::npos) return ".";
-  return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+  if (slash == 0) return path.substr(0, 1);
+  // C:\z.svg and \\?\C:\z.svg are in the drive's root, C:\ (with its
+  // separator): C: alone is the drive's current folder.
+  const bool drive_root = kDrivesAndDeviceNames && path[slash - 1] == ':';
+  return path.substr(0, drive_root ? slash + 1 : slash);
 }
 
 bool same_file(const FileIdentity& a, const FileIdentity& b) {

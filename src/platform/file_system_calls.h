@@ -24,8 +24,9 @@ extern const char* const kSeparators;
 // root. The same on every system (chart_path.cpp).
 std::string directory_of(const std::string& path);
 
-// Whether the system reserves the names of its devices (NUL, CON, ...) in
-// every folder.
+// Whether the system keeps drive letters ("C:"), whose root keeps its
+// separator ("C:\\"), and reserves the names of its devices (NUL, CON, ...)
+// in every folder.
 extern const bool kDrivesAndDeviceNames;
 
 // What sort of file a file is, as far as a chart's target goes.
