@@ -1,7 +1,10 @@
 // The rules of file_system.h for a chart, the same on every system: where a
 // plot path sends the chart, and how it is staged and put in place. The
 // system's calls are those of file_system_calls.h.
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "file_system.h"
@@ -102,6 +105,14 @@ std::string reserved_device_name(const std::string& plot) {
   return plain || numbered ? name : "";
 }
 
+// Holds the folder of `target`'s path open, with the chart's name in it.
+[[nodiscard]] bool hold_folder(ChartTarget& target, std::string& error) {
+  const std::size_t slash = target.path.find_last_of(os::kSeparators);
+  target.name = slash == std::string::npos ? target.path : target.path.substr(slash + 1);
+  target.folder = std::make_unique<os::Folder>();
+  return os::open_folder(os::directory_of(target.path), *target.folder, error);
+}
+
 // Closes `file` after the writes, which succeeded when `written`: a failure
 // to close is the error only when nothing failed before it.
 [[nodiscard]] bool closed_after(os::OpenFile& file, bool written, std::string& error) {
@@ -112,6 +123,13 @@ std::string reserved_device_name(const std::string& plot) {
 }
 
 }  // namespace
+
+std::function<void()> before_chart_commit_for_tests;
+
+ChartTarget::ChartTarget() = default;
+ChartTarget::ChartTarget(ChartTarget&&) noexcept = default;
+ChartTarget& ChartTarget::operator=(ChartTarget&&) noexcept = default;
+ChartTarget::~ChartTarget() = default;
 
 namespace os {
 
@@ -150,7 +168,8 @@ bool plan_chart(const std::string& plot, const std::vector<std::string>& inputs,
   const os::PathFacts facts = os::facts_of(plot);
   switch (facts.kind) {
     case os::PathFacts::Kind::Missing:  // or a link to a file still to be made
-      return plan_new(plot, target, error);
+      target.inputs = inputs;
+      return plan_new(plot, target, error) && hold_folder(target, error);
     case os::PathFacts::Kind::Unreadable:
       error = facts.error;
       return false;
@@ -172,27 +191,28 @@ bool plan_chart(const std::string& plot, const std::vector<std::string>& inputs,
   if (!os::resolved_path(plot, target.path, error)) return false;
   target.kind = ChartTarget::Kind::Replace;
   target.mode = facts.mode;
-  return true;
+  target.inputs = inputs;
+  return hold_folder(target, error);
 }
 
 StagedChart::~StagedChart() {
-  if (!temporary_.empty()) os::remove_file(temporary_);
+  if (!temporary_.empty()) os::remove_file(*target_.folder, temporary_);
 }
 
-bool StagedChart::stage(const ChartTarget& target, const std::string& text, std::string& error) {
-  target_ = target;
-  if (target.kind == ChartTarget::Kind::Direct) {
+bool StagedChart::stage(ChartTarget&& target, const std::string& text, std::string& error) {
+  target_ = std::move(target);
+  if (target_.kind == ChartTarget::Kind::Direct) {
     text_ = text;
     return true;
   }
   os::OpenFile file;
   std::string name;
-  if (!os::create_unique_file(os::directory_of(target.path), file, name, error)) return false;
+  if (!os::create_unique_file(*target_.folder, file, name, error)) return false;
   temporary_ = name;
   const bool written =
-      os::set_permission_bits(file, target.mode, error) && os::write_all(file, text, error);
+      os::set_permission_bits(file, target_.mode, error) && os::write_all(file, text, error);
   if (!closed_after(file, written, error)) {
-    os::remove_file(temporary_);
+    os::remove_file(*target_.folder, temporary_);
     temporary_.clear();
     return false;
   }
@@ -206,9 +226,15 @@ bool StagedChart::commit(std::string& error) {
     const bool written = os::write_all(file, text_, error);
     return closed_after(file, written, error);
   }
-  if (!os::replace_file(temporary_, target_.path, error)) {
+  if (before_chart_commit_for_tests) before_chart_commit_for_tests();
+  // What is at the chart's name now, where the run has been since the
+  // check: an input or a stream put there meanwhile is not replaced.
+  const os::FileIdentity now = os::identity_in(*target_.folder, target_.name);
+  if (now.state != os::FileIdentity::State::None &&
+      !is_none_of_the_run(now, target_.inputs, error)) {
     return false;  // the destructor removes the staged file
   }
+  if (!os::replace_file(*target_.folder, temporary_, target_.name, error)) return false;
   temporary_.clear();
   return true;
 }

@@ -116,11 +116,32 @@ struct OpenFile {
   bool open = false;
 };
 
-// Creates a new file of a unique name in `directory`, exclusively (never
-// through a link), open for writing, and gives its path as `name`; false
-// with `error` and nothing left behind when it cannot.
-[[nodiscard]] bool create_unique_file(const std::string& directory, OpenFile& file,
-                                      std::string& name, std::string& error);
+// A folder the system holds open, so that its names are taken in it
+// whatever happens to its path: a descriptor on POSIX systems; on Windows a
+// handle that no one may move or delete, and its path as the system gives it.
+struct Folder {
+  Folder() = default;
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  ~Folder();
+
+  std::intptr_t native = 0;
+  bool open = false;
+  std::string path;  // Windows: the folder's full path
+};
+
+// Opens the folder at `path` (links followed) and holds it.
+[[nodiscard]] bool open_folder(const std::string& path, Folder& folder, std::string& error);
+
+// The identity of the entry `name` in `folder`: a link itself on POSIX
+// systems, where the rename replaces the link; on Windows the file it names.
+[[nodiscard]] FileIdentity identity_in(const Folder& folder, const std::string& name);
+
+// Creates a new file of a unique name in `folder`, exclusively (never
+// through a link), open for writing, and gives its name there as `name`;
+// false with `error` and nothing left behind when it cannot.
+[[nodiscard]] bool create_unique_file(const Folder& folder, OpenFile& file, std::string& name,
+                                      std::string& error);
 
 // Opens the existing file at `path` (links followed) for writing, as it is.
 [[nodiscard]] bool open_for_writing(const std::string& path, OpenFile& file, std::string& error);
@@ -135,12 +156,13 @@ struct OpenFile {
 // Closes `file`, which is closed afterwards whatever this returns.
 [[nodiscard]] bool close_file(OpenFile& file, std::string& error);
 
-// Renames `from` over `to` in one step, replacing the file at `to`.
-[[nodiscard]] bool replace_file(const std::string& from, const std::string& to,
-                                std::string& error);
+// Renames `from` over `to`, both names in `folder`, in one step, replacing
+// the file at `to`.
+[[nodiscard]] bool replace_file(const Folder& folder, const std::string& from,
+                                const std::string& to, std::string& error);
 
-// Removes the file at `path`, if the system lets it.
-void remove_file(const std::string& path);
+// Removes the file `name` in `folder`, if the system lets it.
+void remove_file(const Folder& folder, const std::string& name);
 
 }  // namespace ogden::os
 

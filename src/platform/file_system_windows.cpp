@@ -219,12 +219,47 @@ OpenFile::~OpenFile() {
   if (open) ::CloseHandle(handle_of(*this));
 }
 
+Folder::~Folder() {
+  if (open) ::CloseHandle(reinterpret_cast<HANDLE>(native));
+}
+
+// The folder is held without FILE_SHARE_DELETE: no one can move or delete it
+// while the chart is on its way, so its path, as the handle gives it, stays
+// the folder's.
+bool open_folder(const std::string& path, Folder& folder, std::string& error) {
+  const HANDLE handle = ::CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = last_error();
+    return false;
+  }
+  folder.native = reinterpret_cast<std::intptr_t>(handle);
+  folder.open = true;
+  std::wstring buffer(kFinalPathCapacity, L'\0');
+  const DWORD size =
+      ::GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()), 0);
+  if (size == 0 || size >= buffer.size()) {
+    error = last_error();
+    return false;
+  }
+  buffer.resize(size);
+  folder.path = utf8_of(buffer);
+  if (folder.path.empty() || (folder.path.back() != '\\' && folder.path.back() != '/')) {
+    folder.path += '\\';
+  }
+  return true;
+}
+
+FileIdentity identity_in(const Folder& folder, const std::string& name) {
+  return identity_of(folder.path + name);
+}
+
 // GetTempFileNameW creates the file of a unique name, so no other run can
 // take it; it is opened again to be written.
-bool create_unique_file(const std::string& directory, OpenFile& file, std::string& name,
+bool create_unique_file(const Folder& folder, OpenFile& file, std::string& name,
                         std::string& error) {
   std::wstring made(MAX_PATH + 1, L'\0');
-  if (::GetTempFileNameW(wide(directory).c_str(), kStagePrefix, 0, made.data()) == 0) {
+  if (::GetTempFileNameW(wide(folder.path).c_str(), kStagePrefix, 0, made.data()) == 0) {
     error = last_error();
     return false;
   }
@@ -237,7 +272,9 @@ bool create_unique_file(const std::string& directory, OpenFile& file, std::strin
     return false;
   }
   hold(file, handle);
-  name = utf8_of(made);
+  const std::string full = utf8_of(made);
+  const std::size_t slash = full.find_last_of(kSeparators);
+  name = slash == std::string::npos ? full : full.substr(slash + 1);
   return true;
 }
 
@@ -277,8 +314,9 @@ bool close_file(OpenFile& file, std::string& error) {
 }
 
 // MOVEFILE_REPLACE_EXISTING makes the rename replace the target in one step.
-bool replace_file(const std::string& from, const std::string& to, std::string& error) {
-  if (::MoveFileExW(wide(from).c_str(), wide(to).c_str(),
+bool replace_file(const Folder& folder, const std::string& from, const std::string& to,
+                  std::string& error) {
+  if (::MoveFileExW(wide(folder.path + from).c_str(), wide(folder.path + to).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return true;
   }
@@ -286,7 +324,9 @@ bool replace_file(const std::string& from, const std::string& to, std::string& e
   return false;
 }
 
-void remove_file(const std::string& path) { ::DeleteFileW(wide(path).c_str()); }
+void remove_file(const Folder& folder, const std::string& name) {
+  ::DeleteFileW(wide(folder.path + name).c_str());
+}
 
 }  // namespace os
 
