@@ -77,6 +77,47 @@ if [ "$status" != 1 ] || [ "$(tail -n 2 "$work/out" | head -n 1)" != "Abaqus for
    [ "$(tail -n 1 "$work/err")" != "ogden-fit: cannot write the plot '/dev/full': No space left on device (the report is written)" ]; then
   echo "a chart to a full device: exit status $status, standard error '$(head -c 300 "$work/err")'" >&2; failed=1
 fi
+# A chart over the run's own streams is refused before anything is written,
+# whatever they are: standard output or error as a file (also by its name)
+# or a pipe, and standard input as a file or a pipe (a pipe of more than its
+# buffer would otherwise hang). A character device stays a chart's place.
+data="$folder/../../examples/filled_rubber.csv"
+stream_refused() {
+  label=$1 expected=$2
+  case "$(head -n 1 "$work/err")" in
+    "$expected") ;;
+    *) echo "$label: standard error '$(head -c 200 "$work/err")'" >&2; failed=1 ;;
+  esac
+  if [ "$(cat "$work/status")" != 1 ] || [ "$(wc -l < "$work/err")" != 1 ]; then
+    echo "$label: exit status $(cat "$work/status"), $(wc -l < "$work/err") lines" >&2; failed=1
+  fi
+}
+"$binary" --plot /dev/stdout "$data" > "$work/out" 2> "$work/err"; echo $? > "$work/status"
+stream_refused "the chart to standard output, a file" \
+  "ogden-fit: cannot write the plot '/dev/stdout': it is standard output"
+[ -s "$work/out" ] && { echo "the chart to standard output: written" >&2; failed=1; }
+"$binary" --plot "$work/out" "$data" > "$work/out" 2> "$work/err"; echo $? > "$work/status"
+stream_refused "the chart to standard output's file" \
+  "ogden-fit: cannot write the plot '$work/out': it is standard output"
+{ "$binary" --plot /dev/stdout "$data" 2> "$work/err"; echo $? > "$work/status"; } |
+  cat > "$work/out"
+stream_refused "the chart to standard output, a pipe" \
+  "ogden-fit: cannot write the plot '/dev/stdout': it is standard output"
+[ -s "$work/out" ] && { echo "the chart to standard output, a pipe: written" >&2; failed=1; }
+"$binary" --plot /dev/stderr "$data" > /dev/null 2> "$work/err"; echo $? > "$work/status"
+stream_refused "the chart to standard error, a file" \
+  "ogden-fit: cannot write the plot '/dev/stderr': it is standard error"
+"$binary" --plot /dev/stdin < "$data" > /dev/null 2> "$work/err"; echo $? > "$work/status"
+stream_refused "the chart to standard input, a file" \
+  "ogden-fit: cannot write the plot '/dev/stdin': it is the input file (standard input)"
+awk 'BEGIN { print "1,20000,0,0"; for (k = 1; k <= 20000; k++) print k / 10000 "," k / 5000 }' |
+  "$binary" --plot /dev/stdin > /dev/null 2> "$work/err"; echo $? > "$work/status"
+stream_refused "the chart to standard input, a pipe" \
+  "ogden-fit: cannot write the plot '/dev/stdin': it is the input file (standard input)"
+"$binary" --plot /dev/null "$data" > "$work/out" 2> "$work/err"
+if [ $? != 0 ] || [ -s "$work/err" ] || [ "$(tail -n 2 "$work/out" | head -n 1)" != "Abaqus format" ]; then
+  echo "a chart to /dev/null: not a run" >&2; failed=1
+fi
 if [ -n "$memory_limit" ]; then
   if ! (ulimit -v "$memory_limit" && "$binary" < "$folder/header_two_billion_points.in" > /dev/null 2>&1
         test $? -eq 1); then

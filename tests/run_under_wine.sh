@@ -12,6 +12,9 @@
 #   for a refusal and nothing on standard output;
 # - the exit statuses of a closed standard output, usage, help and version;
 # - file names in Greek and Chinese for FILE, a table and --plot;
+# - where the chart may go: not over the file standard input reads or
+#   standard output writes, not to a reserved device name, and at a drive's
+#   root;
 # - the numbers across platforms, on generated data sets: for every fit that
 #   converges on both builds, S within one unit of its sixth significant
 #   digit, the count within 5 iterations, and every constant (the report's
@@ -156,6 +159,39 @@ run --plot "$name_chart" "$name_chart"
 [ "$(cat "$work/status")" = 1 ] || fail "the chart over itself as input is not refused"
 run --uniaxial "μονοαξονικό_单轴.csv" --terms 1 --strain percent
 [ "$(cat "$work/status")" = 0 ] || fail "the table '$name_data' is not read: $(cat "$work/err")"
+
+echo "== where the chart may go"
+# The input read through standard input, whose handle Wine identifies by its
+# file id alone; the reserved device names, in any case and with any
+# extension; a chart at a drive's root, new and then replaced.
+cp "$source/examples/filled_rubber.csv" "$work/data.csv"
+run --plot data.csv < data.csv
+[ "$(cat "$work/status")" = 1 ] && [ ! -s "$work/out" ] &&
+  [ "$(cat "$work/err")" = "ogden-fit: cannot write the plot 'data.csv': it is the input file (standard input)" ] ||
+  fail "the chart over standard input's file: status $(cat "$work/status"), '$(head -c 200 "$work/err")'"
+cmp -s "$work/data.csv" "$source/examples/filled_rubber.csv" || fail "standard input's file is changed"
+run --plot out.txt data.csv
+[ "$(cat "$work/status")" = 0 ] || fail "a chart to a new file: status $(cat "$work/status")"
+wine "$exe" --plot out.txt data.csv > out.txt 2> "$work/err.raw"
+[ $? = 1 ] && grep -q "^ogden-fit: cannot write the plot 'out.txt': it is standard output" "$work/err.raw" ||
+  fail "the chart over standard output's file is not refused"
+for device in nul.svg NUL AUX.svg con.txt Prn com1.svg LPT9.svg 'sub\nul.svg'; do
+  run --plot "$device" data.csv
+  upper=$(basename "$device" | sed 's/.*\\//; s/\..*//' | tr '[:lower:]' '[:upper:]')
+  [ "$(cat "$work/status")" = 1 ] && [ ! -s "$work/out" ] &&
+    grep -q "^ogden-fit: cannot write the plot '.*': it names the device $upper on Windows" "$work/err" ||
+    fail "the device name '$device': status $(cat "$work/status"), '$(head -c 200 "$work/err")'"
+done
+run --plot com0.svg data.csv
+[ "$(cat "$work/status")" = 0 ] && [ -s com0.svg ] || fail "com0.svg is no device name but is refused"
+root_chart="$WINEPREFIX/drive_c/ogden-fit-root-chart.svg"
+rm -f "$root_chart"
+for attempt in new replaced; do
+  run --plot 'c:\ogden-fit-root-chart.svg' data.csv
+  [ "$(cat "$work/status")" = 0 ] && [ -s "$root_chart" ] ||
+    fail "a $attempt chart at the drive's root: status $(cat "$work/status"), '$(head -c 200 "$work/err")'"
+done
+rm -f "$root_chart"
 
 echo "== numbers across platforms"
 sets=${OGDEN_WINE_SETS:-40}

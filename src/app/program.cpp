@@ -2,6 +2,7 @@
 
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command_line.h"
@@ -41,12 +42,12 @@ std::vector<std::string> inputs_of(const Options& options) {
 // report, then the chart put in place, so that a report that cannot be
 // written leaves no new chart; then the warnings. Returns `status`, or
 // kExitRefused when an output could not be written.
-int write_outputs(const Options& options, const ChartTarget& chart, const Outputs& outputs,
+int write_outputs(const Options& options, ChartTarget&& chart, const Outputs& outputs,
                   const std::vector<std::string>& warnings, std::ostream& out, std::ostream& err,
                   int status) {
   std::string error;
   StagedChart staged;
-  if (!options.plot_path.empty() && !staged.stage(chart, outputs.chart, error)) {
+  if (!options.plot_path.empty() && !staged.stage(std::move(chart), outputs.chart, error)) {
     err << kName << "cannot write the plot " << quote(options.plot_path) << ": " << error << '\n';
     return kExitRefused;
   }
@@ -100,7 +101,7 @@ int run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
   std::vector<std::string> warnings = input.warnings;
   warnings.insert(warnings.end(), analysis.warnings.begin(), analysis.warnings.end());
 
-  return write_outputs(options, chart, outputs, warnings, out, err,
+  return write_outputs(options, std::move(chart), outputs, warnings, out, err,
                        analysis.fit.verdict.usable ? kExitUsable : kExitUnusable);
 }
 

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include <fcntl.h>
@@ -19,16 +20,41 @@ namespace ogden {
 
 namespace {
 
-constexpr const char* kStagePattern = "/.ogden-fit-XXXXXX";  // the staged file's name in the
-                                                             // target's directory
+constexpr const char* kStagePrefix = ".ogden-fit-";  // the staged file's name begins so
+constexpr const char* kStageLetters =                 // and goes on with 6 of these
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int kStageLetterCount = 6;
+constexpr int kStageTries = 100;  // names tried before giving up, as mkstemp does more
+constexpr mode_t kStagedMode = 0600;  // the staged file's bits until its own are set
 constexpr unsigned kPermissionBits = 07777;
 constexpr unsigned kNewFileMode = 0666;  // a new file's bits before the umask
 
 int descriptor(const os::OpenFile& file) { return static_cast<int>(file.native); }
 
-os::FileIdentity identity(const struct stat& st) {
-  return {true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+os::FileType type_of(const struct stat& st) {
+  if (S_ISREG(st.st_mode)) return os::FileType::Regular;
+  return S_ISCHR(st.st_mode) ? os::FileType::CharacterDevice : os::FileType::Other;
 }
+
+os::FileIdentity identity(const struct stat& st) {
+  os::FileIdentity id;
+  id.state = os::FileIdentity::State::Known;
+  id.type = type_of(st);
+  id.volume_known = true;
+  id.volume = static_cast<std::uint64_t>(st.st_dev);
+  id.index = static_cast<std::uint64_t>(st.st_ino);
+  return id;
+}
+
+// The identity of a file whose query failed with `failure` (an errno): None
+// where `none` says there is no file.
+os::FileIdentity failed_identity(int failure, int none) {
+  os::FileIdentity id;
+  if (failure == none) id.state = os::FileIdentity::State::None;
+  return id;
+}
+
+constexpr int kStreamDescriptors[] = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
 
 }  // namespace
 
@@ -47,6 +73,7 @@ bool standard_input_is_regular_file() {
 namespace os {
 
 const char* const kSeparators = "/";
+const bool kDrivesAndDeviceNames = false;
 
 PathFacts facts_of(const std::string& path) {
   PathFacts facts;
@@ -62,6 +89,7 @@ PathFacts facts_of(const std::string& path) {
     facts.kind = PathFacts::Kind::Directory;
   } else if (!S_ISREG(st.st_mode)) {
     facts.kind = PathFacts::Kind::Other;
+    facts.identity = identity(st);
   } else {
     facts.kind = PathFacts::Kind::Regular;
     facts.identity = identity(st);
@@ -72,12 +100,14 @@ PathFacts facts_of(const std::string& path) {
 
 FileIdentity identity_of(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 ? identity(st) : FileIdentity{};
+  if (::stat(path.c_str(), &st) == 0) return identity(st);
+  return failed_identity(errno == ENOTDIR ? ENOENT : errno, ENOENT);
 }
 
-FileIdentity identity_of_standard_input() {
+FileIdentity identity_of_stream(Stream stream) {
   struct stat st;
-  return ::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode) ? identity(st) : FileIdentity{};
+  if (::fstat(kStreamDescriptors[static_cast<int>(stream)], &st) == 0) return identity(st);
+  return failed_identity(errno, EBADF);
 }
 
 LinkStep next_link(const std::string& path, std::string& next) {
@@ -112,18 +142,51 @@ OpenFile::~OpenFile() {
   if (open) ::close(descriptor(*this));
 }
 
-bool create_unique_file(const std::string& directory, OpenFile& file, std::string& name,
-                        std::string& error) {
-  std::string pattern = directory + kStagePattern;
-  const int fd = ::mkstemp(pattern.data());
+Folder::~Folder() {
+  if (open) ::close(static_cast<int>(native));
+}
+
+bool open_folder(const std::string& path, Folder& folder, std::string& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     error = std::strerror(errno);
     return false;
   }
-  file.native = fd;
-  file.open = true;
-  name = pattern;
+  folder.native = fd;
+  folder.open = true;
+  folder.path = path;
   return true;
+}
+
+FileIdentity identity_in(const Folder& folder, const std::string& name) {
+  struct stat st;
+  if (::fstatat(static_cast<int>(folder.native), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    return identity(st);
+  }
+  return failed_identity(errno, ENOENT);
+}
+
+// The names are drawn from random bits until one is free; O_EXCL and
+// O_NOFOLLOW make the file new and never a link's.
+bool create_unique_file(const Folder& folder, OpenFile& file, std::string& name,
+                        std::string& error) {
+  std::random_device random;
+  const std::size_t letters = std::strlen(kStageLetters);
+  for (int attempt = 0; attempt < kStageTries; ++attempt) {
+    std::string candidate = kStagePrefix;
+    for (int k = 0; k < kStageLetterCount; ++k) candidate += kStageLetters[random() % letters];
+    const int fd = ::openat(static_cast<int>(folder.native), candidate.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kStagedMode);
+    if (fd >= 0) {
+      file.native = fd;
+      file.open = true;
+      name = candidate;
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  error = std::strerror(errno);
+  return false;
 }
 
 bool open_for_writing(const std::string& path, OpenFile& file, std::string& error) {
@@ -164,13 +227,17 @@ bool close_file(OpenFile& file, std::string& error) {
   return false;
 }
 
-bool replace_file(const std::string& from, const std::string& to, std::string& error) {
-  if (::rename(from.c_str(), to.c_str()) == 0) return true;
+bool replace_file(const Folder& folder, const std::string& from, const std::string& to,
+                  std::string& error) {
+  const int fd = static_cast<int>(folder.native);
+  if (::renameat(fd, from.c_str(), fd, to.c_str()) == 0) return true;
   error = std::strerror(errno);
   return false;
 }
 
-void remove_file(const std::string& path) { ::unlink(path.c_str()); }
+void remove_file(const Folder& folder, const std::string& name) {
+  ::unlinkat(static_cast<int>(folder.native), name.c_str(), 0);
+}
 
 }  // namespace os
 

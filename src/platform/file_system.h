@@ -6,21 +6,31 @@
 // file_system.cpp for POSIX systems, file_system_windows.cpp for Windows.
 //
 // The rules for a plot path P:
-// - refused: "-", an existing directory, the input file itself (the same
-//   file, also through a hard or symbolic link), a chain of symbolic links
-//   that does not end;
-// - an existing file that is not a regular file (a FIFO, a device, a
+// - refused: "-", an existing directory, a chain of symbolic links that
+//   does not end, and an existing file (also through a hard or symbolic
+//   link) that is an input of the run, standard output or standard error,
+//   whatever its type (a regular file, a FIFO, a pipe), or that the system
+//   cannot tell from them; on Windows also a reserved device name (NUL,
+//   CON, PRN, AUX, COM1-COM9, LPT1-LPT9, with any extension);
+// - a character device (a terminal, /dev/null): written to directly after
+//   the report, never checked against the streams, which may share it;
+// - an existing file that is not a regular file (a FIFO, a block device, a
 //   socket): written to directly after the report, never replaced;
 // - a symbolic link: the chart replaces, or becomes, the file it points to;
 //   the link stays;
 // - otherwise the chart is written in full to a new file of a unique name in
 //   the target's directory (created exclusively, never through a link), then
-//   renamed over the target. A replaced chart keeps its permission bits; a
+//   renamed over the target. The directory is the one that was checked, held
+//   open from the check to the rename, so that a directory swapped for a link
+//   in between takes nothing; and the target is checked against the inputs
+//   and the streams once more just before the rename. A replaced chart keeps its permission bits; a
 //   new one gets 0666 less the umask.
 #ifndef OGDEN_FIT_FILE_SYSTEM_H
 #define OGDEN_FIT_FILE_SYSTEM_H
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,8 +51,17 @@ bool is_regular_file(const std::string& path);
 // Whether standard input is a regular file.
 bool standard_input_is_regular_file();
 
-// Where a chart goes.
+namespace os {
+struct Folder;
+}
+
+// Where a chart goes; move-only, as it holds the target's folder open.
 struct ChartTarget {
+  ChartTarget();
+  ChartTarget(ChartTarget&&) noexcept;
+  ChartTarget& operator=(ChartTarget&&) noexcept;
+  ~ChartTarget();
+
   enum class Kind {
     New,      // no file there yet: created by the rename
     Replace,  // a regular file, replaced by the rename
@@ -51,7 +70,14 @@ struct ChartTarget {
   std::string path;  // the file the chart goes to, links followed
   Kind kind = Kind::New;
   unsigned mode = 0;  // permission bits of the chart (New and Replace)
+  std::vector<std::string> inputs;  // the run's inputs, checked again at the rename
+  std::unique_ptr<os::Folder> folder;  // New and Replace: the folder checked, held open
+  std::string name;                    // New and Replace: the chart's name in `folder`
 };
+
+// Called, when set, between the chart's staging and its rename: lets a test
+// change the file system where a run cannot be stopped.
+extern std::function<void()> before_chart_commit_for_tests;
 
 // Decides where the chart named `plot` goes, refusing the paths the rules
 // above refuse: returns false with `error` (without the program's name)
@@ -70,8 +96,7 @@ class StagedChart {
   StagedChart& operator=(const StagedChart&) = delete;
   ~StagedChart();
 
-  [[nodiscard]] bool stage(const ChartTarget& target, const std::string& text,
-                           std::string& error);
+  [[nodiscard]] bool stage(ChartTarget&& target, const std::string& text, std::string& error);
   [[nodiscard]] bool commit(std::string& error);
 
  private:

@@ -24,15 +24,37 @@ extern const char* const kSeparators;
 // root. The same on every system (chart_path.cpp).
 std::string directory_of(const std::string& path);
 
+// Whether the system keeps drive letters ("C:"), whose root keeps its
+// separator ("C:\\"), and reserves the names of its devices (NUL, CON, ...)
+// in every folder.
+extern const bool kDrivesAndDeviceNames;
+
+// What sort of file a file is, as far as a chart's target goes.
+enum class FileType {
+  Unknown,          // the system could not tell
+  Regular,          // a file on a disk
+  CharacterDevice,  // a terminal, /dev/null, NUL: any number of writers share it
+  Other,            // a FIFO, a pipe, a socket, a block device, ...
+};
+
 // A file as the system knows it, the same through every name it has (hard
 // and symbolic links included).
 struct FileIdentity {
-  bool known = false;       // false when the system could not tell
+  enum class State {
+    Unknown,  // the system could not tell which file it is
+    None,     // there is no file: nothing at the path, a closed stream
+    Known,
+  };
+  State state = State::Unknown;
+  FileType type = FileType::Unknown;  // may be known where the state is not
+  bool volume_known = false;  // false where the system gives no volume for the file
   std::uint64_t volume = 0;
-  std::uint64_t index = 0;  // the file within its volume
+  std::uint64_t index = 0;       // the file within its volume
+  std::uint64_t index_high = 0;  // its upper 64 bits, where the system has 128
 };
 
-// Whether `a` and `b` are both known and the same file (chart_path.cpp).
+// Whether `a` and `b` are both known and the same file: of one type, of one
+// index, and of one volume where both volumes are known (chart_path.cpp).
 [[nodiscard]] bool same_file(const FileIdentity& a, const FileIdentity& b);
 
 // What is at a path, as a chart's target.
@@ -46,17 +68,22 @@ struct PathFacts {
   };
   Kind kind = Kind::Missing;
   std::string error;      // Unreadable
-  FileIdentity identity;  // Regular
+  FileIdentity identity;  // Regular and Other
   unsigned mode = 0;      // Regular: its permission bits; 0 where the system keeps none
 };
 
 // What is at `path`, as the system's own query of a path finds it.
 [[nodiscard]] PathFacts facts_of(const std::string& path);
 
-// The identity of the file at `path` (links followed); of standard input
-// when that is a file the system can tell.
+// The identity of the file at `path` (links followed): None when nothing
+// is there.
 [[nodiscard]] FileIdentity identity_of(const std::string& path);
-[[nodiscard]] FileIdentity identity_of_standard_input();
+
+// The program's standard streams.
+enum class Stream { Input, Output, Error };
+
+// The identity of the file behind `stream`: None when it is closed.
+[[nodiscard]] FileIdentity identity_of_stream(Stream stream);
 
 // One step along a chain of symbolic links, from a path facts_of() found
 // Missing or from where a link of that chain points.
@@ -89,11 +116,32 @@ struct OpenFile {
   bool open = false;
 };
 
-// Creates a new file of a unique name in `directory`, exclusively (never
-// through a link), open for writing, and gives its path as `name`; false
-// with `error` and nothing left behind when it cannot.
-[[nodiscard]] bool create_unique_file(const std::string& directory, OpenFile& file,
-                                      std::string& name, std::string& error);
+// A folder the system holds open, so that its names are taken in it
+// whatever happens to its path: a descriptor on POSIX systems; on Windows a
+// handle that no one may move or delete, and its path as the system gives it.
+struct Folder {
+  Folder() = default;
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  ~Folder();
+
+  std::intptr_t native = 0;
+  bool open = false;
+  std::string path;  // Windows: the folder's full path
+};
+
+// Opens the folder at `path` (links followed) and holds it.
+[[nodiscard]] bool open_folder(const std::string& path, Folder& folder, std::string& error);
+
+// The identity of the entry `name` in `folder`: a link itself on POSIX
+// systems, where the rename replaces the link; on Windows the file it names.
+[[nodiscard]] FileIdentity identity_in(const Folder& folder, const std::string& name);
+
+// Creates a new file of a unique name in `folder`, exclusively (never
+// through a link), open for writing, and gives its name there as `name`;
+// false with `error` and nothing left behind when it cannot.
+[[nodiscard]] bool create_unique_file(const Folder& folder, OpenFile& file, std::string& name,
+                                      std::string& error);
 
 // Opens the existing file at `path` (links followed) for writing, as it is.
 [[nodiscard]] bool open_for_writing(const std::string& path, OpenFile& file, std::string& error);
@@ -108,12 +156,13 @@ struct OpenFile {
 // Closes `file`, which is closed afterwards whatever this returns.
 [[nodiscard]] bool close_file(OpenFile& file, std::string& error);
 
-// Renames `from` over `to` in one step, replacing the file at `to`.
-[[nodiscard]] bool replace_file(const std::string& from, const std::string& to,
-                                std::string& error);
+// Renames `from` over `to`, both names in `folder`, in one step, replacing
+// the file at `to`.
+[[nodiscard]] bool replace_file(const Folder& folder, const std::string& from,
+                                const std::string& to, std::string& error);
 
-// Removes the file at `path`, if the system lets it.
-void remove_file(const std::string& path);
+// Removes the file `name` in `folder`, if the system lets it.
+void remove_file(const Folder& folder, const std::string& name);
 
 }  // namespace ogden::os
 

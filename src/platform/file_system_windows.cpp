@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <system_error>
 
@@ -58,13 +59,48 @@ HANDLE open_to_query(const std::string& path) {
                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
+os::FileType type_of_open(HANDLE handle) {
+  switch (::GetFileType(handle)) {
+    case FILE_TYPE_DISK:
+      return os::FileType::Regular;
+    case FILE_TYPE_CHAR:
+      return os::FileType::CharacterDevice;
+    case FILE_TYPE_PIPE:
+      return os::FileType::Other;
+    default:
+      return os::FileType::Unknown;
+  }
+}
+
+// The identity of an open file: its 128-bit id where the system gives it
+// (Wine gives it for a standard stream, where it gives no other), else the
+// 64-bit index. A volume serial of 0 is taken as no volume at all: Wine
+// gives 0 for a standard stream, and the file index then decides alone.
 os::FileIdentity identity_of_open(HANDLE handle) {
   os::FileIdentity id;
-  BY_HANDLE_FILE_INFORMATION info;
-  if (handle != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(handle, &info)) {
-    id = {true, info.dwVolumeSerialNumber,
-          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  if (handle == INVALID_HANDLE_VALUE) return id;
+  id.type = type_of_open(handle);
+  if (id.type == os::FileType::CharacterDevice) {
+    id.state = os::FileIdentity::State::Known;
+    return id;
   }
+  FILE_ID_INFO full;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (::GetFileInformationByHandleEx(handle, FileIdInfo, &full, sizeof full)) {
+    std::uint64_t halves[2];
+    static_assert(sizeof halves == sizeof full.FileId.Identifier);
+    std::memcpy(halves, full.FileId.Identifier, sizeof halves);
+    id.volume = full.VolumeSerialNumber;
+    id.index = halves[0];
+    id.index_high = halves[1];
+  } else if (::GetFileInformationByHandle(handle, &info)) {
+    id.volume = info.dwVolumeSerialNumber;
+    id.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  } else {
+    return id;
+  }
+  id.state = os::FileIdentity::State::Known;
+  id.volume_known = id.volume != 0;
   return id;
 }
 
@@ -104,6 +140,7 @@ bool standard_input_is_regular_file() {
 namespace os {
 
 const char* const kSeparators = "/\\";
+const bool kDrivesAndDeviceNames = true;
 
 // The attributes of a link are its own, so a link whose file does not exist
 // is no Missing path: it is Other (no regular file opens through it).
@@ -121,6 +158,7 @@ PathFacts facts_of(const std::string& path) {
     facts.kind = PathFacts::Kind::Directory;
   } else if (!is_regular_file(path)) {
     facts.kind = PathFacts::Kind::Other;
+    facts.identity = identity_of(path);
   } else {
     facts.kind = PathFacts::Kind::Regular;
     facts.identity = identity_of(path);
@@ -130,13 +168,29 @@ PathFacts facts_of(const std::string& path) {
 
 FileIdentity identity_of(const std::string& path) {
   const HANDLE handle = open_to_query(path);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD failure = ::GetLastError();
+    FileIdentity none;
+    if (failure == ERROR_FILE_NOT_FOUND || failure == ERROR_PATH_NOT_FOUND) {
+      none.state = FileIdentity::State::None;
+    }
+    return none;
+  }
   const FileIdentity id = identity_of_open(handle);
-  if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+  ::CloseHandle(handle);
   return id;
 }
 
-FileIdentity identity_of_standard_input() {
-  return identity_of_open(::GetStdHandle(STD_INPUT_HANDLE));
+// A stream without a handle is closed: no file.
+FileIdentity identity_of_stream(Stream stream) {
+  constexpr DWORD kHandles[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+  const HANDLE handle = ::GetStdHandle(kHandles[static_cast<int>(stream)]);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+    FileIdentity none;
+    none.state = FileIdentity::State::None;
+    return none;
+  }
+  return identity_of_open(handle);
 }
 
 // facts_of() sees a link itself, so a path it found Missing is no link: the
@@ -165,12 +219,47 @@ OpenFile::~OpenFile() {
   if (open) ::CloseHandle(handle_of(*this));
 }
 
+Folder::~Folder() {
+  if (open) ::CloseHandle(reinterpret_cast<HANDLE>(native));
+}
+
+// The folder is held without FILE_SHARE_DELETE: no one can move or delete it
+// while the chart is on its way, so its path, as the handle gives it, stays
+// the folder's.
+bool open_folder(const std::string& path, Folder& folder, std::string& error) {
+  const HANDLE handle = ::CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = last_error();
+    return false;
+  }
+  folder.native = reinterpret_cast<std::intptr_t>(handle);
+  folder.open = true;
+  std::wstring buffer(kFinalPathCapacity, L'\0');
+  const DWORD size =
+      ::GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()), 0);
+  if (size == 0 || size >= buffer.size()) {
+    error = last_error();
+    return false;
+  }
+  buffer.resize(size);
+  folder.path = utf8_of(buffer);
+  if (folder.path.empty() || (folder.path.back() != '\\' && folder.path.back() != '/')) {
+    folder.path += '\\';
+  }
+  return true;
+}
+
+FileIdentity identity_in(const Folder& folder, const std::string& name) {
+  return identity_of(folder.path + name);
+}
+
 // GetTempFileNameW creates the file of a unique name, so no other run can
 // take it; it is opened again to be written.
-bool create_unique_file(const std::string& directory, OpenFile& file, std::string& name,
+bool create_unique_file(const Folder& folder, OpenFile& file, std::string& name,
                         std::string& error) {
   std::wstring made(MAX_PATH + 1, L'\0');
-  if (::GetTempFileNameW(wide(directory).c_str(), kStagePrefix, 0, made.data()) == 0) {
+  if (::GetTempFileNameW(wide(folder.path).c_str(), kStagePrefix, 0, made.data()) == 0) {
     error = last_error();
     return false;
   }
@@ -183,7 +272,9 @@ bool create_unique_file(const std::string& directory, OpenFile& file, std::strin
     return false;
   }
   hold(file, handle);
-  name = utf8_of(made);
+  const std::string full = utf8_of(made);
+  const std::size_t slash = full.find_last_of(kSeparators);
+  name = slash == std::string::npos ? full : full.substr(slash + 1);
   return true;
 }
 
@@ -223,8 +314,9 @@ bool close_file(OpenFile& file, std::string& error) {
 }
 
 // MOVEFILE_REPLACE_EXISTING makes the rename replace the target in one step.
-bool replace_file(const std::string& from, const std::string& to, std::string& error) {
-  if (::MoveFileExW(wide(from).c_str(), wide(to).c_str(),
+bool replace_file(const Folder& folder, const std::string& from, const std::string& to,
+                  std::string& error) {
+  if (::MoveFileExW(wide(folder.path + from).c_str(), wide(folder.path + to).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return true;
   }
@@ -232,7 +324,9 @@ bool replace_file(const std::string& from, const std::string& to, std::string& e
   return false;
 }
 
-void remove_file(const std::string& path) { ::DeleteFileW(wide(path).c_str()); }
+void remove_file(const Folder& folder, const std::string& name) {
+  ::DeleteFileW(wide(folder.path + name).c_str());
+}
 
 }  // namespace os
 

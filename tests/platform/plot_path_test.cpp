@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "file_system.h"
 #include "file_system_calls.h"
 #include "program.h"
 
@@ -201,6 +202,52 @@ TEST_F(PlotPath, AReportThatFailsLeavesNoNewChart) {
   EXPECT_EQ(slurp(chart), "old chart");
   EXPECT_EQ(err, "ogden-fit: cannot write the report to standard output\n");
   EXPECT_FALSE(staged_file_left());
+}
+
+// The folder and the name of the chart are those checked before the fit,
+// whatever takes their place before the rename: a folder swapped for a link
+// to the input's folder takes nothing, and a file put at the chart's name
+// that is the input is not replaced.
+TEST_F(PlotPath, PutInPlaceWhereItWasChecked) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& dir, const fs::path& data)> change;
+    int status;
+    const char* message;  // the start of standard error
+  };
+  const Case cases[] = {
+      {"the folder swapped for a link to the input's folder",
+       [](const fs::path& dir, const fs::path&) {
+         fs::rename(dir / "charts", dir / "charts_checked");
+         fs::create_directory_symlink(dir, dir / "charts");
+       },
+       kExitUsable, ""},
+      {"the input linked at the chart's name",
+       [](const fs::path& dir, const fs::path& d) {
+         fs::create_hard_link(d, dir / "charts" / "data.csv");
+       },
+       kExitRefused, "ogden-fit: cannot write the plot '"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir / "charts");
+    fs::remove_all(dir / "charts_checked");
+    fs::create_directory(dir / "charts");
+    before_chart_commit_for_tests = [&] { c.change(dir, data); };
+    EXPECT_EQ(run((dir / "charts" / "data.csv").string()), c.status);
+    before_chart_commit_for_tests = nullptr;
+    EXPECT_EQ(err.rfind(c.message, 0), 0u) << err;
+    EXPECT_EQ(slurp(data), kData);
+    if (c.status == kExitUsable) {
+      EXPECT_TRUE(is_chart(slurp(dir / "charts_checked" / "data.csv")));
+    } else {
+      EXPECT_NE(err.find("it is the input file '"), std::string::npos) << err;
+      EXPECT_NE(err.find("(the report is written)"), std::string::npos) << err;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      EXPECT_NE(entry.path().filename().string().rfind(".ogden-fit-", 0), 0u) << entry.path();
+    }
+  }
 }
 
 TEST(ChartFolder, IsTheFolderPartOfThePath) {
