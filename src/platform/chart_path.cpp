@@ -207,7 +207,10 @@ bool StagedChart::stage(ChartTarget&& target, const std::string& text, std::stri
   }
   os::OpenFile file;
   std::string name;
-  if (!os::create_unique_file(*target_.folder, file, name, error)) return false;
+  if (!os::create_unique_file(*target_.folder, file, name, error)) {
+    error = "cannot create a file beside it in " + quote(os::directory_of(target_.path)) + ": " + error;
+    return false;
+  }
   temporary_ = name;
   const bool written =
       os::set_permission_bits(file, target_.mode, error) && os::write_all(file, text, error);

@@ -204,6 +204,19 @@ TEST_F(PlotPath, AReportThatFailsLeavesNoNewChart) {
   EXPECT_FALSE(staged_file_left());
 }
 
+// A folder that takes no new file names itself and the system's reason,
+// and the report is not written: /proc takes no file, even from root.
+TEST_F(PlotPath, AFolderThatTakesNoFileIsNamed) {
+  if (!fs::exists("/proc/version")) GTEST_SKIP() << "needs /proc";
+  EXPECT_EQ(run("/proc/version"), kExitRefused);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err.rfind("ogden-fit: cannot write the plot '/proc/version': cannot create a file "
+                      "beside it in '/proc': ",
+                      0),
+            0u)
+      << err;
+}
+
 // The folder and the name of the chart are those checked before the fit,
 // whatever takes their place before the rename: a folder swapped for a link
 // to the input's folder takes nothing, and a file put at the chart's name
