@@ -94,6 +94,10 @@ echo "== golden runs"
 cd "$source/tests/golden" || exit 1
 for input in *.in; do
   name=${input%.in}
+  if grep -q "^$name " posix_only.txt; then
+    echo "wine: $name skipped: $(sed -n "s/^$name //p" posix_only.txt), not a Windows argument"
+    continue
+  fi
   set --
   if [ -f "$name.args" ]; then
     while IFS= read -r arg; do set -- "$@" "$arg"; done < "$name.args"
