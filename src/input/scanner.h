@@ -84,18 +84,25 @@ class Scanner {
   }
 
   // The rest of the current line without its end, at most `max_bytes` of
-  // it (and at most a chunk), without consuming it.
-  std::string peek_line(std::size_t max_bytes) {
+  // it, without consuming it; the chunk grows to hold it when `max_bytes` is
+  // beyond a chunk. `whole`, when given, tells whether the line ended (a line
+  // end, a 0x1A or the end of input) within `max_bytes`.
+  std::string peek_line(std::size_t max_bytes, bool* whole = nullptr) {
+    std::size_t scanned = 0;  // bytes from next_ known to hold no line end
     for (;;) {
       const std::size_t limit = std::min(filled_, next_ + max_bytes);
-      for (std::size_t k = next_; k < limit; ++k) {
+      for (std::size_t k = next_ + scanned; k < limit; ++k) {
         const char c = chunk_[k];
         if (c == '\n' || c == '\r' || c == static_cast<char>(kEndOfInputByte)) {
+          if (whole != nullptr) *whole = true;
           return std::string(chunk_.data() + next_, k - next_);
         }
       }
-      if (limit < filled_ || !fill_keeping()) {
-        return std::string(chunk_.data() + next_, limit - next_);
+      scanned = limit - next_;
+      if (limit < filled_ || !fill_keeping(max_bytes)) {
+        const std::size_t size = std::min(filled_ - next_, max_bytes);
+        if (whole != nullptr) *whole = size < max_bytes && ended_;
+        return std::string(chunk_.data() + next_, size);
       }
     }
   }
@@ -127,10 +134,15 @@ class Scanner {
   }
 
   // Moves the unread bytes to the front of the chunk and reads more after
-  // them; false when the chunk is full or nothing more comes.
-  bool fill_keeping() {
+  // them, first growing a full chunk towards `max_bytes` (never shrinking
+  // it); false when the chunk cannot grow further or nothing more comes.
+  bool fill_keeping(std::size_t max_bytes) {
     const std::size_t kept = filled_ - next_;
-    if (ended_ || source_ == nullptr || kept >= chunk_.size()) return false;
+    if (ended_ || source_ == nullptr) return false;
+    if (kept >= chunk_.size()) {
+      if (chunk_.size() >= max_bytes) return false;
+      chunk_.resize(std::min(max_bytes, 2 * chunk_.size()));
+    }
     std::copy(chunk_.begin() + static_cast<std::ptrdiff_t>(next_),
               chunk_.begin() + static_cast<std::ptrdiff_t>(filled_), chunk_.begin());
     next_ = 0;

@@ -196,10 +196,20 @@ enum class LineKind { End, Header, Data, Nul };
 
 // Settles the delimiter from the first data line and the decimal point from
 // the first data line that shows one, looking at the data line the scanner
-// stands at without consuming it.
-void settle_layout(Scanner& s, Layout& layout) {
-  if (layout.point_known) return;
-  const std::string line = s.peek_line(kChunkBytes);
+// stands at without consuming it. Refuses a line that must settle them and
+// is longer than kLayoutLineBytes.
+[[nodiscard]] bool settle_layout(Scanner& s, Layout& layout, Refusal& why) {
+  if (layout.point_known) return true;
+  bool whole = false;
+  const std::string line = s.peek_line(kLayoutLineBytes, &whole);
+  if (!whole) {
+    why = {std::string(layout.data ? "a data line" : "a first data line") + " of at most " +
+               std::to_string(kLayoutLineBytes) + " bytes, from which " +
+               (layout.data ? "the decimal point is" : "the delimiter and the decimal point are") +
+               " found",
+           "a longer line"};
+    return false;
+  }
   if (!layout.data) {
     layout.notes.delimiter = find_delimiter(line);
     layout.first_data_line = s.line();
@@ -207,6 +217,7 @@ void settle_layout(Scanner& s, Layout& layout) {
   }
   layout.point_known = decimal_point_of(line, layout.notes.delimiter, layout.point);
   layout.notes.decimal_comma = layout.point == ',';
+  return true;
 }
 
 // Whether a row of `columns` columns fits the table: the first data line
@@ -440,10 +451,9 @@ bool read_table(std::istream& in, const TableForm& form, std::vector<double>& st
       if (!take_header_line(s, layout.notes, taken, why)) return refuse(s, std::move(why), error);
       continue;
     }
-    settle_layout(s, layout);
     double lambda = 0.0;
     double nominal = 0.0;
-    if (!scan_row(s, form, layout, picked, row, why) ||
+    if (!settle_layout(s, layout, why) || !scan_row(s, form, layout, picked, row, why) ||
         !check_columns(layout, form, picked, row.columns, why) ||
         !convert_row(form, row, lambda, nominal, why)) {
       return refuse(s, std::move(why), error);

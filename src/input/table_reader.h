@@ -7,10 +7,12 @@
 //   lines are skipped; lines before the first data line that do not begin
 //   with a number (a digit, a sign or a decimal point) are header lines,
 //   skipped and counted for the notes, at most kMaxHeaderLines of them.
-// - The delimiter is found from the first data line: ';' when it holds one,
-//   else a tab, else ',' (with or without blanks beside it), else runs of
-//   blanks; every data line must then use it and hold as many columns as the
-//   first. Blanks around a delimiter are allowed.
+// - The delimiter is found from the whole first data line: ';' when it holds
+//   one, else a tab, else ',' (with or without blanks beside it), else runs
+//   of blanks; every data line must then use it and hold as many columns as
+//   the first. Blanks around a delimiter are allowed. The lines that settle
+//   the delimiter and the decimal point are held whole, and so may be at
+//   most kLayoutLineBytes long.
 // - With a ';', tab or blank delimiter a decimal comma is accepted when the
 //   first data line holds a ',': then every number takes ',' as its point;
 //   with a ',' delimiter the point is '.'.
@@ -67,6 +69,11 @@ struct TableForm {
 // Header lines a table may hold before its first data line; one more is
 // refused (a file of text that holds no table, or an endless stream).
 inline constexpr std::int64_t kMaxHeaderLines = 1000;
+
+// The longest line that may settle a table's delimiter or decimal point
+// (the first data line, and those up to the first that shows the point):
+// the reader holds such a line whole to look at it.
+inline constexpr std::size_t kLayoutLineBytes = std::size_t{1} << 24;
 
 // What the reader found out about a table it read.
 struct TableNotes {

@@ -183,6 +183,56 @@ TEST(ReadTable, RefusesWhatItCannotReadInFull) {
   }
 }
 
+// The delimiter and the decimal point come from the whole first data line,
+// however far into it they first show; a line too long to hold is refused.
+TEST(ReadTable, LongLinesSettleTheLayoutWhole) {
+  const std::string digits(100000, '1');
+  struct Case {
+    const char* name;
+    std::string text;
+    char delimiter;
+    bool decimal_comma;
+  };
+  const Case cases[] = {
+      {"a ';' beyond a chunk", "0." + digits + ";2\n0.2;3\n", ';', false},
+      {"a decimal comma beyond a chunk", "0 0\n" + std::string(100000, '0') + " 0,5\n0,2 3\n",
+       ' ', true},
+      {"a tab beyond a chunk", "0." + digits + "\t2\n", '\t', false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(c.text);
+    std::vector<double> stretch, stress;
+    ReadError error;
+    TableNotes notes;
+    ASSERT_TRUE(read_table(in, {}, stretch, stress, error, &notes))
+        << describe_table(error, "t.csv");
+    EXPECT_EQ(notes.delimiter, c.delimiter);
+    EXPECT_EQ(notes.decimal_comma, c.decimal_comma);
+  }
+  const struct {
+    const char* name;
+    std::string text;
+    const char* message;
+  } refused[] = {
+      {"a first data line beyond the bound", std::string(kLayoutLineBytes, '1') + ";2\n",
+       "t.csv:1: expected a first data line of at most 16777216 bytes, from which the delimiter "
+       "and the decimal point are found, found a longer line"},
+      {"a line beyond the bound before the point shows",
+       "0;0\n" + std::string(kLayoutLineBytes, '1') + ";2\n",
+       "t.csv:2: expected a data line of at most 16777216 bytes, from which the decimal point is "
+       "found, found a longer line"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(c.text);
+    std::vector<double> stretch, stress;
+    ReadError error;
+    EXPECT_FALSE(read_table(in, {}, stretch, stress, error));
+    EXPECT_EQ(describe_table(error, "t.csv"), c.message);
+  }
+}
+
 TEST(ReadTable, NotesWhatItFound) {
   std::istringstream in("Strain [%];Stress [MPa]\nunits\n1;2\n");
   std::vector<double> stretch, stress;
