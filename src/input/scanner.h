@@ -24,8 +24,10 @@ inline constexpr int kEndOfInputByte = 0x1A;         // a byte that ends the inp
 inline constexpr std::size_t kChunkBytes = 1 << 16;  // bytes asked of the stream at a time
 inline constexpr std::size_t kQuoteBytes = 24;       // input bytes quoted in a message at most
 inline constexpr std::int64_t kMaxCount = kMaxPoints;  // a count's bound
-inline constexpr std::int64_t kExponentCap = 1'000'000'000;  // decimal exponents beyond this
-                                                             // saturate
+// Decimal exponents, and the digit counts that move them, saturate beyond
+// this: ten times it plus a digit still fits 64 bits, and no input reaches
+// it (10^17 digits), so every number is rounded as its whole text.
+inline constexpr std::int64_t kExponentCap = 100'000'000'000'000'000;
 inline constexpr std::size_t kSignificantDigitsKept = 800;  // more than the 767 significant
                                                             // digits a halfway point between
                                                             // doubles can have
@@ -185,6 +187,26 @@ enum class Scan { Ok, NoNumber, OutOfRange };
 // magnitude, which is reported as OutOfRange.
 [[nodiscard]] Scan scan_whole(Scanner& s, std::int64_t& value, std::string& text);
 
+// The significant digits d1 d2 … of a mantissa, read as 0.d1d2… × 10^order.
+struct Mantissa {
+  std::string digits;   // at most kSignificantDigitsKept, the first of them not 0
+  bool sticky = false;  // a non-zero digit beyond the kept ones
+  std::int64_t order = 0;
+  bool any_digit = false;
+};
+
+// Notes one digit `c` of a mantissa, before the decimal point or after it:
+// zeros before the first significant digit only move the order, and digits
+// beyond the kept ones only set the sticky digit. The order is exact up to
+// kExponentCap in magnitude and saturates there.
+void note_digit(Mantissa& m, char c, bool after_point);
+
+// The value of `m` × 10^`exponent`, with the sign, in one rounding to a
+// double: OutOfRange beyond the largest double, a zero of its sign below the
+// smallest subnormal. Appends the sticky digit to `m`.
+[[nodiscard]] Scan round_to_double(Mantissa& m, std::int64_t exponent, bool negative,
+                                   double& value);
+
 // Real number at the current position (white space before it skipped), its
 // decimal point `point`, its decimal exponent moved by `exponent_shift`
 // before the one rounding to a double (−2 reads a percentage as a
@@ -193,7 +215,7 @@ enum class Scan { Ok, NoNumber, OutOfRange };
 // smallest subnormal reads as a zero of its sign. Memory stays bounded
 // whatever the number's length: only the significant digits that can decide
 // the rounding are kept, with a sticky digit for any non-zero digit beyond
-// them, and the decimal exponents saturate.
+// them, and the decimal exponents are counted exactly up to kExponentCap.
 [[nodiscard]] Scan scan_real(Scanner& s, double& value, std::string& text, char point = '.',
                              int exponent_shift = 0);
 
