@@ -32,24 +32,6 @@ Scan scan_whole(Scanner& s, std::int64_t& value, std::string& text) {
   return magnitude > kMaxCount ? Scan::OutOfRange : Scan::Ok;
 }
 
-// Notes one digit `c` of a mantissa, before the decimal point or after it:
-// zeros before the first significant digit only move the order, and digits
-// beyond the kept ones only set the sticky digit. The order is exact up to
-// kExponentCap in magnitude and saturates there.
-void note_digit(Mantissa& m, char c, bool after_point) {
-  m.any_digit = true;
-  if (m.digits.empty() && c == '0') {
-    if (after_point && m.order > -kExponentCap) --m.order;
-  } else {
-    if (!after_point && m.order < kExponentCap) ++m.order;
-    if (m.digits.size() < kSignificantDigitsKept) {
-      m.digits.push_back(c);
-    } else if (c != '0') {
-      m.sticky = true;
-    }
-  }
-}
-
 // The value of `m` × 10^`exponent`, with the sign, in one rounding to a
 // double: OutOfRange beyond the largest double, a zero of its sign below the
 // smallest subnormal. Appends the sticky digit to `m`.

@@ -273,12 +273,8 @@ enum class LineKind { End, Header, Data, Nul };
                               double& value, std::string& text, Refusal& why) {
   const char* expected = which == 0 ? "a number (the strain)" : "a number (the stress)";
   const char delimiter = layout.notes.delimiter;
-  if (s.peek() == kNulByte) {
-    why = nul_refusal();
-    return false;
-  }
   if (!number_start(s.peek(), layout.point)) {
-    why = {expected, s.found()};
+    why = s.peek() == kNulByte ? nul_refusal() : Refusal{expected, s.found()};
     return false;
   }
   const int shift = which == 0 && form.strain == StrainForm::Percent ? kPercentShift : 0;
