@@ -118,6 +118,21 @@ stream_refused "the chart to standard input, a pipe" \
 if [ $? != 0 ] || [ -s "$work/err" ] || [ "$(tail -n 2 "$work/out" | head -n 1)" != "Abaqus format" ]; then
   echo "a chart to /dev/null: not a run" >&2; failed=1
 fi
+# A table whose first data line shows its delimiter only beyond a chunk of
+# 64 KiB reads, and one too long to hold whole is refused, not misread.
+awk 'BEGIN { s = "0."; for (k = 0; k < 100000; k++) s = s "1"; print s ";1"; print "0.2;2" }' \
+  > "$work/long_first_line.csv"
+"$binary" --uniaxial "$work/long_first_line.csv" --terms 1 > "$work/out" 2> "$work/err"
+status=$?
+if [ "$status" = 1 ] || [ "$(tail -n 2 "$work/out" | head -n 1)" != "Abaqus format" ]; then
+  echo "a long first table line: exit status $status, '$(head -c 200 "$work/err")'" >&2; failed=1
+fi
+{ head -c 16777217 /dev/zero | tr '\0' '1'; printf ';1\n'; } > "$work/too_long_line.csv"
+"$binary" --uniaxial "$work/too_long_line.csv" --terms 1 > "$work/out" 2> "$work/err"
+echo $? > "$work/status"
+refused "a first table line beyond 16 MiB" \
+  "ogden-fit: $work/too_long_line.csv:1: expected a first data line of at most 16777216 bytes"
+rm -f "$work/long_first_line.csv" "$work/too_long_line.csv"
 if [ -n "$memory_limit" ]; then
   if ! (ulimit -v "$memory_limit" && "$binary" < "$folder/header_two_billion_points.in" > /dev/null 2>&1
         test $? -eq 1); then

@@ -85,17 +85,19 @@ namespace {
 }
 
 // The points of `data` in the modes of kept[mode] > 0 (all the mode's
-// points), in their order, each with its residual factor: sqrt(W_mode), for
-// a relative measure divided by the point's entry of `divisors`.
+// points), in their order, each with its residual factor: sqrt(W_mode /
+// `smallest`), for a relative measure divided by the point's entry of
+// `divisors`.
 FitProblem weighed_points(const FitProblem& data, const ErrorMeasure& measure,
-                          const std::int32_t (&kept)[3], const std::vector<double>& divisors) {
+                          const std::int32_t (&kept)[3], const std::vector<double>& divisors,
+                          double smallest) {
   const bool relative = measure.kind == ErrorKind::Relative;
   FitProblem fitted = make_problem(data.term_count, kept[0], kept[1], kept[2]);
   for (TestMode mode : kModes) {
     const int m = static_cast<int>(mode);
     if (kept[m] == 0) continue;
     const ModeRange range = mode_range(data, mode);
-    const double root = std::sqrt(measure.weights[m]);
+    const double root = std::sqrt(measure.weights[m] / smallest);
     for (std::int64_t i = range.begin; i < range.end; ++i) {
       fitted.stretch.push_back(data.stretch[i]);
       fitted.stress.push_back(data.stress[i]);
@@ -103,6 +105,30 @@ FitProblem weighed_points(const FitProblem& data, const ErrorMeasure& measure,
     }
   }
   return fitted;
+}
+
+// Sets `smallest` to the smallest weight of the modes of kept[mode] > 0, by
+// which every weight is divided, so that equal weights fit as no weights do
+// and the step rule and the tolerance see the sum at the scale of the data;
+// 1 when no mode is kept. Refuses weights whose ratio to it leaves the range
+// of a double.
+[[nodiscard]] bool smallest_weight(const ErrorMeasure& measure, const std::int32_t (&kept)[3],
+                                   double& smallest, std::string& refusal) {
+  smallest = 0.0;
+  for (int m = 0; m < 3; ++m) {
+    if (kept[m] > 0 && (smallest == 0.0 || measure.weights[m] < smallest)) {
+      smallest = measure.weights[m];
+    }
+  }
+  if (smallest == 0.0) smallest = 1.0;
+  for (int m = 0; m < 3; ++m) {
+    if (kept[m] > 0 && !std::isfinite(measure.weights[m] / smallest)) {
+      refusal = "option '--weights' needs weights whose ratios are within the range of a "
+                "double, found " + format_g(measure.weights[m]) + " and " + format_g(smallest);
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -133,7 +159,9 @@ bool weigh_data(const FitProblem& data, const ErrorMeasure& measure, FitProblem&
               "): no point is left to fit";
     return false;
   }
-  fitted = weighed_points(data, measure, kept, divisors);
+  double smallest = 0.0;
+  if (!smallest_weight(measure, kept, smallest, refusal)) return false;
+  fitted = weighed_points(data, measure, kept, divisors, smallest);
   return true;
 }
 

@@ -2,7 +2,9 @@
 // the relative ones (σ_i − f_i)/σ_i, each mode's squares times its weight.
 // From the data as read it makes the data set the fit works on: the points
 // of modes of weight 0 left out, and every other point's residual factor
-// sqrt(W_mode) (absolute) or sqrt(W_mode)/d_i (relative).
+// sqrt(W_mode) (absolute) or sqrt(W_mode)/d_i (relative), W_mode being the
+// mode's weight divided by the smallest weight above 0 of a mode with points:
+// only the ratios of the weights count, so equal weights fit as none.
 //
 // The divisor d_i of a relative residual is |σ_i|; a point whose stress is 0
 // takes the smallest non-zero |σ| of its mode, and a mode whose stresses are
@@ -45,8 +47,8 @@ std::vector<double> relative_divisors(const FitProblem& data);
 // line (without the program's name) for each mode whose points of stress 0
 // take a divisor of their mode. Refuses, with `refusal` set to one line
 // (without the program's name), a relative measure on a mode of weight
-// above 0 whose stresses are all 0, and weights that leave out every mode
-// with points. A default measure leaves `fitted` a copy of `data`.
+// above 0 whose stresses are all 0, weights that leave out every mode
+// with points, and weights whose ratio leaves the range of a double. A default measure leaves `fitted` a copy of `data`.
 [[nodiscard]] bool weigh_data(const FitProblem& data, const ErrorMeasure& measure,
                               FitProblem& fitted, std::vector<std::string>& warnings,
                               std::string& refusal);

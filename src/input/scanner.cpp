@@ -32,15 +32,31 @@ Scan scan_whole(Scanner& s, std::int64_t& value, std::string& text) {
   return magnitude > kMaxCount ? Scan::OutOfRange : Scan::Ok;
 }
 
-namespace {
+// The value of `m` × 10^`exponent`, with the sign, in one rounding to a
+// double: OutOfRange beyond the largest double, a zero of its sign below the
+// smallest subnormal. Appends the sticky digit to `m`.
+Scan round_to_double(Mantissa& m, std::int64_t exponent, bool negative, double& value) {
+  if (m.digits.empty()) {
+    value = negative ? -0.0 : 0.0;
+    return Scan::Ok;
+  }
+  if (m.sticky) m.digits.push_back('1');
+  const std::int64_t order = m.order + exponent;
+  const std::string normal = "0." + m.digits + "e" + std::to_string(order);
+  double converted = 0.0;
+  const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), converted,
+                                      std::chars_format::general);
+  if (result.ec == std::errc::result_out_of_range) {
+    if (order > 0) return Scan::OutOfRange;
+    converted = 0.0;
+  } else if (result.ec != std::errc() || result.ptr != normal.data() + normal.size()) {
+    return Scan::NoNumber;  // not reached for text this scanner accepts
+  }
+  value = negative ? -converted : converted;
+  return Scan::Ok;
+}
 
-// The significant digits d1 d2 … of a mantissa, read as 0.d1d2… × 10^order.
-struct Mantissa {
-  std::string digits;   // at most kSignificantDigitsKept, the first of them not 0
-  bool sticky = false;  // a non-zero digit beyond the kept ones
-  std::int64_t order = 0;
-  bool any_digit = false;
-};
+namespace {
 
 // Consumes the byte at the current position, keeping it in `text` while
 // `text` is short enough to quote.
@@ -58,22 +74,9 @@ inline bool take_sign(Scanner& s, std::string& text) {
 }
 
 // Consumes the digit at the current position into `m`, one before the
-// decimal point or after it: zeros before the first significant digit only
-// move the order, and digits beyond the kept ones only set the sticky digit.
-// The order saturates at kExponentCap in magnitude.
+// decimal point or after it.
 inline void take_digit(Scanner& s, std::string& text, Mantissa& m, bool after_point) {
-  const char c = static_cast<char>(s.peek());
-  m.any_digit = true;
-  if (m.digits.empty() && c == '0') {
-    if (after_point && m.order > -kExponentCap) --m.order;
-  } else {
-    if (!after_point && m.order < kExponentCap) ++m.order;
-    if (m.digits.size() < kSignificantDigitsKept) {
-      m.digits.push_back(c);
-    } else if (c != '0') {
-      m.sticky = true;
-    }
-  }
+  note_digit(m, static_cast<char>(s.peek()), after_point);
   take(s, text);
 }
 
@@ -96,35 +99,12 @@ inline std::int64_t scan_exponent(Scanner& s, std::string& text) {
   const bool negative = take_sign(s, text);
   std::int64_t exponent = 0;
   while (is_digit(s.peek())) {
-    if (exponent < kExponentCap) exponent = exponent * 10 + (s.peek() - '0');
+    if (exponent < kExponentCap) {
+      exponent = std::min(exponent * 10 + (s.peek() - '0'), kExponentCap);
+    }
     take(s, text);
   }
   return negative ? -exponent : exponent;
-}
-
-// The value of `m` × 10^`exponent`, with the sign, in one rounding to a
-// double: OutOfRange beyond the largest double, a zero of its sign below the
-// smallest subnormal. Appends the sticky digit to `m`.
-[[nodiscard]] Scan round_to_double(Mantissa& m, std::int64_t exponent, bool negative,
-                                   double& value) {
-  if (m.digits.empty()) {
-    value = negative ? -0.0 : 0.0;
-    return Scan::Ok;
-  }
-  if (m.sticky) m.digits.push_back('1');
-  const std::int64_t order = m.order + exponent;
-  const std::string normal = "0." + m.digits + "e" + std::to_string(order);
-  double converted = 0.0;
-  const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), converted,
-                                      std::chars_format::general);
-  if (result.ec == std::errc::result_out_of_range) {
-    if (order > 0) return Scan::OutOfRange;
-    converted = 0.0;
-  } else if (result.ec != std::errc() || result.ptr != normal.data() + normal.size()) {
-    return Scan::NoNumber;  // not reached for text this scanner accepts
-  }
-  value = negative ? -converted : converted;
-  return Scan::Ok;
 }
 
 }  // namespace
@@ -137,7 +117,7 @@ inline std::int64_t scan_exponent(Scanner& s, std::string& text) {
 // smallest subnormal reads as a zero of its sign. Memory stays bounded
 // whatever the number's length: only the significant digits that can decide
 // the rounding are kept, with a sticky digit for any non-zero digit beyond
-// them, and the decimal exponents saturate.
+// them, and the decimal exponents are counted exactly up to kExponentCap.
 Scan scan_real(Scanner& s, double& value, std::string& text, char point, int exponent_shift) {
   text.clear();
   s.skip_space();

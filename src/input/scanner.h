@@ -24,8 +24,10 @@ inline constexpr int kEndOfInputByte = 0x1A;         // a byte that ends the inp
 inline constexpr std::size_t kChunkBytes = 1 << 16;  // bytes asked of the stream at a time
 inline constexpr std::size_t kQuoteBytes = 24;       // input bytes quoted in a message at most
 inline constexpr std::int64_t kMaxCount = kMaxPoints;  // a count's bound
-inline constexpr std::int64_t kExponentCap = 1'000'000'000;  // decimal exponents beyond this
-                                                             // saturate
+// Decimal exponents, and the digit counts that move them, saturate beyond
+// this: ten times it plus a digit still fits 64 bits, and no input reaches
+// it (10^17 digits), so every number is rounded as its whole text.
+inline constexpr std::int64_t kExponentCap = 100'000'000'000'000'000;
 inline constexpr std::size_t kSignificantDigitsKept = 800;  // more than the 767 significant
                                                             // digits a halfway point between
                                                             // doubles can have
@@ -84,18 +86,25 @@ class Scanner {
   }
 
   // The rest of the current line without its end, at most `max_bytes` of
-  // it (and at most a chunk), without consuming it.
-  std::string peek_line(std::size_t max_bytes) {
+  // it, without consuming it; the chunk grows to hold it when `max_bytes` is
+  // beyond a chunk. `whole`, when given, tells whether the line ended (a line
+  // end, a 0x1A or the end of input) within `max_bytes`.
+  std::string peek_line(std::size_t max_bytes, bool* whole = nullptr) {
+    std::size_t scanned = 0;  // bytes from next_ known to hold no line end
     for (;;) {
       const std::size_t limit = std::min(filled_, next_ + max_bytes);
-      for (std::size_t k = next_; k < limit; ++k) {
+      for (std::size_t k = next_ + scanned; k < limit; ++k) {
         const char c = chunk_[k];
         if (c == '\n' || c == '\r' || c == static_cast<char>(kEndOfInputByte)) {
+          if (whole != nullptr) *whole = true;
           return std::string(chunk_.data() + next_, k - next_);
         }
       }
-      if (limit < filled_ || !fill_keeping()) {
-        return std::string(chunk_.data() + next_, limit - next_);
+      scanned = limit - next_;
+      if (limit < filled_ || !fill_keeping(max_bytes)) {
+        const std::size_t size = std::min(filled_ - next_, max_bytes);
+        if (whole != nullptr) *whole = size < max_bytes && ended_;
+        return std::string(chunk_.data() + next_, size);
       }
     }
   }
@@ -127,10 +136,15 @@ class Scanner {
   }
 
   // Moves the unread bytes to the front of the chunk and reads more after
-  // them; false when the chunk is full or nothing more comes.
-  bool fill_keeping() {
+  // them, first growing a full chunk towards `max_bytes` (never shrinking
+  // it); false when the chunk cannot grow further or nothing more comes.
+  bool fill_keeping(std::size_t max_bytes) {
     const std::size_t kept = filled_ - next_;
-    if (ended_ || source_ == nullptr || kept >= chunk_.size()) return false;
+    if (ended_ || source_ == nullptr) return false;
+    if (kept >= chunk_.size()) {
+      if (chunk_.size() >= max_bytes) return false;
+      chunk_.resize(std::min(max_bytes, 2 * chunk_.size()));
+    }
     std::copy(chunk_.begin() + static_cast<std::ptrdiff_t>(next_),
               chunk_.begin() + static_cast<std::ptrdiff_t>(filled_), chunk_.begin());
     next_ = 0;
@@ -173,6 +187,38 @@ enum class Scan { Ok, NoNumber, OutOfRange };
 // magnitude, which is reported as OutOfRange.
 [[nodiscard]] Scan scan_whole(Scanner& s, std::int64_t& value, std::string& text);
 
+// The significant digits d1 d2 … of a mantissa, read as 0.d1d2… × 10^order.
+struct Mantissa {
+  std::string digits;   // at most kSignificantDigitsKept, the first of them not 0
+  bool sticky = false;  // a non-zero digit beyond the kept ones
+  std::int64_t order = 0;
+  bool any_digit = false;
+};
+
+// Notes one digit `c` of a mantissa, before the decimal point or after it:
+// zeros before the first significant digit only move the order, and digits
+// beyond the kept ones only set the sticky digit. The order is exact up to
+// kExponentCap in magnitude and saturates there.
+inline void note_digit(Mantissa& m, char c, bool after_point) {
+  m.any_digit = true;
+  if (m.digits.empty() && c == '0') {
+    if (after_point && m.order > -kExponentCap) --m.order;
+  } else {
+    if (!after_point && m.order < kExponentCap) ++m.order;
+    if (m.digits.size() < kSignificantDigitsKept) {
+      m.digits.push_back(c);
+    } else if (c != '0') {
+      m.sticky = true;
+    }
+  }
+}
+
+// The value of `m` × 10^`exponent`, with the sign, in one rounding to a
+// double: OutOfRange beyond the largest double, a zero of its sign below the
+// smallest subnormal. Appends the sticky digit to `m`.
+[[nodiscard]] Scan round_to_double(Mantissa& m, std::int64_t exponent, bool negative,
+                                   double& value);
+
 // Real number at the current position (white space before it skipped), its
 // decimal point `point`, its decimal exponent moved by `exponent_shift`
 // before the one rounding to a double (−2 reads a percentage as a
@@ -181,7 +227,7 @@ enum class Scan { Ok, NoNumber, OutOfRange };
 // smallest subnormal reads as a zero of its sign. Memory stays bounded
 // whatever the number's length: only the significant digits that can decide
 // the rounding are kept, with a sticky digit for any non-zero digit beyond
-// them, and the decimal exponents saturate.
+// them, and the decimal exponents are counted exactly up to kExponentCap.
 [[nodiscard]] Scan scan_real(Scanner& s, double& value, std::string& text, char point = '.',
                              int exponent_shift = 0);
 

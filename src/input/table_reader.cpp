@@ -29,9 +29,16 @@ bool skip_blanks(Scanner& s, char delimiter) {
   return any;
 }
 
-// Consumes the rest of the line, without its end.
-void skip_rest(Scanner& s) {
-  while (s.peek() != kEnd && !is_line_end(s.peek())) s.advance();
+constexpr int kNulByte = 0;  // a byte no text table holds
+
+// Consumes the rest of the line, without its end, up to a NUL byte if the
+// line holds one; false when it stopped at one.
+[[nodiscard]] bool skip_rest(Scanner& s) {
+  for (int c = s.peek(); c != kEnd && !is_line_end(c); c = s.peek()) {
+    if (c == kNulByte) return false;
+    s.advance();
+  }
+  return true;
 }
 
 // Consumes one line end (CR LF, LF or CR).
@@ -132,13 +139,17 @@ struct Row {
   std::int64_t columns = 0;
 };
 
-enum class LineKind { End, Header, Data };
+// The refusal of a NUL byte, which the scanner stands at.
+Refusal nul_refusal() { return {"text", "a NUL byte (is the file binary?)"}; }
+
+enum class LineKind { End, Header, Data, Nul };
 
 // Consumes blank lines and comment lines up to the next line that holds
 // anything else, and tells what that line is: a header line when it comes
 // before the first data line (`data` false) and does not begin with a number;
-// End at the end of input. The scanner is left at the line's first byte that
-// is not blank.
+// End at the end of input; Nul at a NUL byte outside a data line. The
+// scanner is left at the line's first byte that is not blank, or at the NUL
+// byte.
 [[nodiscard]] LineKind next_line(Scanner& s, bool data) {
   for (;;) {
     while (is_blank(s.peek())) s.advance();
@@ -148,31 +159,57 @@ enum class LineKind { End, Header, Data };
       end_line(s);
       continue;
     }
+    if (c == kNulByte) return LineKind::Nul;
     if (c == '#') {
-      skip_rest(s);
+      if (!skip_rest(s)) return LineKind::Nul;
       continue;
     }
     return !data && !number_start(c, '.') && c != ',' ? LineKind::Header : LineKind::Data;
   }
 }
 
-// Consumes a header line with its end and records it in `notes`; `taken`
-// holds the bytes of the line already consumed (a broken byte order mark)
-// and is cleared.
-void take_header_line(Scanner& s, TableNotes& notes, std::string& taken) {
-  if (notes.header_lines.empty()) notes.first_header = taken + s.peek_line(kHeaderBytes);
-  notes.header_lines.push_back(s.line());
-  skip_rest(s);
-  end_line(s);
+// Consumes a header line with its end and counts it in `notes`, keeping the
+// first one's line and text; `taken` holds the bytes of the line already
+// consumed (a broken byte order mark) and is cleared. Refuses the header
+// line beyond kMaxHeaderLines and a header line that holds a NUL byte.
+[[nodiscard]] bool take_header_line(Scanner& s, TableNotes& notes, std::string& taken,
+                                    Refusal& why) {
+  if (notes.header_count == kMaxHeaderLines) {
+    why = {"a data line within the first " + std::to_string(kMaxHeaderLines) +
+               " header lines (lines that do not begin with a number)",
+           "header line " + std::to_string(kMaxHeaderLines + 1)};
+    return false;
+  }
+  if (notes.header_count == 0) {
+    notes.first_header = taken + s.peek_line(kHeaderBytes);
+    notes.first_header_line = s.line();
+  }
+  ++notes.header_count;
   taken.clear();
+  if (!skip_rest(s)) {
+    why = nul_refusal();
+    return false;
+  }
+  end_line(s);
+  return true;
 }
 
 // Settles the delimiter from the first data line and the decimal point from
 // the first data line that shows one, looking at the data line the scanner
-// stands at without consuming it.
-void settle_layout(Scanner& s, Layout& layout) {
-  if (layout.point_known) return;
-  const std::string line = s.peek_line(kChunkBytes);
+// stands at without consuming it. Refuses a line that must settle them and
+// is longer than kLayoutLineBytes.
+[[nodiscard]] bool settle_layout(Scanner& s, Layout& layout, Refusal& why) {
+  if (layout.point_known) return true;
+  bool whole = false;
+  const std::string line = s.peek_line(kLayoutLineBytes, &whole);
+  if (!whole) {
+    why = {std::string(layout.data ? "a data line" : "a first data line") + " of at most " +
+               std::to_string(kLayoutLineBytes) + " bytes, from which " +
+               (layout.data ? "the decimal point is" : "the delimiter and the decimal point are") +
+               " found",
+           "a longer line"};
+    return false;
+  }
   if (!layout.data) {
     layout.notes.delimiter = find_delimiter(line);
     layout.first_data_line = s.line();
@@ -180,6 +217,7 @@ void settle_layout(Scanner& s, Layout& layout) {
   }
   layout.point_known = decimal_point_of(line, layout.notes.delimiter, layout.point);
   layout.notes.decimal_comma = layout.point == ',';
+  return true;
 }
 
 // Whether a row of `columns` columns fits the table: the first data line
@@ -213,12 +251,17 @@ void settle_layout(Scanner& s, Layout& layout) {
 }
 
 // Consumes a column that holds neither the strain nor the stress, up to the
-// delimiter or the line's end.
-void skip_field(Scanner& s, char delimiter) {
+// delimiter or the line's end; refuses a NUL byte in it.
+[[nodiscard]] bool skip_field(Scanner& s, char delimiter, Refusal& why) {
   while (s.peek() != kEnd && !is_line_end(s.peek()) && s.peek() != delimiter &&
          !(delimiter == ' ' && is_blank(s.peek()))) {
+    if (s.peek() == kNulByte) {
+      why = nul_refusal();
+      return false;
+    }
     s.advance();
   }
+  return true;
 }
 
 // Reads the number of one column (`which`: 0 the strain, 1 the stress) into
@@ -231,7 +274,7 @@ void skip_field(Scanner& s, char delimiter) {
   const char* expected = which == 0 ? "a number (the strain)" : "a number (the stress)";
   const char delimiter = layout.notes.delimiter;
   if (!number_start(s.peek(), layout.point)) {
-    why = {expected, s.found()};
+    why = s.peek() == kNulByte ? nul_refusal() : Refusal{expected, s.found()};
     return false;
   }
   const int shift = which == 0 && form.strain == StrainForm::Percent ? kPercentShift : 0;
@@ -297,7 +340,7 @@ void skip_field(Scanner& s, char delimiter) {
                       : row.columns == picked.stress ? 1
                                                      : -1;
     if (which < 0) {
-      skip_field(s, layout.notes.delimiter);
+      if (!skip_field(s, layout.notes.delimiter, why)) return false;
     } else if (!scan_field(s, which, form, layout, row.values[which], row.texts[which], why)) {
       return false;
     }
@@ -399,14 +442,14 @@ bool read_table(std::istream& in, const TableForm& form, std::vector<double>& st
     const LineKind kind = broken_mark ? LineKind::Header : next_line(s, layout.data);
     broken_mark = false;
     if (kind == LineKind::End) break;
+    if (kind == LineKind::Nul) return refuse(s, nul_refusal(), error);
     if (kind == LineKind::Header) {
-      take_header_line(s, layout.notes, taken);
+      if (!take_header_line(s, layout.notes, taken, why)) return refuse(s, std::move(why), error);
       continue;
     }
-    settle_layout(s, layout);
     double lambda = 0.0;
     double nominal = 0.0;
-    if (!scan_row(s, form, layout, picked, row, why) ||
+    if (!settle_layout(s, layout, why) || !scan_row(s, form, layout, picked, row, why) ||
         !check_columns(layout, form, picked, row.columns, why) ||
         !convert_row(form, row, lambda, nominal, why)) {
       return refuse(s, std::move(why), error);

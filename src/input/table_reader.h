@@ -6,11 +6,13 @@
 // - Lines that begin with '#' (after blanks) are comments, anywhere; blank
 //   lines are skipped; lines before the first data line that do not begin
 //   with a number (a digit, a sign or a decimal point) are header lines,
-//   skipped and kept for the notes.
-// - The delimiter is found from the first data line: ';' when it holds one,
-//   else a tab, else ',' (with or without blanks beside it), else runs of
-//   blanks; every data line must then use it and hold as many columns as the
-//   first. Blanks around a delimiter are allowed.
+//   skipped and counted for the notes, at most kMaxHeaderLines of them.
+// - The delimiter is found from the whole first data line: ';' when it holds
+//   one, else a tab, else ',' (with or without blanks beside it), else runs
+//   of blanks; every data line must then use it and hold as many columns as
+//   the first. Blanks around a delimiter are allowed. The lines that settle
+//   the delimiter and the decimal point are held whole, and so may be at
+//   most kLayoutLineBytes long.
 // - With a ';', tab or blank delimiter a decimal comma is accepted when the
 //   first data line holds a ',': then every number takes ',' as its point;
 //   with a ',' delimiter the point is '.'.
@@ -27,10 +29,14 @@
 // becomes the nominal stress P = σ/λ, which holds in all three
 // incompressible modes (the loaded face shrinks by 1/λ).
 //
+// - A table is text: a NUL byte anywhere is refused (a binary file, or a
+//   device such as /dev/zero, never reads as one endless header line).
+//
 // Promises: a table is read in full or refused; a refusal names the 1-based
 // line, what was expected and a short quote of what was found. Every stored
 // stretch is finite and above 0, every stress finite. Storage grows with
-// the points read.
+// the points read, and with nothing else: of the header lines only the
+// first line's number and text and their count are kept.
 #ifndef OGDEN_FIT_TABLE_READER_H
 #define OGDEN_FIT_TABLE_READER_H
 
@@ -60,10 +66,20 @@ struct TableForm {
 [[nodiscard]] bool strain_form_of(const std::string& name, StrainForm& form);
 [[nodiscard]] bool stress_form_of(const std::string& name, StressForm& form);
 
+// Header lines a table may hold before its first data line; one more is
+// refused (a file of text that holds no table, or an endless stream).
+inline constexpr std::int64_t kMaxHeaderLines = 1000;
+
+// The longest line that may settle a table's delimiter or decimal point
+// (the first data line, and those up to the first that shows the point):
+// the reader holds such a line whole to look at it.
+inline constexpr std::size_t kLayoutLineBytes = std::size_t{1} << 24;
+
 // What the reader found out about a table it read.
 struct TableNotes {
-  std::vector<std::int64_t> header_lines;  // the lines skipped as header lines
-  std::string first_header;                // the first of them, as it stands
+  std::int64_t header_count = 0;       // the lines skipped as header lines
+  std::int64_t first_header_line = 0;  // the 1-based line of the first of them, 0 without one
+  std::string first_header;            // the first of them, as it stands
   char delimiter = ',';                    // ',', ';', '\t', or ' ' for runs of blanks
   bool decimal_comma = false;
   std::int64_t columns = 0;

@@ -167,13 +167,13 @@ std::string format_table_note(TestMode mode, const std::string& source, std::siz
                      std::to_string(points) + (points == 1 ? " point, " : " points, ") +
                      std::to_string(notes.columns) + " columns between " + delimiter +
                      (notes.decimal_comma ? ", decimal comma" : "");
-  const std::size_t headers = notes.header_lines.size();
+  const std::int64_t headers = notes.header_count;
   if (headers == 1) {
-    note += ", header line " + std::to_string(notes.header_lines[0]) + " skipped: " +
+    note += ", header line " + std::to_string(notes.first_header_line) + " skipped: " +
             quote(notes.first_header, kHeaderQuote);
   } else if (headers > 1) {
     note += ", " + std::to_string(headers) + " header lines skipped, the first (line " +
-            std::to_string(notes.header_lines[0]) + "): " + quote(notes.first_header, kHeaderQuote);
+            std::to_string(notes.first_header_line) + "): " + quote(notes.first_header, kHeaderQuote);
   }
   return note + "\n";
 }

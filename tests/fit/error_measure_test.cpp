@@ -99,6 +99,39 @@ TEST(ErrorMeasure, ModeOfWeightZeroIsTheFitWithoutItsPoints) {
   EXPECT_EQ(ones.parameters, as_is.parameters);
 }
 
+// The weights count by their ratios alone: equal weights of any size fit to
+// the last bit as no weights, and weights times a factor as the weights, for
+// the absolute and the relative measure. A weight on a mode without points
+// does not set the scale.
+TEST(ErrorMeasure, WeightsCountByTheirRatios) {
+  const FitProblem all = rubber(2, {TestMode::Uniaxial, TestMode::Planar}, 12);
+  struct Case {
+    const char* name;
+    ErrorKind kind;
+    std::array<double, 3> weights;
+    std::array<double, 3> same_as;
+  };
+  const Case cases[] = {
+      {"tiny equal weights", ErrorKind::Absolute, {1e-12, 1e-12, 1e-12}, {1, 1, 1}},
+      {"huge equal weights", ErrorKind::Absolute, {1e12, 1e12, 7}, {1, 1, 1}},
+      {"relative, equal", ErrorKind::Relative, {1e-12, 1e-12, 1e-12}, {1, 1, 1}},
+      {"scaled ratios", ErrorKind::Absolute, {2e-9, 8e-9, 0}, {1, 4, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorMeasure measure, reference;
+    measure.kind = reference.kind = c.kind;
+    measure.weights = c.weights;
+    reference.weights = c.same_as;
+    const FitResult weighed = fit_with(all, measure);
+    const FitResult expected = fit_with(all, reference);
+    EXPECT_GT(weighed.count, 2);
+    EXPECT_EQ(weighed.count, expected.count);
+    EXPECT_TRUE(same_bits(weighed.sum, expected.sum));
+    EXPECT_EQ(weighed.parameters, expected.parameters);
+  }
+}
+
 // A stress of 0 takes the smallest non-zero |stress| of its mode, with a
 // warning; a mode whose stresses are all 0 is refused, unless its weight is
 // 0; weights that leave out every mode with points are refused.
@@ -128,6 +161,10 @@ TEST(ErrorMeasure, ZeroStressesAndRefusals) {
        "option '--weights' gives every mode with points a weight of 0 (uniaxial, planar): no "
        "point is left to fit",
        {}},
+      {"ratio beyond a double", ErrorKind::Absolute, {1e-300, 1e300, 1},
+       "option '--weights' needs weights whose ratios are within the range of a double, found "
+       "1e+300 and 1e-300",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,7 +186,8 @@ TEST(ErrorMeasure, ZeroStressesAndRefusals) {
   std::string refusal;
   ASSERT_TRUE(weigh_data(data, left_out, fitted, warnings, refusal));
   EXPECT_EQ(fitted.point_count, 3);
-  EXPECT_EQ(fitted.weight, (std::vector<double>{2 / 0.2, 2 / 0.4, 2 / 0.2}));
+  // The uniaxial weight 4, the only one kept, divides itself to 1.
+  EXPECT_EQ(fitted.weight, (std::vector<double>{1 / 0.2, 1 / 0.4, 1 / 0.2}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <ios>
 #include <system_error>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "program.h"
+#include "scanner.h"
 
 namespace ogden {
 namespace {
@@ -219,6 +221,37 @@ TEST(ReadTestData, LongNumbersRoundAsTheirWholeText) {
     ASSERT_TRUE(read("0,1,0,0\n0.5," + c.stress + "\n", problem, error)) << describe(error);
     EXPECT_EQ(problem.stress[0], c.value);
   }
+}
+
+// The decimal order of a mantissa is counted exactly beyond a billion
+// digits (reading that many takes too long for a test, so the count starts
+// where they would have left it): a stress of 1 and a billion and five zeros
+// times 10^-1000000000 is 1e5, and 0. with a billion and five zeros then 25
+// times 10^1000000007 is 25. At kExponentCap the count saturates.
+TEST(ReadTestData, DecimalOrdersBeyondABillionDigitsAreExact) {
+  constexpr std::int64_t kBillion = 1'000'000'000;
+  Mantissa before;  // "1" and a billion zeros, as note_digit leaves them
+  note_digit(before, '1', false);
+  before.order += kBillion;
+  for (int k = 0; k < 5; ++k) note_digit(before, '0', false);
+  EXPECT_EQ(before.order, kBillion + 6);
+  double value = 0.0;
+  ASSERT_EQ(round_to_double(before, -kBillion, false, value), Scan::Ok);
+  EXPECT_EQ(value, 1e5);
+  Mantissa after;  // "0." and a billion zeros
+  after.order = -kBillion;
+  for (int k = 0; k < 5; ++k) note_digit(after, '0', true);
+  note_digit(after, '2', true);
+  note_digit(after, '5', true);
+  EXPECT_EQ(after.order, -kBillion - 5);
+  ASSERT_EQ(round_to_double(after, kBillion + 7, false, value), Scan::Ok);
+  EXPECT_EQ(value, 25.0);
+  Mantissa capped;
+  capped.order = kExponentCap;
+  note_digit(capped, '7', false);
+  EXPECT_EQ(capped.order, kExponentCap);
+  ASSERT_EQ(round_to_double(capped, -kExponentCap, true, value), Scan::Ok);
+  EXPECT_EQ(value, -0.7);
 }
 
 // A stream buffer whose source fails, as a directory or a closed descriptor does.

@@ -115,6 +115,13 @@ TEST(ReadTable, StretchAndTrueStressAsTheConvertedDoubles) {
   EXPECT_TRUE(same_bits(got.stress, expected.stress));
 }
 
+// `count` header lines "h".
+std::string header_lines(std::int64_t count) {
+  std::string text;
+  for (std::int64_t k = 0; k < count; ++k) text += "h\n";
+  return text;
+}
+
 TEST(ReadTable, RefusesWhatItCannotReadInFull) {
   struct Case {
     const char* name;
@@ -151,6 +158,20 @@ TEST(ReadTable, RefusesWhatItCannotReadInFull) {
        "t.csv:1: expected a strain within the range of a double, found '1e999'"},
       {"columns beyond the table", "0.1;1;5\n", form_of(StrainForm::Nominal, StressForm::Nominal, 1, 4),
        "t.csv:1: expected at least 4 columns for --columns 1,4, found 3"},
+      {"a NUL byte in a header line", std::string("Strain\0\0\n0.1,1\n", 15), {},
+       "t.csv:1: expected text, found a NUL byte (is the file binary?)"},
+      {"a NUL byte in a comment", std::string("0.1,1\n# \0\n", 10), {},
+       "t.csv:2: expected text, found a NUL byte (is the file binary?)"},
+      {"a NUL byte where a line begins", std::string("0.1,1\n\0", 7), {},
+       "t.csv:2: expected text, found a NUL byte (is the file binary?)"},
+      {"a NUL byte in the stress", std::string("0.1,1\n0.2,\0\n", 12), {},
+       "t.csv:2: expected text, found a NUL byte (is the file binary?)"},
+      {"a NUL byte in a column skipped", std::string("0.1,1,x\n0.2,2,\0\n", 17),
+       form_of(StrainForm::Nominal, StressForm::Nominal, 1, 2),
+       "t.csv:2: expected text, found a NUL byte (is the file binary?)"},
+      {"header lines beyond the bound", header_lines(kMaxHeaderLines + 1) + "0.1,1\n", {},
+       "t.csv:1001: expected a data line within the first 1000 header lines (lines that do not "
+       "begin with a number), found header line 1001"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,17 +183,73 @@ TEST(ReadTable, RefusesWhatItCannotReadInFull) {
   }
 }
 
+// The delimiter and the decimal point come from the whole first data line,
+// however far into it they first show; a line too long to hold is refused.
+TEST(ReadTable, LongLinesSettleTheLayoutWhole) {
+  const std::string digits(100000, '1');
+  struct Case {
+    const char* name;
+    std::string text;
+    char delimiter;
+    bool decimal_comma;
+  };
+  const Case cases[] = {
+      {"a ';' beyond a chunk", "0." + digits + ";2\n0.2;3\n", ';', false},
+      {"a decimal comma beyond a chunk", "0 0\n" + std::string(100000, '0') + " 0,5\n0,2 3\n",
+       ' ', true},
+      {"a tab beyond a chunk", "0." + digits + "\t2\n", '\t', false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(c.text);
+    std::vector<double> stretch, stress;
+    ReadError error;
+    TableNotes notes;
+    ASSERT_TRUE(read_table(in, {}, stretch, stress, error, &notes))
+        << describe_table(error, "t.csv");
+    EXPECT_EQ(notes.delimiter, c.delimiter);
+    EXPECT_EQ(notes.decimal_comma, c.decimal_comma);
+  }
+  const struct {
+    const char* name;
+    std::string text;
+    const char* message;
+  } refused[] = {
+      {"a first data line beyond the bound", std::string(kLayoutLineBytes, '1') + ";2\n",
+       "t.csv:1: expected a first data line of at most 16777216 bytes, from which the delimiter "
+       "and the decimal point are found, found a longer line"},
+      {"a line beyond the bound before the point shows",
+       "0;0\n" + std::string(kLayoutLineBytes, '1') + ";2\n",
+       "t.csv:2: expected a data line of at most 16777216 bytes, from which the decimal point is "
+       "found, found a longer line"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(c.text);
+    std::vector<double> stretch, stress;
+    ReadError error;
+    EXPECT_FALSE(read_table(in, {}, stretch, stress, error));
+    EXPECT_EQ(describe_table(error, "t.csv"), c.message);
+  }
+}
+
 TEST(ReadTable, NotesWhatItFound) {
   std::istringstream in("Strain [%];Stress [MPa]\nunits\n1;2\n");
   std::vector<double> stretch, stress;
   ReadError error;
   TableNotes notes;
   ASSERT_TRUE(read_table(in, {}, stretch, stress, error, &notes));
-  EXPECT_EQ(notes.header_lines, (std::vector<std::int64_t>{1, 2}));
+  EXPECT_EQ(notes.header_count, 2);
+  EXPECT_EQ(notes.first_header_line, 1);
   EXPECT_EQ(notes.first_header, "Strain [%];Stress [MPa]");
   EXPECT_EQ(notes.delimiter, ';');
   EXPECT_FALSE(notes.decimal_comma);
   EXPECT_EQ(notes.columns, 2);
+  std::istringstream bound(header_lines(kMaxHeaderLines) + "1;2\n");
+  ASSERT_TRUE(read_table(bound, {}, stretch, stress, error, &notes));
+  EXPECT_EQ(notes.header_count, kMaxHeaderLines);
+  EXPECT_EQ(notes.first_header_line, 1);
+  EXPECT_EQ(notes.first_header, "h");
 }
 
 // Whole runs on per-mode tables beside the native file holding the same
