@@ -65,10 +65,12 @@ namespace {
     if (first < 0) first = i;
   }
   if (zeros == range.size()) {
-    refusal = std::string("--error relative: ") + mode_name(mode) + ": the stresses of all " +
-              std::to_string(zeros) + " points are 0, so no residual of the mode can be " +
-              "divided by its stress; give the mode a weight of 0 (--weights) or use " +
-              "--error absolute";
+    const std::string zero_stresses =
+        zeros == 1 ? "the stress of its only point, point " + std::to_string(first + 1) + ", is 0"
+                   : "the stresses of all " + std::to_string(zeros) + " points are 0";
+    refusal = std::string("--error relative: ") + mode_name(mode) + ": " + zero_stresses +
+              ", so no residual of the mode can be divided by its stress; give the mode a " +
+              "weight of 0 (--weights) or use --error absolute";
     return false;
   }
   if (zeros > 0) {

@@ -190,5 +190,20 @@ TEST(ErrorMeasure, ZeroStressesAndRefusals) {
   EXPECT_EQ(fitted.weight, (std::vector<double>{1 / 0.2, 1 / 0.4, 1 / 0.2}));
 }
 
+// A mode of one point names it, not "all 1 points".
+TEST(ErrorMeasure, AOnePointModeOfStressZeroIsNamed) {
+  const FitProblem data = make_problem(1, 1, 1, 0, {1.2, 1.5}, {0.3, 0.0});
+  ErrorMeasure relative;
+  relative.kind = ErrorKind::Relative;
+  FitProblem fitted;
+  std::vector<std::string> warnings;
+  std::string refusal;
+  EXPECT_FALSE(weigh_data(data, relative, fitted, warnings, refusal));
+  EXPECT_EQ(refusal,
+            "--error relative: planar: the stress of its only point, point 2, is 0, so no "
+            "residual of the mode can be divided by its stress; give the mode a weight of 0 "
+            "(--weights) or use --error absolute");
+}
+
 }  // namespace
 }  // namespace ogden
