@@ -14,7 +14,7 @@ constexpr std::int64_t kCellSteps = 64;  // grid steps proved stable at once: a 
 constexpr double kStretchSlack = 4 * std::numeric_limits<double>::epsilon();
     // relative widening of a cell's principal stretches, beyond its computed ends
 constexpr double kBoundSlack = 32 * std::numeric_limits<double>::epsilon();
-    // relative room, beyond exact arithmetic, for the rounding of an exact check
+    // relative margin, beyond exact arithmetic, for the rounding of an exact check
     // (powers, products, sums of up to six terms) and of the bounds themselves
 
 struct Bounds {
@@ -43,7 +43,7 @@ Bounds tangent_bounds(const ParameterVector& p, int n, double a, double b) {
 }
 
 // Whether drucker_stable holds at every strain from `from` to `to` (of one
-// sign), proved from bounds of d_i over the cell with room for the rounding
+// sign), proved from bounds of d_i over the cell with a margin for the rounding
 // of the exact check: true only when it holds, false also when the bounds
 // cannot tell (a not-a-number among them included).
 bool proved_stable(const ParameterVector& p, int n, TestMode mode, double from, double to) {
