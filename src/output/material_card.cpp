@@ -38,6 +38,20 @@ std::string compressibility_note(const MaterialCard& card, const std::string& co
          "\n";
 }
 
+// The values of an Abaqus or Ansys card in order: each term's coefficient
+// (`coefficient`: μ for Abaqus, b for Ansys) and exponent, then D1 (or d1)
+// and a 0 for each further term's D.
+std::vector<double> constant_values(const MaterialCard& card,
+                                    double TermConstants::*coefficient) {
+  std::vector<double> values;
+  for (const TermConstants& t : card.terms) {
+    values.push_back(t.*coefficient);
+    values.push_back(t.alpha);
+  }
+  for (std::size_t j = 0; j < card.terms.size(); ++j) values.push_back(j == 0 ? card.d1 : 0.0);
+  return values;
+}
+
 std::string abaqus_card(const MaterialCard& card) {
   const std::size_t n = card.terms.size();
   const std::string count = std::to_string(n);
@@ -48,12 +62,7 @@ std::string abaqus_card(const MaterialCard& card) {
   if (n > kCalculixMaxTerms) out += "** CalculiX reads the Ogden form with N = 1 to 3 only\n";
   out += convergence_note(card, "** ");
   out += "*HYPERELASTIC, OGDEN, N=" + count + "\n";
-  std::vector<double> values;
-  for (const TermConstants& t : card.terms) {
-    values.push_back(t.mu);
-    values.push_back(t.alpha);
-  }
-  for (std::size_t j = 0; j < n; ++j) values.push_back(j == 0 ? card.d1 : 0.0);
+  const std::vector<double> values = constant_values(card, &TermConstants::mu);
   for (std::size_t k = 0; k < values.size(); ++k) {
     out += format_field(values[k], kWideField);
     const bool line_ends = (k + 1) % kAbaqusValuesPerLine == 0 || k + 1 == values.size();
@@ -73,12 +82,7 @@ std::string ansys_card(const MaterialCard& card) {
   out += compressibility_note(card, "! ", "d");
   out += convergence_note(card, "! ");
   out += "TB,HYPER,1,," + count + ",OGDEN\n";
-  std::vector<double> values;
-  for (const TermConstants& t : card.terms) {
-    values.push_back(t.b);
-    values.push_back(t.alpha);
-  }
-  for (std::size_t j = 0; j < n; ++j) values.push_back(j == 0 ? card.d1 : 0.0);
+  const std::vector<double> values = constant_values(card, &TermConstants::b);
   for (std::size_t k = 0; k < values.size(); ++k) {
     if (k % kAnsysValuesPerLine == 0) out += "TBDATA," + std::to_string(k + 1);
     out += ',';
