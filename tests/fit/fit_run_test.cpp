@@ -3,20 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 
-#include "reader.h"
+#include "example_data.h"
 
 namespace ogden {
 namespace {
 
-FitProblem example_problem() {
-  std::ifstream file(OGDEN_EXAMPLES_DIR "/filled_rubber.csv", std::ios::binary);
-  FitProblem problem;
-  ReadError error;
-  EXPECT_TRUE(read_test_data(file, problem, error));
-  return problem;
-}
+using testing_sets::example_problem;
 
 bool same_bits(const FitResult& a, const FitResult& b) {
   return a.count == b.count && a.converged == b.converged &&

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "analysis.h"
+#include "example_data.h"
 #include "ogden_fit.h"
 #include "reader.h"
 
@@ -158,13 +159,7 @@ bool render(const std::string& document, Image& image) {
   return rendered && decode_png(file, image);
 }
 
-FitProblem example_problem() {
-  std::ifstream file(OGDEN_EXAMPLES_DIR "/filled_rubber.csv", std::ios::binary);
-  FitProblem problem;
-  ReadError error;
-  EXPECT_TRUE(read_test_data(file, problem, error));
-  return problem;
-}
+using testing_sets::example_problem;
 
 // Renders the chart of the bundled example with a real SVG renderer and
 // finds the markers at the data and each curve through its mode's data.
