@@ -459,6 +459,7 @@ bool read_table(std::istream& in, const TableForm& form, std::vector<double>& st
     }
     stretch.push_back(lambda);
     stress.push_back(nominal);
+    layout.notes.point_lines.push_back(s.line());
     end_line(s);
   }
   if (!s.failure().empty()) return refuse(s, {}, error);

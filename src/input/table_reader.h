@@ -83,6 +83,7 @@ struct TableNotes {
   char delimiter = ',';                    // ',', ';', '\t', or ' ' for runs of blanks
   bool decimal_comma = false;
   std::int64_t columns = 0;
+  std::vector<std::int64_t> point_lines;  // the 1-based line of each point read, in order
 };
 
 // One mode's table as it was read, for the head of the details.

@@ -239,6 +239,7 @@ TEST(ReadTable, NotesWhatItFound) {
   ReadError error;
   TableNotes notes;
   ASSERT_TRUE(read_table(in, {}, stretch, stress, error, &notes));
+  EXPECT_EQ(notes.point_lines, std::vector<std::int64_t>{3});
   EXPECT_EQ(notes.header_count, 2);
   EXPECT_EQ(notes.first_header_line, 1);
   EXPECT_EQ(notes.first_header, "Strain [%];Stress [MPa]");
@@ -250,6 +251,9 @@ TEST(ReadTable, NotesWhatItFound) {
   EXPECT_EQ(notes.header_count, kMaxHeaderLines);
   EXPECT_EQ(notes.first_header_line, 1);
   EXPECT_EQ(notes.first_header, "h");
+  std::istringstream spaced("0;0\r\n\n# note\n0.1;0.2\r0.2;0.3");
+  ASSERT_TRUE(read_table(spaced, {}, stretch, stress, error, &notes));
+  EXPECT_EQ(notes.point_lines, (std::vector<std::int64_t>{1, 4, 5}));
 }
 
 // Whole runs on per-mode tables beside the native file holding the same
