@@ -52,17 +52,23 @@ namespace {
 
 // The relative fit's check of a mode with points and a weight above 0:
 // false, with `refusal` set, when all its stresses are 0; a warning naming
-// the first point of stress 0 and its divisor when some are.
+// the first point of stress 0 and its divisor when some of a non-zero strain
+// are (at strain 0 the model's stress is 0 too, so the divisor of such a
+// point weighs a residual of 0).
 [[nodiscard]] bool check_relative_mode(const FitProblem& data, TestMode mode,
                                        const std::vector<double>& divisors,
                                        std::vector<std::string>& warnings,
                                        std::string& refusal) {
   const ModeRange range = mode_range(data, mode);
-  std::int64_t zeros = 0, first = -1;
+  std::int64_t zeros = 0, first = -1;  // of stress 0, and among them of a non-zero strain
+  std::int64_t strained_zeros = 0, first_strained = -1;
   for (std::int64_t i = range.begin; i < range.end; ++i) {
     if (data.stress[i] != 0.0) continue;
     zeros += 1;
     if (first < 0) first = i;
+    if (data.stretch[i] == 1.0) continue;  // the model's stress is 0 there: no residual
+    strained_zeros += 1;
+    if (first_strained < 0) first_strained = i;
   }
   if (zeros == range.size()) {
     const std::string zero_stresses =
@@ -73,14 +79,14 @@ namespace {
               "weight of 0 (--weights) or use --error absolute";
     return false;
   }
-  if (zeros > 0) {
-    const std::string point = "point " + std::to_string(first + 1);
+  if (strained_zeros > 0) {
+    const std::string point = "point " + std::to_string(first_strained + 1);
     warnings.push_back(
         std::string("--error relative: ") + mode_name(mode) + ": " +
-        (zeros == 1 ? point + " has a stress of 0: its residual is"
-                    : std::to_string(zeros) + " points from " + point +
-                          " have a stress of 0: their residuals are") +
-        " divided by " + format_g(divisors[first]) +
+        (strained_zeros == 1 ? point + " has a stress of 0: its residual is"
+                             : std::to_string(strained_zeros) + " points from " + point +
+                                   " have a stress of 0: their residuals are") +
+        " divided by " + format_g(divisors[first_strained]) +
         ", the smallest non-zero |stress| of the mode");
   }
   return true;

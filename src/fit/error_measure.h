@@ -45,7 +45,7 @@ std::vector<double> relative_divisors(const FitProblem& data);
 
 // The data set the fit minimises `measure` on, into `fitted`, with a warning
 // line (without the program's name) for each mode whose points of stress 0
-// take a divisor of their mode. Refuses, with `refusal` set to one line
+// and a non-zero strain take a divisor of their mode. Refuses, with `refusal` set to one line
 // (without the program's name), a relative measure on a mode of weight
 // above 0 whose stresses are all 0, weights that leave out every mode
 // with points, and weights whose ratio leaves the range of a double. A default measure leaves `fitted` a copy of `data`.

@@ -190,6 +190,35 @@ TEST(ErrorMeasure, ZeroStressesAndRefusals) {
   EXPECT_EQ(fitted.weight, (std::vector<double>{1 / 0.2, 1 / 0.4, 1 / 0.2}));
 }
 
+// At strain 0 the model's stress is 0 too: a point of strain 0 and stress 0
+// has no residual to divide, so only a point of stress 0 at a non-zero
+// strain is warned of, the first such named.
+TEST(ErrorMeasure, ThePointsOfStrainZeroAndStressZeroDrawNoWarning) {
+  struct Case {
+    const char* name;
+    FitProblem data;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"origin only", make_problem(1, 3, 0, 0, {1.0, 1.5, 2.0}, {0.0, 1.2, 2.0}), {}},
+      {"origin and a strained zero",
+       make_problem(1, 4, 0, 0, {1.0, 1.2, 1.5, 2.0}, {0.0, 0.0, 1.2, 2.0}),
+       {"--error relative: uniaxial: point 2 has a stress of 0: its residual is divided by 1.2, "
+        "the smallest non-zero |stress| of the mode"}},
+      {"an origin in each mode", make_problem(1, 2, 2, 0, {1.0, 1.5, 1.0, 1.3}, {0, 1.2, 0, 0.5}),
+       {}},
+  };
+  ErrorMeasure relative;
+  relative.kind = ErrorKind::Relative;
+  for (const Case& c : cases) {
+    FitProblem fitted;
+    std::vector<std::string> warnings;
+    std::string refusal;
+    EXPECT_TRUE(weigh_data(c.data, relative, fitted, warnings, refusal)) << c.name;
+    EXPECT_EQ(warnings, c.warnings) << c.name;
+  }
+}
+
 // A mode of one point names it, not "all 1 points".
 TEST(ErrorMeasure, AOnePointModeOfStressZeroIsNamed) {
   const FitProblem data = make_problem(1, 1, 1, 0, {1.2, 1.5}, {0.3, 0.0});
