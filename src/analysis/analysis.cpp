@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <utility>
 
 #include "number_format.h"
 
@@ -54,6 +56,37 @@ std::vector<std::string> determination_warnings(const FitProblem& problem, const
       line += "the test data do not fix its constants";
     }
     lines.push_back(line + remedy);
+  }
+  return lines;
+}
+
+// The trust warnings (see FitAnalysis) of `result`, fitted on `fitted_on`,
+// whose per-mode quality on the test data is `quality`.
+std::vector<std::string> trust_warnings(const FitProblem& fitted_on,
+                                        const FitResult& result, const Verdict& verdict,
+                                        const std::vector<ModeQuality>& quality) {
+  std::vector<std::string> lines;
+  if (!verdict.usable || result.term_count == 0) return lines;
+  const std::string remedy =
+      ": check the columns, the strain form and the units; the fit should not be trusted";
+  for (const ModeQuality& q : quality) {
+    // A mode of weight 0 was not fitted; a NaN figure warns of nothing.
+    if (mode_range(fitted_on, q.mode).empty()) continue;
+    if (!q.has_relative_rms || !(q.relative_rms > kMissedFitRelativeRms)) continue;
+    lines.push_back(std::string(mode_name(q.mode)) +
+                    ": the fit misses the test data by a relative RMS residual of " +
+                    format_general(q.relative_rms, 2) + " (more than " +
+                    format_general(kMissedFitRelativeRms, 2) + ")" + remedy);
+  }
+  const double lowest = kGridExponents[0];
+  const double highest = kGridExponents[std::size(kGridExponents) - 1];
+  for (int j = 0; j < result.term_count; ++j) {
+    const double alpha = result.term(j).alpha;
+    if (alpha >= lowest && alpha <= highest) continue;  // a NaN exponent is outside
+    lines.push_back("term " + std::to_string(j + 1) + " has the exponent alpha = " +
+                    format_g(alpha) + ", outside " + format_g(lowest) + " to " +
+                    format_g(highest) + " (the global search's grid), which rubber data do " +
+                    "not need" + remedy);
   }
   return lines;
 }
@@ -129,7 +162,9 @@ FitAnalysis analyse(const FitProblem& problem, const FitProblem& fitted_on, cons
   FitAnalysis analysis;
   analysis.verdict = judge(result);
   analysis.initial_shear_modulus = initial_shear_modulus(result.parameters, result.term_count);
-  if (with_quality) analysis.quality = mode_quality(problem, result.parameters);
+  std::vector<ModeQuality> quality = mode_quality(problem, result.parameters);
+  analysis.trust_warnings = trust_warnings(fitted_on, result, analysis.verdict, quality);
+  if (with_quality) analysis.quality = std::move(quality);
   if (fitted_on.point_count > 0) {
     analysis.uncertainty = estimate_uncertainty(fitted_on, result.parameters, result.term_count);
     analysis.determination_warnings =

@@ -49,6 +49,12 @@ struct ModeQuality {
 // factors).
 std::vector<ModeQuality> mode_quality(const FitProblem& problem, const ParameterVector& p);
 
+// A mode's relative RMS residual above this: the fit misses the mode's data.
+// The honest fits of the bundled examples and the golden runs stay below 0.2,
+// a one-term fit of three modes included; a stretch read as nominal strain,
+// a percentage read twice or swapped columns give 0.3 to 0.8.
+inline constexpr double kMissedFitRelativeRms = 0.25;
+
 // Whether the stability of a fit was checked.
 enum class StabilityCheck {
   Checked,    // the constants are finite and there are terms
@@ -74,13 +80,19 @@ struct FitAnalysis {
   // One line per term that the data do not determine, without the program's
   // name: "term 3 is poorly determined: ...".
   std::vector<std::string> determination_warnings;
+  // For a usable fit with terms, one line per mode the fit misses (a
+  // relative RMS residual above kMissedFitRelativeRms, in a mode it was
+  // fitted on) and per term whose exponent lies outside the global search's
+  // grid (kGridExponents), which rubber data do not need: each says the
+  // fit should not be trusted. Without the program's name.
+  std::vector<std::string> trust_warnings;
 };
 
 // The analysis of `result`, fitted on `fitted_on` to the test data `data`
 // (the same set unless the error measure weighs or leaves out points): the
 // quality and the stability on the data, the standard errors on what was
-// fitted; the per-mode quality (a pass over all the points) only when
-// `with_quality`.
+// fitted; the per-mode quality is kept only when `with_quality` (the trust
+// warnings take it always).
 FitAnalysis analyse(const FitProblem& data, const FitProblem& fitted_on, const FitResult& result,
                     bool with_quality);
 // The same for a fit on the test data as they are.

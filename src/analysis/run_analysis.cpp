@@ -50,6 +50,7 @@ RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
   analysis.constants = term_constants(outcome.result);
   analysis.warnings = data_warnings(run.data);
   append(analysis.warnings, run.measure_warnings);
+  append(analysis.warnings, analysis.fit.trust_warnings);
   append(analysis.warnings, analysis.fit.stability_warnings);
   append(analysis.warnings, analysis.fit.determination_warnings);
   if (request.compare && outcome.levels.empty()) {

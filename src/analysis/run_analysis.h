@@ -31,8 +31,9 @@ struct RunAnalysis {
   std::optional<MaterialCard> card;         // when a card was asked for and can be written
   std::optional<ChartData> chart;           // when a chart was asked for
   // One line each, without the program's name: the data's plausibility,
-  // the weighing, stability, determination, a comparison or card that
-  // cannot be given, and last why the fit is not usable with what to try.
+  // the weighing, what says the fit should not be trusted, stability,
+  // determination, a comparison or card that cannot be given, and last why
+  // the fit is not usable with what to try.
   std::vector<std::string> warnings;
 };
 

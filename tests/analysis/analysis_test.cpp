@@ -154,5 +154,63 @@ TEST(CompareTerms, TakesTheSmallestUsableNWithSupport) {
   EXPECT_EQ(compare_terms(problem, {level(one, 1, true, false)}).recommended, 0);
 }
 
+// Uniaxial and planar points of the classic rubber, the planar stresses
+// times `planar_factor`.
+FitProblem rubber_points(double planar_factor) {
+  const ParameterVector p = testing_sets::fit_of(testing_sets::kRubber).parameters;
+  FitProblem problem = make_problem(3, 3, 3, 0);
+  for (TestMode mode : {TestMode::Uniaxial, TestMode::Planar}) {
+    for (double strain : {0.5, 1.0, 2.0}) {
+      const double factor = mode == TestMode::Planar ? planar_factor : 1.0;
+      problem.stretch.push_back(1.0 + strain);
+      problem.stress.push_back(factor * model_stress(p, 3, mode, strain));
+    }
+  }
+  return problem;
+}
+
+// A usable fit that misses a mode it was fitted on by a relative RMS above
+// the bound, or has an exponent outside the grid, should not be trusted; a
+// mode left out of the fit, a fit that is not usable and one without terms
+// draw no such line.
+TEST(Analyse, TrustWarningsForFitsThatMissTheirData) {
+  using testing_sets::fit_of;
+  const std::string remedy =
+      ": check the columns, the strain form and the units; the fit should not be trusted";
+  const FitProblem missed = rubber_points(4.0);  // relative RMS 0.75 in planar
+  const FitProblem close = rubber_points(1.3);   // relative RMS 0.23 in planar
+  FitProblem uniaxial_only = make_problem(3, 3, 0, 0);
+  uniaxial_only.stretch.assign(missed.stretch.begin(), missed.stretch.begin() + 3);
+  uniaxial_only.stress.assign(missed.stress.begin(), missed.stress.begin() + 3);
+  const FitProblem no_points = make_problem(3, 0, 0, 0);
+  const FitResult rubber = fit_of(testing_sets::kRubber);
+  struct Case {
+    const char* name;
+    const FitProblem& data;
+    const FitProblem& fitted_on;
+    FitResult result;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"planar missed", missed, missed, rubber,
+       {"planar: the fit misses the test data by a relative RMS residual of 0.75 (more than "
+        "0.25)" + remedy}},
+      {"within the bound", close, close, rubber, {}},
+      {"planar left out", missed, uniaxial_only, rubber, {}},
+      {"not usable", missed, missed, fit_of(testing_sets::kRubber, false), {}},
+      {"no terms", missed, missed, fit_of({}), {}},
+      {"exponents outside the grid", no_points, no_points,
+       fit_of({{0.9, 44.2}, {0.01, -12.0}, {1.0, 30.0}, {1.0, -13.0}}),
+       {"term 1 has the exponent alpha = 44.2, outside -12 to 30 (the global search's grid), "
+        "which rubber data do not need" + remedy,
+        "term 4 has the exponent alpha = -13, outside -12 to 30 (the global search's grid), "
+        "which rubber data do not need" + remedy}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(analyse(c.data, c.fitted_on, c.result, false).trust_warnings, c.warnings)
+        << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace ogden
