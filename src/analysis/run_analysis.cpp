@@ -4,7 +4,6 @@
 #include <cmath>
 #include <iterator>
 
-#include "data_checks.h"
 #include "number_format.h"
 
 namespace ogden {
@@ -48,7 +47,7 @@ RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
   RunAnalysis analysis;
   analysis.fit = analyse(run.data, run.fitted_on(), outcome.result, request.quality);
   analysis.constants = term_constants(outcome.result);
-  analysis.warnings = data_warnings(run.data);
+  analysis.warnings = data_warnings(run.data, request.origin);
   append(analysis.warnings, run.measure_warnings);
   append(analysis.warnings, analysis.fit.trust_warnings);
   append(analysis.warnings, analysis.fit.stability_warnings);

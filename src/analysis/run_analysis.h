@@ -11,6 +11,7 @@
 #include "analysis.h"
 #include "card_plan.h"
 #include "chart_data.h"
+#include "data_checks.h"
 #include "fit_run.h"
 #include "term_constants.h"
 
@@ -22,6 +23,7 @@ struct AnalysisRequest {
   bool compare = false;              // the comparison of terms
   std::optional<CardOptions> card;   // the material card
   bool chart = false;                // the chart
+  DataOrigin origin;                 // where the data were read, for the data's warnings
 };
 
 struct RunAnalysis {

@@ -94,7 +94,8 @@ int run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
   const FitOutcome fitted = fit_run(input.run, {options.global, options.compare});
   const RunAnalysis analysis =
       analyse_run(input.run, fitted, {options.details, options.compare, options.card,
-                                      !options.plot_path.empty()});
+                                      !options.plot_path.empty(),
+                                      {&input.tables, options.table_form.strain}});
   const Outputs outputs =
       format_outputs(input.run, fitted, analysis,
                      {options.details, options.units, input.tables});

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "message_text.h"
 #include "number_format.h"
 
 namespace ogden {
@@ -17,49 +18,116 @@ struct Hits {
   }
 };
 
+// Where one mode's points were read: the native form, or a table.
+struct ModeSource {
+  TestMode mode = TestMode::Uniaxial;
+  std::int64_t begin = 0;              // the data set's index of the mode's first point
+  const TableSource* table = nullptr;  // null: the native form
+  StrainForm strain = StrainForm::Nominal;
+
+  // The table's line of the data set's point i, or 0 when it is not known.
+  std::int64_t line(std::int64_t i) const {
+    if (table == nullptr) return 0;
+    const std::vector<std::int64_t>& lines = table->notes.point_lines;
+    const std::int64_t k = i - begin;
+    return k >= 0 && k < static_cast<std::int64_t>(lines.size()) ? lines[k] : 0;
+  }
+  // "point 3" (1-based over the data set) or "line 7" of the table.
+  std::string point(std::int64_t i) const {
+    const std::int64_t at = line(i);
+    return at > 0 ? "line " + std::to_string(at) : "point " + std::to_string(i + 1);
+  }
+  // "uniaxial: ", or "FILE:7: uniaxial: " from a table, for a condition
+  // whose first point is i.
+  std::string lead(std::int64_t i) const {
+    const std::int64_t at = line(i);
+    const std::string place = at > 0 ? escape(table->source) + ":" + std::to_string(at) + ": " : "";
+    return place + mode_name(mode) + ": ";
+  }
+};
+
 // "point 3 has" or "16 points from point 3 have".
-std::string points_have(const Hits& hits) {
-  const std::string first = "point " + std::to_string(hits.first + 1);
+std::string points_have(const Hits& hits, const ModeSource& source) {
+  const std::string first = source.point(hits.first);
   return hits.count == 1 ? first + " has"
                          : std::to_string(hits.count) + " points from " + first + " have";
 }
 
+// The warning of strains above kPercentStrainHint, in the form they were read.
+std::string large_strain_warning(const Hits& large, double first_strain,
+                                 const ModeSource& source) {
+  const std::string lead = source.lead(large.first) + points_have(large, source);
+  if (source.table != nullptr && source.strain == StrainForm::Percent) {
+    return lead + " a strain above " + format_g(100 * kPercentStrainHint) +
+           " %: it is read as a percentage (" + format_g(100 * first_strain) +
+           " % is a nominal strain of " + format_g(first_strain) +
+           "), more than rubber reaches; check the strain column";
+  }
+  if (source.table != nullptr && source.strain == StrainForm::Stretch) {
+    return lead + " a stretch above " + format_g(1 + kPercentStrainHint) +
+           ": it is read as a stretch (" + format_g(1 + first_strain) +
+           " is a nominal strain of " + format_g(first_strain) +
+           "), more than rubber reaches; check the strain column";
+  }
+  return lead + " a nominal strain above " + format_strain(kPercentStrainHint) +
+         ": is the strain in percent? It is read as nominal strain (0.5 for 50 %)" +
+         (source.table != nullptr ? "; if it is, give --strain percent" : "");
+}
+
+// Adds the warnings of one mode's points to `warnings`; returns how many of
+// them have a non-zero strain.
+std::int64_t check_mode(const FitProblem& problem, const ModeRange& range,
+                        const ModeSource& source, std::vector<std::string>& warnings) {
+  Hits large, against, unstrained;
+  for (std::int64_t i = range.begin; i < range.end; ++i) {
+    const double strain = problem.stretch[i] - 1.0;
+    const double stress = problem.stress[i];
+    if (strain > kPercentStrainHint) large.add(i);
+    if ((strain > 0.0 && stress < 0.0) || (strain < 0.0 && stress > 0.0)) against.add(i);
+    if (strain == 0.0) unstrained.add(i);
+  }
+  if (large.count > 0) {
+    warnings.push_back(
+        large_strain_warning(large, problem.stretch[large.first] - 1.0, source));
+  }
+  if (against.count > 0) {
+    warnings.push_back(source.lead(against.first) + points_have(against, source) +
+                       " a stress of the sign opposite to the strain: is the sign flipped?");
+  }
+  if (unstrained.count == range.size()) {
+    const std::string first = source.point(range.begin);
+    warnings.push_back(source.lead(range.begin) +
+                       (range.size() == 1
+                            ? "the strain of its only point, " + first + ", is 0"
+                            : "the strains of all " + std::to_string(range.size()) +
+                                  " points from " + first + " are 0") +
+                       ": the mode tells the fit nothing");
+  }
+  return range.size() - unstrained.count;
+}
+
+// The table of `mode` among `origin`'s, or null.
+const TableSource* table_of(const DataOrigin& origin, TestMode mode) {
+  if (origin.tables == nullptr) return nullptr;
+  for (const TableSource& table : *origin.tables) {
+    if (table.mode == mode) return &table;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
-std::vector<std::string> data_warnings(const FitProblem& problem) {
+std::vector<std::string> data_warnings(const FitProblem& problem, const DataOrigin& origin) {
   std::vector<std::string> warnings;
   if (problem.point_count == 0) return warnings;
   std::int64_t strained = 0;  // points with a non-zero strain
   for (TestMode mode : kModes) {
     const ModeRange range = mode_range(problem, mode);
     if (range.empty()) continue;
-    Hits large, against, unstrained;
-    for (std::int64_t i = range.begin; i < range.end; ++i) {
-      const double strain = problem.stretch[i] - 1.0;
-      const double stress = problem.stress[i];
-      if (strain > kPercentStrainHint) large.add(i);
-      if ((strain > 0.0 && stress < 0.0) || (strain < 0.0 && stress > 0.0)) against.add(i);
-      if (strain == 0.0) unstrained.add(i);
-    }
-    strained += range.size() - unstrained.count;
-    const std::string name = std::string(mode_name(mode)) + ": ";
-    if (large.count > 0) {
-      warnings.push_back(name + points_have(large) + " a nominal strain above " +
-                         format_strain(kPercentStrainHint) +
-                         ": is the strain in percent? It is read as nominal strain (0.5 for 50 %)");
-    }
-    if (against.count > 0) {
-      warnings.push_back(name + points_have(against) +
-                         " a stress of the sign opposite to the strain: is the sign flipped?");
-    }
-    if (unstrained.count == range.size()) {
-      const std::string first = "point " + std::to_string(range.begin + 1);
-      warnings.push_back(name + (range.size() == 1
-                                     ? "the strain of its only point, " + first + ", is 0"
-                                     : "the strains of all " + std::to_string(range.size()) +
-                                           " points from " + first + " are 0") +
-                         ": the mode tells the fit nothing");
-    }
+    const TableSource* table = table_of(origin, mode);
+    const ModeSource source{mode, range.begin, table,
+                            table != nullptr ? origin.strain : StrainForm::Nominal};
+    strained += check_mode(problem, range, source, warnings);
   }
   const std::int64_t constants = 2 * static_cast<std::int64_t>(problem.term_count);
   if (strained < constants) {

@@ -9,21 +9,34 @@
 #include <vector>
 
 #include "data_set.h"
+#include "table_reader.h"
 
 namespace ogden {
 
 inline constexpr double kPercentStrainHint = 10.0;  // a nominal strain above this looks like
                                                     // percent: rubber seldom reaches stretch 11
 
+// Where the points of a data set were read, for the warnings that name them.
+struct DataOrigin {
+  // The tables read, one per mode with points, in the order of kModes, each
+  // holding its mode's points in their order; null for the native form.
+  const std::vector<TableSource>* tables = nullptr;
+  StrainForm strain = StrainForm::Nominal;  // how the tables hold the strain
+};
+
 // One line per condition and mode, without the program's name, naming the
-// first point (1-based, reading order) and how many points it concerns:
-// - a mode's points with a nominal strain above kPercentStrainHint;
+// first point and how many points it concerns: in the native form as
+// "uniaxial: point K" (1-based over the data set, reading order), from a
+// table as "FILE:L: uniaxial: line L" (the file's name escaped):
+// - a mode's points with a nominal strain above kPercentStrainHint: is the
+//   strain in percent (for a table read in percent or as stretch, what the
+//   value is read as);
 // - a mode's points whose stress has the sign opposite to their strain's;
 // - a mode whose strains are all 0;
 // - for a data set with at least one point, fewer points with a non-zero
 //   strain than the fit has constants (2 per term).
 // None for a data set of no points.
-std::vector<std::string> data_warnings(const FitProblem& problem);
+std::vector<std::string> data_warnings(const FitProblem& problem, const DataOrigin& origin = {});
 
 }  // namespace ogden
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "reader.h"
@@ -51,6 +53,60 @@ TEST(DataWarnings, OneLinePerConditionAndMode) {
         "them all"}},
   };
   for (const Case& c : cases) EXPECT_EQ(data_warnings(c.problem), c.warnings) << c.name;
+}
+
+// A table of one mode: its name, its mode and the line of each point.
+TableSource table(const char* source, TestMode mode, std::vector<std::int64_t> lines) {
+  TableSource t;
+  t.mode = mode;
+  t.source = source;
+  t.points = lines.size();
+  t.notes.point_lines = std::move(lines);
+  return t;
+}
+
+struct OriginCase {
+  const char* name;
+  FitProblem problem;
+  StrainForm strain;  // how the tables hold the strain; no tables for the native form
+  bool tables;
+  std::vector<std::string> warnings;
+};
+
+// Points read from tables are named by their file and line, and the hint of
+// a large strain says how the table's strain was read.
+TEST(DataWarnings, TablesNameTheirLinesAndTheFormOfTheirStrain) {
+  const std::vector<TableSource> tables = {table("u.csv", TestMode::Uniaxial, {3, 4, 6}),
+                                           table("p;1.csv", TestMode::Planar, {2, 5})};
+  const FitProblem large = make_problem(1, 3, 2, 0, {1.5, 2.0, 16.0, 1.5, 21.0},
+                                        {0.4, 0.9, 5.0, 0.3, 5.0});
+  const OriginCase cases[] = {
+      {"percent hint in a nominal table", large, StrainForm::Nominal, true,
+       {"u.csv:6: uniaxial: line 6 has a nominal strain above 10: is the strain in percent? It "
+        "is read as nominal strain (0.5 for 50 %); if it is, give --strain percent",
+        "p;1.csv:5: planar: line 5 has a nominal strain above 10: is the strain in percent? It "
+        "is read as nominal strain (0.5 for 50 %); if it is, give --strain percent"}},
+      {"a table read in percent", large, StrainForm::Percent, true,
+       {"u.csv:6: uniaxial: line 6 has a strain above 1000 %: it is read as a percentage "
+        "(1500 % is a nominal strain of 15), more than rubber reaches; check the strain column",
+        "p;1.csv:5: planar: line 5 has a strain above 1000 %: it is read as a percentage "
+        "(2000 % is a nominal strain of 20), more than rubber reaches; check the strain column"}},
+      {"a table read as stretch", make_problem(1, 2, 0, 0, {1.5, 16.0}, {0.4, 5.0}),
+       StrainForm::Stretch, true,
+       {"u.csv:4: uniaxial: line 4 has a stretch above 11: it is read as a stretch (16 is a "
+        "nominal strain of 15), more than rubber reaches; check the strain column"}},
+      {"the other checks name lines", make_problem(1, 3, 2, 0, {1.5, 0.5, 2.0, 1.0, 1.0},
+                                                   {0.4, 0.3, -0.9, 0.1, 0.2}),
+       StrainForm::Nominal, true,
+       {"u.csv:4: uniaxial: 2 points from line 4 have a stress of the sign opposite to the "
+        "strain: is the sign flipped?",
+        "p;1.csv:2: planar: the strains of all 2 points from line 2 are 0: the mode tells the "
+        "fit nothing"}},
+  };
+  for (const OriginCase& c : cases) {
+    const DataOrigin origin{c.tables ? &tables : nullptr, c.strain};
+    EXPECT_EQ(data_warnings(c.problem, origin), c.warnings) << c.name;
+  }
 }
 
 // The bundled examples and the golden inputs are plausible data; only the
