@@ -1,5 +1,6 @@
 #include "data_checks.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "message_text.h"
@@ -74,21 +75,60 @@ std::string large_strain_warning(const Hits& large, double first_strain,
          (source.table != nullptr ? "; if it is, give --strain percent" : "");
 }
 
+// The warning of a mode read as nominal strain whose smallest strain, at
+// point `lowest`, looks like the stretch 1 of the unloaded specimen, or
+// empty;
+// `largest` the mode's largest |stress|.
+std::string stretch_warning(const FitProblem& problem, double largest, std::int64_t lowest,
+                            const ModeSource& source) {
+  if (source.strain != StrainForm::Nominal) return "";
+  const double strain = problem.stretch[lowest] - 1.0;
+  const double stress = problem.stress[lowest];
+  // Strains and stresses are finite: no comparison here meets a NaN.
+  if (!(largest > 0.0) || std::fabs(strain - 1.0) > kStretchStartBand ||
+      std::fabs(stress) > kUnloadedStressShare * largest) {
+    return "";
+  }
+  return source.lead(lowest) + source.point(lowest) + " has the smallest strain, " +
+         format_strain(strain) + ", at a stress of " + format_g(stress) +
+         ": the strain column looks like a stretch, but " +
+         (source.table != nullptr ? "it is read as nominal strain; if it is one, give --strain "
+                                    "stretch"
+                                  : "the native file holds nominal strain (the stretch - 1)") +
+         "; as read, the fit should not be trusted";
+}
+
 // Adds the warnings of one mode's points to `warnings`; returns how many of
 // them have a non-zero strain.
 std::int64_t check_mode(const FitProblem& problem, const ModeRange& range,
                         const ModeSource& source, std::vector<std::string>& warnings) {
-  Hits large, against, unstrained;
+  double largest = 0.0;  // the mode's largest |stress|
+  for (std::int64_t i = range.begin; i < range.end; ++i) {
+    largest = std::fmax(largest, std::fabs(problem.stress[i]));
+  }
+  Hits large, loaded, against, unstrained;
+  std::int64_t lowest = range.begin;  // the first point of the smallest strain
   for (std::int64_t i = range.begin; i < range.end; ++i) {
     const double strain = problem.stretch[i] - 1.0;
     const double stress = problem.stress[i];
     if (strain > kPercentStrainHint) large.add(i);
+    if (strain == 0.0 && std::fabs(stress) > kUnstrainedStressShare * largest) loaded.add(i);
     if ((strain > 0.0 && stress < 0.0) || (strain < 0.0 && stress > 0.0)) against.add(i);
     if (strain == 0.0) unstrained.add(i);
+    if (problem.stretch[i] < problem.stretch[lowest]) lowest = i;
   }
   if (large.count > 0) {
     warnings.push_back(
         large_strain_warning(large, problem.stretch[large.first] - 1.0, source));
+  }
+  std::string stretch = stretch_warning(problem, largest, lowest, source);
+  if (!stretch.empty()) warnings.push_back(std::move(stretch));
+  if (loaded.count > 0 && unstrained.count < range.size()) {
+    warnings.push_back(source.lead(loaded.first) + points_have(loaded, source) +
+                       " a strain of 0 but a stress of " +
+                       format_g(problem.stress[loaded.first]) + " (the mode's largest |stress| " +
+                       "is " + format_g(largest) + "), which unstrained rubber does not carry: " +
+                       "check the order of the columns; as read, the fit should not be trusted");
   }
   if (against.count > 0) {
     warnings.push_back(source.lead(against.first) + points_have(against, source) +

@@ -1,7 +1,7 @@
 // Plausibility checks of a data set: signs that the data were not given as
-// the program reads them (strain in percent, a flipped stress sign), or
-// that they cannot determine the fit. Each check gives one warning; none
-// refuses the data, since such data are valid input.
+// the program reads them (strain in percent, a stretch read as strain, a
+// flipped stress sign), or that they cannot determine the fit. Each check
+// gives one warning; none refuses the data, since such data are valid input.
 #ifndef OGDEN_FIT_DATA_CHECKS_H
 #define OGDEN_FIT_DATA_CHECKS_H
 
@@ -15,6 +15,13 @@ namespace ogden {
 
 inline constexpr double kPercentStrainHint = 10.0;  // a nominal strain above this looks like
                                                     // percent: rubber seldom reaches stretch 11
+inline constexpr double kStretchStartBand = 0.02;   // a smallest strain within this of 1 looks
+                                                    // like the stretch 1 of the unloaded specimen
+inline constexpr double kUnloadedStressShare = 0.01;  // a stress of at most this share of the
+                                                      // mode's largest |stress| is no load
+inline constexpr double kUnstrainedStressShare = 0.05;  // a stress above this share of the
+                                                        // mode's largest |stress| at strain 0
+                                                        // is more than a preload
 
 // Where the points of a data set were read, for the warnings that name them.
 struct DataOrigin {
@@ -31,6 +38,13 @@ struct DataOrigin {
 // - a mode's points with a nominal strain above kPercentStrainHint: is the
 //   strain in percent (for a table read in percent or as stretch, what the
 //   value is read as);
+// - a mode read as nominal strain whose smallest strain lies within
+//   kStretchStartBand of 1 and carries no load (kUnloadedStressShare of the
+//   mode's largest |stress| above 0, at most): the column looks like a
+//   stretch, and the fit should not be trusted;
+// - in a mode with a non-zero strain, points of strain 0 whose |stress| is
+//   above kUnstrainedStressShare of the mode's largest: are the columns in
+//   the wrong order (the fit should not be trusted);
 // - a mode's points whose stress has the sign opposite to their strain's;
 // - a mode whose strains are all 0;
 // - for a data set with at least one point, fewer points with a non-zero

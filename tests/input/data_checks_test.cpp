@@ -37,6 +37,13 @@ TEST(DataWarnings, OneLinePerConditionAndMode) {
        make_problem(1, 0, 0, 3, {1.5, 2.0, 0.5}, {-0.4, -0.9, 0.3}),
        {"equibiaxial: 3 points from point 1 have a stress of the sign opposite to the strain: is "
         "the sign flipped?"}},
+      {"a stress at strain 0", make_problem(1, 3, 0, 0, {1.0, 1.5, 2.0}, {1.0, 3.0, 5.0}),
+       {"uniaxial: point 1 has a strain of 0 but a stress of 1 (the mode's largest |stress| is "
+        "5), which unstrained rubber does not carry: check the order of the columns; as read, "
+        "the fit should not be trusted"}},
+      {"a preload at strain 0 is plausible",
+       make_problem(1, 3, 0, 0, {1.0, 2.0, 3.0}, {0.1, 1.0, 2.0}),
+       {}},
       {"compression with a negative stress is plausible",
        make_problem(1, 2, 0, 0, {0.5, 0.8}, {-0.6, -0.2}), {}},
       {"a mode whose strains are all 0",
@@ -73,14 +80,37 @@ struct OriginCase {
   std::vector<std::string> warnings;
 };
 
-// Points read from tables are named by their file and line, and the hint of
+// A smallest strain of 1 without load reads as a stretch taken for strain;
+// points read from tables are named by their file and line, and the hint of
 // a large strain says how the table's strain was read.
 TEST(DataWarnings, TablesNameTheirLinesAndTheFormOfTheirStrain) {
   const std::vector<TableSource> tables = {table("u.csv", TestMode::Uniaxial, {3, 4, 6}),
                                            table("p;1.csv", TestMode::Planar, {2, 5})};
+  const FitProblem stretch = make_problem(1, 3, 0, 0, {2.5, 2.0, 3.0}, {0.9, 0.0, 1.4});
   const FitProblem large = make_problem(1, 3, 2, 0, {1.5, 2.0, 16.0, 1.5, 21.0},
                                         {0.4, 0.9, 5.0, 0.3, 5.0});
+  const std::string stretch_warning =
+      "has the smallest strain, 1, at a stress of 0: the strain column looks like a stretch, "
+      "but ";
+  const std::string trusted = "; as read, the fit should not be trusted";
   const OriginCase cases[] = {
+      {"a stretch in the native file", stretch, StrainForm::Nominal, false,
+       {"uniaxial: point 2 " + stretch_warning +
+        "the native file holds nominal strain (the stretch - 1)" + trusted}},
+      {"a stretch in a table", stretch, StrainForm::Nominal, true,
+       {"u.csv:4: uniaxial: line 4 " + stretch_warning +
+        "it is read as nominal strain; if it is one, give --strain stretch" + trusted}},
+      {"near 1 and nearly unloaded", make_problem(1, 2, 0, 0, {2.01, 3.0}, {0.01, 1.4}),
+       StrainForm::Nominal, false,
+       {"uniaxial: point 1 has the smallest strain, 1.01, at a stress of 0.01: the strain "
+        "column looks like a stretch, but the native file holds nominal strain (the stretch - "
+        "1)" + trusted}},
+      {"read as a stretch already", stretch, StrainForm::Stretch, true, {}},
+      {"read in percent", stretch, StrainForm::Percent, true, {}},
+      {"loaded at strain 1", make_problem(1, 2, 0, 0, {2.0, 3.0}, {0.6, 1.4}),
+       StrainForm::Nominal, false, {}},
+      {"a smaller strain below it", make_problem(1, 3, 0, 0, {1.5, 2.0, 3.0}, {0.4, 0.0, 1.4}),
+       StrainForm::Nominal, false, {}},
       {"percent hint in a nominal table", large, StrainForm::Nominal, true,
        {"u.csv:6: uniaxial: line 6 has a nominal strain above 10: is the strain in percent? It "
         "is read as nominal strain (0.5 for 50 %); if it is, give --strain percent",
