@@ -19,7 +19,7 @@ namespace ogden {
 
 struct RunInput {
   RunData run;                        // the data as read, weighed for the measure
-  std::vector<TableSource> tables;    // the tables read, for the details
+  std::vector<TableSource> tables;    // the tables read, for the details and the warnings
   std::vector<std::string> warnings;  // the readers' warnings, one line each
 };
 
