@@ -98,6 +98,27 @@ std::string stretch_warning(const FitProblem& problem, double largest, std::int6
          "; as read, the fit should not be trusted";
 }
 
+// The warning of a mode whose |stress| at its largest strain is below the
+// |stress| at its smallest strain above 0, or empty.
+std::string falling_warning(const FitProblem& problem, const ModeRange& range,
+                            const ModeSource& source) {
+  std::int64_t low = -1, high = -1;  // the first points of those strains; -1: none
+  for (std::int64_t i = range.begin; i < range.end; ++i) {
+    if (!(problem.stretch[i] > 1.0)) continue;
+    if (low < 0 || problem.stretch[i] < problem.stretch[low]) low = i;
+    if (high < 0 || problem.stretch[i] > problem.stretch[high]) high = i;
+  }
+  if (low == high || !(std::fabs(problem.stress[high]) < std::fabs(problem.stress[low]))) {
+    return "";
+  }
+  return source.lead(high) + source.point(high) + " has the largest strain, " +
+         format_strain(problem.stretch[high] - 1.0) + ", at a stress of " +
+         format_g(problem.stress[high]) + ", less than the " + format_g(problem.stress[low]) +
+         " of the smallest, " + format_strain(problem.stretch[low] - 1.0) + " at " +
+         source.point(low) + ": rubber's stress rises with its strain; check the columns and " +
+         "leave out points after a break; as read, the fit should not be trusted";
+}
+
 // Adds the warnings of one mode's points to `warnings`; returns how many of
 // them have a non-zero strain.
 std::int64_t check_mode(const FitProblem& problem, const ModeRange& range,
@@ -130,6 +151,8 @@ std::int64_t check_mode(const FitProblem& problem, const ModeRange& range,
                        "is " + format_g(largest) + "), which unstrained rubber does not carry: " +
                        "check the order of the columns; as read, the fit should not be trusted");
   }
+  std::string falling = falling_warning(problem, range, source);
+  if (!falling.empty()) warnings.push_back(std::move(falling));
   if (against.count > 0) {
     warnings.push_back(source.lead(against.first) + points_have(against, source) +
                        " a stress of the sign opposite to the strain: is the sign flipped?");

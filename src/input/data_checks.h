@@ -45,6 +45,9 @@ struct DataOrigin {
 // - in a mode with a non-zero strain, points of strain 0 whose |stress| is
 //   above kUnstrainedStressShare of the mode's largest: are the columns in
 //   the wrong order (the fit should not be trusted);
+// - a mode whose |stress| at its largest strain is below that at its
+//   smallest strain above 0: the stress falls as the strain rises (the fit
+//   should not be trusted);
 // - a mode's points whose stress has the sign opposite to their strain's;
 // - a mode whose strains are all 0;
 // - for a data set with at least one point, fewer points with a non-zero

@@ -44,6 +44,13 @@ TEST(DataWarnings, OneLinePerConditionAndMode) {
       {"a preload at strain 0 is plausible",
        make_problem(1, 3, 0, 0, {1.0, 2.0, 3.0}, {0.1, 1.0, 2.0}),
        {}},
+      {"a stress that falls as the strain rises",
+       make_problem(1, 4, 0, 0, {0.5, 3.0, 1.5, 2.0}, {-0.6, 0.05, 0.4, 0.9}),
+       {"uniaxial: point 2 has the largest strain, 2, at a stress of 0.05, less than the 0.4 of "
+        "the smallest, 0.5 at point 3: rubber's stress rises with its strain; check the columns "
+        "and leave out points after a break; as read, the fit should not be trusted"}},
+      {"a stress that rises in tension, whatever the compression",
+       make_problem(1, 3, 0, 0, {0.5, 1.5, 2.0}, {-0.6, 0.4, 0.9}), {}},
       {"compression with a negative stress is plausible",
        make_problem(1, 2, 0, 0, {0.5, 0.8}, {-0.6, -0.2}), {}},
       {"a mode whose strains are all 0",
