@@ -42,7 +42,8 @@ struct ModeSource {
   // whose first point is i.
   std::string lead(std::int64_t i) const {
     const std::int64_t at = line(i);
-    const std::string place = at > 0 ? escape(table->source) + ":" + std::to_string(at) + ": " : "";
+    const std::string place =
+        at > 0 ? escape(table->source) + ":" + std::to_string(at) + ": " : "";
     return place + mode_name(mode) + ": ";
   }
 };
@@ -77,8 +78,7 @@ std::string large_strain_warning(const Hits& large, double first_strain,
 
 // The warning of a mode read as nominal strain whose smallest strain, at
 // point `lowest`, looks like the stretch 1 of the unloaded specimen, or
-// empty;
-// `largest` the mode's largest |stress|.
+// empty; `largest` is the mode's largest |stress|.
 std::string stretch_warning(const FitProblem& problem, double largest, std::int64_t lowest,
                             const ModeSource& source) {
   if (source.strain != StrainForm::Nominal) return "";
