@@ -51,8 +51,9 @@ std::vector<ModeQuality> mode_quality(const FitProblem& problem, const Parameter
 
 // A mode's relative RMS residual above this: the fit misses the mode's data.
 // The honest fits of the bundled examples and the golden runs stay below 0.2,
-// a one-term fit of three modes included; a stretch read as nominal strain,
-// a percentage read twice or swapped columns give 0.3 to 0.8.
+// a one-term fit of three modes included; a stretch column read as nominal
+// strain or in percent, a percentage read as nominal strain or swapped
+// columns give 0.3 to 1.
 inline constexpr double kMissedFitRelativeRms = 0.25;
 
 // Whether the stability of a fit was checked.
