@@ -98,7 +98,8 @@ bool read_run_input(const Options& options, std::istream& in, RunInput& input,
   const bool read = options.reads_tables()
                         ? read_tables(options, data, input.tables, refusal)
                         : read_native(options, in, data, input.warnings, refusal);
-  return read && make_run_data(std::move(data), options.measure, input.run, refusal);
+  return read && make_run_data(std::move(data), options.measure, input.run, refusal,
+                               {&input.tables, options.table_form.strain});
 }
 
 }  // namespace ogden

@@ -57,6 +57,7 @@ namespace {
 // point weighs a residual of 0).
 [[nodiscard]] bool check_relative_mode(const FitProblem& data, TestMode mode,
                                        const std::vector<double>& divisors,
+                                       const DataOrigin& origin,
                                        std::vector<std::string>& warnings,
                                        std::string& refusal) {
   const ModeRange range = mode_range(data, mode);
@@ -71,18 +72,21 @@ namespace {
     if (first_strained < 0) first_strained = i;
   }
   if (zeros == range.size()) {
+    const PointName only = point_name(data, origin, mode, first);
     const std::string zero_stresses =
-        zeros == 1 ? "the stress of its only point, point " + std::to_string(first + 1) + ", is 0"
-                   : "the stresses of all " + std::to_string(zeros) + " points are 0";
-    refusal = std::string("--error relative: ") + mode_name(mode) + ": " + zero_stresses +
+        zeros == 1 ? only.lead + "the stress of its only point, " + only.point + ", is 0"
+                   : std::string(mode_name(mode)) + ": the stresses of all " +
+                         std::to_string(zeros) + " points are 0";
+    refusal = "--error relative: " + zero_stresses +
               ", so no residual of the mode can be divided by its stress; give the mode a " +
               "weight of 0 (--weights) or use --error absolute";
     return false;
   }
   if (strained_zeros > 0) {
-    const std::string point = "point " + std::to_string(first_strained + 1);
+    const PointName name = point_name(data, origin, mode, first_strained);
+    const std::string& point = name.point;
     warnings.push_back(
-        std::string("--error relative: ") + mode_name(mode) + ": " +
+        "--error relative: " + name.lead +
         (strained_zeros == 1 ? point + " has a stress of 0: its residual is"
                              : std::to_string(strained_zeros) + " points from " + point +
                                    " have a stress of 0: their residuals are") +
@@ -142,7 +146,8 @@ FitProblem weighed_points(const FitProblem& data, const ErrorMeasure& measure,
 }  // namespace
 
 bool weigh_data(const FitProblem& data, const ErrorMeasure& measure, FitProblem& fitted,
-                std::vector<std::string>& warnings, std::string& refusal) {
+                std::vector<std::string>& warnings, std::string& refusal,
+                const DataOrigin& origin) {
   if (measure.is_default()) {
     fitted = data;
     return true;
@@ -160,7 +165,7 @@ bool weigh_data(const FitProblem& data, const ErrorMeasure& measure, FitProblem&
       continue;
     }
     kept[m] = static_cast<std::int32_t>(range.size());
-    if (relative && !check_relative_mode(data, mode, divisors, warnings, refusal)) return false;
+    if (relative && !check_relative_mode(data, mode, divisors, origin, warnings, refusal)) return false;
   }
   if (data.point_count > 0 && kept[0] + kept[1] + kept[2] == 0) {
     refusal = "option '--weights' gives every mode with points a weight of 0 (" + unweighted +

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "data_checks.h"
 #include "data_set.h"
 
 namespace ogden {
@@ -45,13 +46,14 @@ std::vector<double> relative_divisors(const FitProblem& data);
 
 // The data set the fit minimises `measure` on, into `fitted`, with a warning
 // line (without the program's name) for each mode whose points of stress 0
-// and a non-zero strain take a divisor of their mode. Refuses, with `refusal` set to one line
+// and a non-zero strain take a divisor of their mode, naming the first as
+// point_name does for `origin` (data_checks.h). Refuses, with `refusal` set to one line
 // (without the program's name), a relative measure on a mode of weight
 // above 0 whose stresses are all 0, weights that leave out every mode
 // with points, and weights whose ratio leaves the range of a double. A default measure leaves `fitted` a copy of `data`.
 [[nodiscard]] bool weigh_data(const FitProblem& data, const ErrorMeasure& measure,
                               FitProblem& fitted, std::vector<std::string>& warnings,
-                              std::string& refusal);
+                              std::string& refusal, const DataOrigin& origin = {});
 
 }  // namespace ogden
 

@@ -5,10 +5,10 @@
 namespace ogden {
 
 bool make_run_data(FitProblem data, const ErrorMeasure& measure, RunData& run,
-                   std::string& refusal) {
+                   std::string& refusal, const DataOrigin& origin) {
   run.measure = measure;
   if (!measure.is_default() &&
-      !weigh_data(data, measure, run.weighed, run.measure_warnings, refusal)) {
+      !weigh_data(data, measure, run.weighed, run.measure_warnings, refusal, origin)) {
     return false;
   }
   run.data = std::move(data);

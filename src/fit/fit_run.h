@@ -26,11 +26,11 @@ struct RunData {
   const FitProblem& fitted_on() const { return measure.is_default() ? data : weighed; }
 };
 
-// The data of a run on `data` with `measure`, weighed (weigh_data) when
-// the measure is not the default. On a refusal returns false with
+// The data of a run on `data` (read as `origin` says) with `measure`,
+// weighed (weigh_data) when the measure is not the default. On a refusal returns false with
 // `refusal` set to one line, without the program's name.
 [[nodiscard]] bool make_run_data(FitProblem data, const ErrorMeasure& measure, RunData& run,
-                                 std::string& refusal);
+                                 std::string& refusal, const DataOrigin& origin = {});
 
 // What a run asks of the fit.
 struct FitRequest {

@@ -180,6 +180,13 @@ const TableSource* table_of(const DataOrigin& origin, TestMode mode) {
 
 }  // namespace
 
+PointName point_name(const FitProblem& problem, const DataOrigin& origin, TestMode mode,
+                     std::int64_t i) {
+  const TableSource* table = table_of(origin, mode);
+  const ModeSource source{mode, mode_range(problem, mode).begin, table, origin.strain};
+  return {source.lead(i), source.point(i)};
+}
+
 std::vector<std::string> data_warnings(const FitProblem& problem, const DataOrigin& origin) {
   std::vector<std::string> warnings;
   if (problem.point_count == 0) return warnings;

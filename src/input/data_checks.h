@@ -5,6 +5,7 @@
 #ifndef OGDEN_FIT_DATA_CHECKS_H
 #define OGDEN_FIT_DATA_CHECKS_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,17 @@ struct DataOrigin {
   const std::vector<TableSource>* tables = nullptr;
   StrainForm strain = StrainForm::Nominal;  // how the tables hold the strain
 };
+
+// How a message names the data set's point i (0-based) of mode `mode`:
+// `lead` "uniaxial: ", or "FILE:L: uniaxial: " for a point read from a table
+// (the file's name escaped), and `point` "point K" (1-based over the data
+// set) or "line L" of the table.
+struct PointName {
+  std::string lead;
+  std::string point;
+};
+PointName point_name(const FitProblem& problem, const DataOrigin& origin, TestMode mode,
+                     std::int64_t i);
 
 // One line per condition and mode, without the program's name, naming the
 // first point and how many points it concerns: in the native form as

@@ -219,6 +219,36 @@ TEST(ErrorMeasure, ThePointsOfStrainZeroAndStressZeroDrawNoWarning) {
   }
 }
 
+// Points read from tables are named by their table's file and line.
+TEST(ErrorMeasure, TablePointsAreNamedByTheirLine) {
+  std::vector<TableSource> tables(2);
+  tables[0].mode = TestMode::Uniaxial;
+  tables[0].source = "u.csv";
+  tables[0].notes.point_lines = {3, 4, 7};
+  tables[1].mode = TestMode::Planar;
+  tables[1].source = "p.csv";
+  tables[1].notes.point_lines = {2};
+  const DataOrigin origin{&tables, StrainForm::Nominal};
+  ErrorMeasure relative;
+  relative.kind = ErrorKind::Relative;
+  FitProblem fitted;
+  std::vector<std::string> warnings;
+  std::string refusal;
+  const FitProblem data = make_problem(1, 3, 1, 0, {1.0, 1.2, 1.5, 1.3}, {0.0, 0.0, 1.2, 0.5});
+  EXPECT_TRUE(weigh_data(data, relative, fitted, warnings, refusal, origin));
+  EXPECT_EQ(warnings, std::vector<std::string>{
+                          "--error relative: u.csv:4: uniaxial: line 4 has a stress of 0: its "
+                          "residual is divided by 1.2, the smallest non-zero |stress| of the "
+                          "mode"});
+  const FitProblem zero_planar =
+      make_problem(1, 3, 1, 0, {1.1, 1.2, 1.5, 1.3}, {0.3, 0.6, 1.2, 0.0});
+  EXPECT_FALSE(weigh_data(zero_planar, relative, fitted, warnings, refusal, origin));
+  EXPECT_EQ(refusal,
+            "--error relative: p.csv:2: planar: the stress of its only point, line 2, is 0, so "
+            "no residual of the mode can be divided by its stress; give the mode a weight of 0 "
+            "(--weights) or use --error absolute");
+}
+
 // A mode of one point names it, not "all 1 points".
 TEST(ErrorMeasure, AOnePointModeOfStressZeroIsNamed) {
   const FitProblem data = make_problem(1, 1, 1, 0, {1.2, 1.5}, {0.3, 0.0});
