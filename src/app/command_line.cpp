@@ -479,12 +479,25 @@ std::string last_name(const OptionRule& rule) {
   return true;
 }
 
-// Refuses tables beside FILE, and tables without the term count.
+// Refuses tables beside FILE, two tables of standard input, and tables
+// without the term count.
 [[nodiscard]] bool check_input(const Reading& reading, std::string& error) {
   if (reading.options.reads_tables() && reading.have_input) {
     error = "the tables of --uniaxial, --planar and --equibiaxial are the input: give no FILE "
             "beside them (found " + quote(reading.options.input_path) + ")";
     return false;
+  }
+  std::size_t which = 0;
+  const OptionRule& tables = *find_option("--uniaxial", which);  // its names in kModes order
+  int first = -1;  // the mode of the first table of standard input
+  for (int m = 0; m < 3; ++m) {
+    if (reading.options.tables[m] != kStandardInputName) continue;
+    if (first >= 0) {
+      error = "options " + quote(tables.names[first]) + " and " + quote(tables.names[m]) +
+              " both name '-': only one table may read standard input; give the other a file";
+      return false;
+    }
+    first = m;
   }
   if (reading.options.reads_tables() && reading.options.terms < 0) {
     error = "tables need the term count: add --terms N (0 to 6)";

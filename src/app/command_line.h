@@ -21,6 +21,7 @@
 //   --weights WU,WP,WE   a weight per mode for the squared residuals
 // These choose the input:
 //   --uniaxial F, --planar F, --equibiaxial F   one mode's table, instead of FILE
+//                  (F "-": standard input, for one of them at most)
 //   --columns S,T  the strain and stress columns of the tables
 //   --strain nominal|percent|stretch, --stress nominal|true   the tables' measures
 // And -h, --help: usage; --version: the version.
@@ -44,6 +45,8 @@
 
 namespace ogden {
 
+inline constexpr const char* kStandardInputName = "-";  // FILE or a table read from standard input
+
 // What a command line asks for.
 struct Options {
   bool help = false;
@@ -56,12 +59,14 @@ struct Options {
   std::string plot_path;   // empty: no plot
   std::string units;       // the chart's stress unit; empty: none given
   std::string input_path;  // empty or "-": standard input
-  std::string tables[3];   // per mode (kModes order), the table of its points; empty: none
+  std::string tables[3];   // per mode (kModes order), the table of its points; empty: none;
+                           // "-": standard input (one table at most)
   int terms = -1;          // --terms N; -1: the native header's
   TableForm table_form;    // how the tables hold their points
   bool reads_tables() const { return !tables[0].empty() || !tables[1].empty() || !tables[2].empty(); }
+  // Whether the native data set is read from standard input.
   bool reads_standard_input() const {
-    return !reads_tables() && (input_path.empty() || input_path == "-");
+    return !reads_tables() && (input_path.empty() || input_path == kStandardInputName);
   }
 };
 

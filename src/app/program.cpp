@@ -30,7 +30,7 @@ bool write_text(std::ostream& out, const std::string& text) {
 std::vector<std::string> inputs_of(const Options& options) {
   std::vector<std::string> inputs;
   for (const std::string& table : options.tables) {
-    if (!table.empty()) inputs.push_back(table);
+    if (!table.empty()) inputs.push_back(table == kStandardInputName ? "" : table);
   }
   if (!options.reads_tables()) {
     inputs.push_back(options.reads_standard_input() ? "" : options.input_path);

@@ -187,6 +187,12 @@ TEST(ParseOptions, FormsOfTheArguments) {
       {"a negative column beyond an int is below 1", {"--columns", "-99999999999,1"},
        "option '--columns' needs two different columns S,T (the strain's and the stress's, "
        "counted from 1), found '-99999999999,1'"},
+      {"one table may read standard input",
+       {"--uniaxial", "-", "--planar", "p.csv", "--terms", "1"}, ""},
+      {"two tables may not both read standard input",
+       {"--planar=-", "--terms", "1", "--equibiaxial", "-"},
+       "options '--planar' and '--equibiaxial' both name '-': only one table may read standard "
+       "input; give the other a file"},
       {"tables take their options",
        {"--uniaxial", "u.csv", "--equibiaxial=e.csv", "--terms", "2", "--columns=2,3", "--strain",
         "stretch", "--stress=true"},
