@@ -363,17 +363,46 @@ bool meets(const Reading& reading, Need need) {
   return false;
 }
 
-// The refusal of option `name` given without what `need` asks for.
-std::string refuse_need(const std::string& name, Need need) {
-  const char* is_for = "";
+// The first option given of those that need the LS-DYNA card; nullptr for none.
+const char* lsdyna_option_given(const Reading& reading) {
+  for (const OptionRule& rule : kOptionRules) {
+    if (rule.need != Need::LsDynaCard) continue;
+    for (std::size_t which = 0; which < kMaxNames && rule.names[which] != nullptr; ++which) {
+      if (reading.given(rule.names[which])) return rule.names[which];
+    }
+  }
+  return nullptr;
+}
+
+// The refusal of option `name` given without what `need` asks for in
+// `reading`: a card's hint names the one form that every card option given
+// allows, and the option that chose a form of another kind.
+std::string refuse_need(const std::string& name, Need need, const Reading& reading) {
+  std::string is_for;
+  const char* lsdyna = lsdyna_option_given(reading);
   switch (need) {
     case Need::Nothing: break;
     case Need::Tables:
       is_for = "tables: give them with --uniaxial, --planar or --equibiaxial";
       break;
     case Need::Chart: is_for = "the chart: add --plot F.svg"; break;
-    case Need::Card: is_for = "a material card: add --card FORM or --abaqus"; break;
-    case Need::LsDynaCard: is_for = "the LS-DYNA card: add --card lsdyna"; break;
+    case Need::Card:
+      is_for = lsdyna == nullptr
+                   ? "a material card: add --card FORM or --abaqus"
+                   : "a material card: add --card lsdyna, the card " + quote(lsdyna) + " is for";
+      break;
+    case Need::LsDynaCard: {
+      is_for = "the LS-DYNA card: ";
+      const auto chosen = reading.taken.find("--card");
+      if (chosen == reading.taken.end()) {
+        is_for += "add --card lsdyna";
+      } else {
+        const Taken& form = chosen->second;
+        is_for += "give --card lsdyna in place of " +
+                  quote(form.by == "--card" ? "--card " + form.text : form.by);
+      }
+      break;
+    }
   }
   return "option " + quote(name) + " is for " + is_for;
 }
@@ -516,7 +545,7 @@ std::string last_name(const OptionRule& rule) {
       if (wanted != need || meets(reading, need)) continue;
       for (std::size_t which = 0; which < kMaxNames && rule.names[which] != nullptr; ++which) {
         if (!reading.given(rule.names[which])) continue;
-        error = refuse_need(rule.names[which], need);
+        error = refuse_need(rule.names[which], rule.need, reading);
         return false;
       }
     }
@@ -539,7 +568,7 @@ std::string last_name(const OptionRule& rule) {
         return false;
       }
       if (!meets(reading, rule.need)) {
-        error = refuse_need(name, rule.need);
+        error = refuse_need(name, rule.need, reading);
         return false;
       }
       if (!rule.read(which, taken->second.text, reading, error)) return false;

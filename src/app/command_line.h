@@ -30,8 +30,9 @@
 // option is refused when given twice (flags other than --abaqus may
 // repeat) and without what it needs: --units needs --plot; --bulk, --poisson
 // and --density a card (--density the LS-DYNA one); --columns, --strain and
-// --stress tables; tables --terms. One table of the options drives the parsing, the refusals
-// and the option lines of --help.
+// --stress tables; tables --terms. A card option's refusal names the one
+// card form that takes every card option given. One table of the options
+// drives the parsing, the refusals and the option lines of --help.
 #ifndef OGDEN_FIT_COMMAND_LINE_H
 #define OGDEN_FIT_COMMAND_LINE_H
 
