@@ -51,6 +51,14 @@ bool is_regular_file(const std::string& path);
 // Whether standard input is a regular file.
 bool standard_input_is_regular_file();
 
+// Whether standard input is a terminal (a console on Windows), where the
+// user types the input.
+bool standard_input_is_terminal();
+
+// The keys that end what is typed at a terminal, at the start of a line:
+// "Ctrl-D" on POSIX systems, "Ctrl-Z then Enter" on Windows.
+extern const char* const kEndOfInputKeys;
+
 namespace os {
 struct Folder;
 }
