@@ -27,9 +27,12 @@ constexpr const char* kUsageTail =
     "Input: a header \"N,U,P,E\" (N Ogden terms, 0 to 6; U, P and E the numbers of\n"
     "uniaxial, planar and equibiaxial points), then one \"strain,stress\" pair per\n"
     "point, the uniaxial points first, then the planar ones, then the equibiaxial\n"
-    "ones. Strain is nominal (engineering) strain, stress nominal stress. Or one\n"
-    "table of strain and stress per mode: header lines, '#' comments, the\n"
-    "delimiter ',', ';', a tab or blanks, a decimal comma beside ';', tabs or blanks.\n"
+    "ones; pairs that share a line need blanks between them. Strain is nominal\n"
+    "(engineering) strain, stress nominal stress. Or one table of strain and stress\n"
+    "per mode: header lines, '#' comments, the delimiter ',', ';', a tab or blanks,\n"
+    "a decimal comma beside ';', tabs or blanks; for example, for tables of strain\n"
+    "in percent:\n"
+    "  ogden-fit --uniaxial u.csv --planar p.csv --terms 3 --strain percent\n"
     "\n"
     "Exit status: 0 a usable fit; 1 refused options or input, or an output that\n"
     "could not be written; 2 a complete report of a fit that reached the iteration\n"
@@ -312,7 +315,8 @@ constexpr OptionRule kOptionRules[] = {
      .need = Need::Chart, .help = "name the stress unit on the chart's axes (e.g. MPa)"},
     {.names = {"--uniaxial", "--planar", "--equibiaxial"}, .value = "F",
      .missing = "a table file", .read = keep_table,
-     .help = "\nread a mode's points from a table of its own (no FILE)"},
+     .help = "\nread a mode's points from a table of its own (no FILE; F \"-\":\n"
+             "standard input, for one table)"},
     {.names = {"--terms"}, .value = "N", .missing = "a term count from 0 to 6", .read = read_terms,
      .help = "fit N terms (0 to 6): with tables, or instead of the header's"},
     {.names = {"--columns"}, .value = "S,T", .missing = "two columns S,T", .read = read_columns,
