@@ -28,7 +28,7 @@ int run(const std::vector<std::string>& args) {
   _setmode(_fileno(stdin), _O_BINARY);
 #endif
   std::ios::sync_with_stdio(false);
-  return ogden::run_program(args, std::cin, std::cout, std::cerr);
+  return ogden::run_program(args, std::cin, std::cout, std::cerr, ogden::InputStream::Process);
 }
 
 }  // namespace

@@ -174,10 +174,10 @@ run --plot data.csv < data.csv
   [ "$(cat "$work/err")" = "ogden-fit: cannot write the plot 'data.csv': it is the input file (standard input)" ] ||
   fail "the chart over standard input's file: status $(cat "$work/status"), '$(head -c 200 "$work/err")'"
 cmp -s "$work/data.csv" "$source/examples/filled_rubber.csv" || fail "standard input's file is changed"
-run --plot out.txt data.csv
+run --plot out.svg data.csv
 [ "$(cat "$work/status")" = 0 ] || fail "a chart to a new file: status $(cat "$work/status")"
-wine "$exe" --plot out.txt data.csv > out.txt 2> "$work/err.raw"
-[ $? = 1 ] && grep -q "^ogden-fit: cannot write the plot 'out.txt': it is standard output" "$work/err.raw" ||
+wine "$exe" --plot out.svg data.csv > out.svg 2> "$work/err.raw"
+[ $? = 1 ] && grep -q "^ogden-fit: cannot write the plot 'out.svg': it is standard output" "$work/err.raw" ||
   fail "the chart over standard output's file is not refused"
 for device in nul.svg NUL AUX.svg con.txt Prn com1.svg LPT9.svg 'sub\nul.svg'; do
   run --plot "$device" data.csv

@@ -27,9 +27,12 @@ constexpr const char* kUsageTail =
     "Input: a header \"N,U,P,E\" (N Ogden terms, 0 to 6; U, P and E the numbers of\n"
     "uniaxial, planar and equibiaxial points), then one \"strain,stress\" pair per\n"
     "point, the uniaxial points first, then the planar ones, then the equibiaxial\n"
-    "ones. Strain is nominal (engineering) strain, stress nominal stress. Or one\n"
-    "table of strain and stress per mode: header lines, '#' comments, the\n"
-    "delimiter ',', ';', a tab or blanks, a decimal comma beside ';', tabs or blanks.\n"
+    "ones; pairs that share a line need blanks between them. Strain is nominal\n"
+    "(engineering) strain, stress nominal stress. Or one table of strain and stress\n"
+    "per mode: header lines, '#' comments, the delimiter ',', ';', a tab or blanks,\n"
+    "a decimal comma beside ';', tabs or blanks; for example, for tables of strain\n"
+    "in percent:\n"
+    "  ogden-fit --uniaxial u.csv --planar p.csv --terms 3 --strain percent\n"
     "\n"
     "Exit status: 0 a usable fit; 1 refused options or input, or an output that\n"
     "could not be written; 2 a complete report of a fit that reached the iteration\n"
@@ -312,7 +315,8 @@ constexpr OptionRule kOptionRules[] = {
      .need = Need::Chart, .help = "name the stress unit on the chart's axes (e.g. MPa)"},
     {.names = {"--uniaxial", "--planar", "--equibiaxial"}, .value = "F",
      .missing = "a table file", .read = keep_table,
-     .help = "\nread a mode's points from a table of its own (no FILE)"},
+     .help = "\nread a mode's points from a table of its own (no FILE; F \"-\":\n"
+             "standard input, for one table)"},
     {.names = {"--terms"}, .value = "N", .missing = "a term count from 0 to 6", .read = read_terms,
      .help = "fit N terms (0 to 6): with tables, or instead of the header's"},
     {.names = {"--columns"}, .value = "S,T", .missing = "two columns S,T", .read = read_columns,
@@ -363,17 +367,46 @@ bool meets(const Reading& reading, Need need) {
   return false;
 }
 
-// The refusal of option `name` given without what `need` asks for.
-std::string refuse_need(const std::string& name, Need need) {
-  const char* is_for = "";
+// The first option given of those that need the LS-DYNA card; nullptr for none.
+const char* lsdyna_option_given(const Reading& reading) {
+  for (const OptionRule& rule : kOptionRules) {
+    if (rule.need != Need::LsDynaCard) continue;
+    for (std::size_t which = 0; which < kMaxNames && rule.names[which] != nullptr; ++which) {
+      if (reading.given(rule.names[which])) return rule.names[which];
+    }
+  }
+  return nullptr;
+}
+
+// The refusal of option `name` given without what `need` asks for in
+// `reading`: a card's hint names the one form that every card option given
+// allows, and the option that chose a form of another kind.
+std::string refuse_need(const std::string& name, Need need, const Reading& reading) {
+  std::string is_for;
+  const char* lsdyna = lsdyna_option_given(reading);
   switch (need) {
     case Need::Nothing: break;
     case Need::Tables:
       is_for = "tables: give them with --uniaxial, --planar or --equibiaxial";
       break;
     case Need::Chart: is_for = "the chart: add --plot F.svg"; break;
-    case Need::Card: is_for = "a material card: add --card FORM or --abaqus"; break;
-    case Need::LsDynaCard: is_for = "the LS-DYNA card: add --card lsdyna"; break;
+    case Need::Card:
+      is_for = lsdyna == nullptr
+                   ? "a material card: add --card FORM or --abaqus"
+                   : "a material card: add --card lsdyna, the card " + quote(lsdyna) + " is for";
+      break;
+    case Need::LsDynaCard: {
+      is_for = "the LS-DYNA card: ";
+      const auto chosen = reading.taken.find("--card");
+      if (chosen == reading.taken.end()) {
+        is_for += "add --card lsdyna";
+      } else {
+        const Taken& form = chosen->second;
+        is_for += "give --card lsdyna in place of " +
+                  quote(form.by == "--card" ? "--card " + form.text : form.by);
+      }
+      break;
+    }
   }
   return "option " + quote(name) + " is for " + is_for;
 }
@@ -479,12 +512,25 @@ std::string last_name(const OptionRule& rule) {
   return true;
 }
 
-// Refuses tables beside FILE, and tables without the term count.
+// Refuses tables beside FILE, two tables of standard input, and tables
+// without the term count.
 [[nodiscard]] bool check_input(const Reading& reading, std::string& error) {
   if (reading.options.reads_tables() && reading.have_input) {
     error = "the tables of --uniaxial, --planar and --equibiaxial are the input: give no FILE "
             "beside them (found " + quote(reading.options.input_path) + ")";
     return false;
+  }
+  std::size_t which = 0;
+  const OptionRule& tables = *find_option("--uniaxial", which);  // its names in kModes order
+  int first = -1;  // the mode of the first table of standard input
+  for (int m = 0; m < 3; ++m) {
+    if (reading.options.tables[m] != kStandardInputName) continue;
+    if (first >= 0) {
+      error = "options " + quote(tables.names[first]) + " and " + quote(tables.names[m]) +
+              " both name '-': only one table may read standard input; give the other a file";
+      return false;
+    }
+    first = m;
   }
   if (reading.options.reads_tables() && reading.options.terms < 0) {
     error = "tables need the term count: add --terms N (0 to 6)";
@@ -503,7 +549,7 @@ std::string last_name(const OptionRule& rule) {
       if (wanted != need || meets(reading, need)) continue;
       for (std::size_t which = 0; which < kMaxNames && rule.names[which] != nullptr; ++which) {
         if (!reading.given(rule.names[which])) continue;
-        error = refuse_need(rule.names[which], need);
+        error = refuse_need(rule.names[which], rule.need, reading);
         return false;
       }
     }
@@ -526,7 +572,7 @@ std::string last_name(const OptionRule& rule) {
         return false;
       }
       if (!meets(reading, rule.need)) {
-        error = refuse_need(name, rule.need);
+        error = refuse_need(name, rule.need, reading);
         return false;
       }
       if (!rule.read(which, taken->second.text, reading, error)) return false;

@@ -21,6 +21,7 @@
 //   --weights WU,WP,WE   a weight per mode for the squared residuals
 // These choose the input:
 //   --uniaxial F, --planar F, --equibiaxial F   one mode's table, instead of FILE
+//                  (F "-": standard input, for one of them at most)
 //   --columns S,T  the strain and stress columns of the tables
 //   --strain nominal|percent|stretch, --stress nominal|true   the tables' measures
 // And -h, --help: usage; --version: the version.
@@ -29,8 +30,9 @@
 // option is refused when given twice (flags other than --abaqus may
 // repeat) and without what it needs: --units needs --plot; --bulk, --poisson
 // and --density a card (--density the LS-DYNA one); --columns, --strain and
-// --stress tables; tables --terms. One table of the options drives the parsing, the refusals
-// and the option lines of --help.
+// --stress tables; tables --terms. A card option's refusal names the one
+// card form that takes every card option given. One table of the options
+// drives the parsing, the refusals and the option lines of --help.
 #ifndef OGDEN_FIT_COMMAND_LINE_H
 #define OGDEN_FIT_COMMAND_LINE_H
 
@@ -44,6 +46,8 @@
 
 namespace ogden {
 
+inline constexpr const char* kStandardInputName = "-";  // FILE or a table read from standard input
+
 // What a command line asks for.
 struct Options {
   bool help = false;
@@ -56,12 +60,14 @@ struct Options {
   std::string plot_path;   // empty: no plot
   std::string units;       // the chart's stress unit; empty: none given
   std::string input_path;  // empty or "-": standard input
-  std::string tables[3];   // per mode (kModes order), the table of its points; empty: none
+  std::string tables[3];   // per mode (kModes order), the table of its points; empty: none;
+                           // "-": standard input (one table at most)
   int terms = -1;          // --terms N; -1: the native header's
   TableForm table_form;    // how the tables hold their points
   bool reads_tables() const { return !tables[0].empty() || !tables[1].empty() || !tables[2].empty(); }
+  // Whether the native data set is read from standard input.
   bool reads_standard_input() const {
-    return !reads_tables() && (input_path.empty() || input_path == "-");
+    return !reads_tables() && (input_path.empty() || input_path == kStandardInputName);
   }
 };
 

@@ -25,12 +25,21 @@ bool write_text(std::ostream& out, const std::string& text) {
   return static_cast<bool>(out);
 }
 
+// What the run says before it reads the native data set typed at a
+// terminal: what to type, and how to end it.
+std::string typing_hint() {
+  return std::string("reading the data set from the terminal: type the header N,U,P,E and one "
+                     "strain,stress pair per point, then ") +
+         kEndOfInputKeys +
+         " at the start of a line to end it (or give FILE; see 'ogden-fit --help')";
+}
+
 // The files the run reads, as the chart's path must not name them; "" for
 // standard input.
 std::vector<std::string> inputs_of(const Options& options) {
   std::vector<std::string> inputs;
   for (const std::string& table : options.tables) {
-    if (!table.empty()) inputs.push_back(table);
+    if (!table.empty()) inputs.push_back(table == kStandardInputName ? "" : table);
   }
   if (!options.reads_tables()) {
     inputs.push_back(options.reads_standard_input() ? "" : options.input_path);
@@ -70,7 +79,8 @@ int write_outputs(const Options& options, ChartTarget&& chart, const Outputs& ou
 
 // The run after the command line is parsed; may throw what the library
 // throws (std::bad_alloc above all).
-int run(const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
+int run(const Options& options, std::istream& in, std::ostream& out, std::ostream& err,
+        InputStream source) {
   if (options.help || options.version) {
     if (write_text(out, options.help ? usage_text() : "ogden-fit " OGDEN_FIT_VERSION "\n")) {
       return kExitUsable;
@@ -86,6 +96,10 @@ int run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
     return kExitRefused;
   }
 
+  if (source == InputStream::Process && options.reads_standard_input() &&
+      standard_input_is_terminal()) {
+    err << kName << typing_hint() << '\n';
+  }
   RunInput input;
   if (!read_run_input(options, in, input, error)) {
     err << kName << error << '\n';
@@ -109,7 +123,7 @@ int run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
 }  // namespace
 
 int run_program(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                std::ostream& err) {
+                std::ostream& err, InputStream source) {
   Options options;
   std::string error;
   if (!parse_options(args, options, error)) {
@@ -117,7 +131,7 @@ int run_program(const std::vector<std::string>& args, std::istream& in, std::ost
     return kExitRefused;
   }
   try {
-    return run(options, in, out, err);
+    return run(options, in, out, err, source);
   } catch (const std::bad_alloc&) {
     err << kName << "out of memory: the data set and its fit need more memory than this "
                     "process may take\n";

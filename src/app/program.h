@@ -26,11 +26,18 @@ inline constexpr int kExitUsable = 0;
 inline constexpr int kExitRefused = 1;
 inline constexpr int kExitUnusable = 2;
 
+// Where the stream that a run reads as standard input comes from.
+enum class InputStream {
+  Given,    // a stream of the caller's (a test's own text): never a terminal
+  Process,  // the process's standard input: at a terminal, the run says what
+            // it reads there and how to end it before it reads
+};
+
 // Runs the whole program with the arguments `args` (without the program's
 // name), reading `in` where it reads standard input, writing the report to
 // `out` and messages to `err`; returns the exit status.
 int run_program(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                std::ostream& err);
+                std::ostream& err, InputStream source = InputStream::Given);
 
 }  // namespace ogden
 

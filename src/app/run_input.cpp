@@ -33,8 +33,8 @@ namespace {
 }
 
 // Reads the tables the options name, one a mode, into `problem`, noting
-// each in `tables`.
-[[nodiscard]] bool read_tables(const Options& options, FitProblem& problem,
+// each in `tables`; a table named "-" is read from `in`.
+[[nodiscard]] bool read_tables(const Options& options, std::istream& in, FitProblem& problem,
                                std::vector<TableSource>& tables, std::string& refusal) {
   std::int32_t counts[3] = {0, 0, 0};
   std::vector<double> stretch, stress;
@@ -42,11 +42,13 @@ namespace {
     const std::string& source = options.tables[static_cast<int>(mode)];
     if (source.empty()) continue;
     std::ifstream file;
-    if (!open_input(source, file, refusal)) return false;
+    const bool standard = source == kStandardInputName;
+    if (!standard && !open_input(source, file, refusal)) return false;
     ReadError read_error;
     TableNotes notes;
     const std::size_t before = stretch.size();
-    if (!read_table(file, options.table_form, stretch, stress, read_error, &notes)) {
+    if (!read_table(standard ? in : file, options.table_form, stretch, stress, read_error,
+                    &notes)) {
       refusal = describe_table(read_error, source);
       return false;
     }
@@ -96,7 +98,7 @@ bool read_run_input(const Options& options, std::istream& in, RunInput& input,
                     std::string& refusal) {
   FitProblem data;
   const bool read = options.reads_tables()
-                        ? read_tables(options, data, input.tables, refusal)
+                        ? read_tables(options, in, data, input.tables, refusal)
                         : read_native(options, in, data, input.warnings, refusal);
   return read && make_run_data(std::move(data), options.measure, input.run, refusal,
                                {&input.tables, options.table_form.strain});

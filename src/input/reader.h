@@ -17,8 +17,9 @@
 //   counts. Each point "%lf,%lf": nominal strain, nominal stress.
 // - White space (blank and the bytes 0x09 to 0x0D) may stand only where a
 //   number begins; a comma must follow its number immediately. Several points
-//   may share a line, and a point may continue on the next line after its
-//   comma.
+//   may share a line with white space between them ("0.1,0.2,0.2,0.35" is
+//   refused at its second comma), and a point may continue on the next line
+//   after its comma.
 // - Whole number: optional sign, decimal digits. Real: optional sign, digits
 //   with an optional "." (at least one digit in all), then optionally e or E,
 //   an optional sign and digits. An exponent letter with no digits after it

@@ -13,6 +13,30 @@ constexpr int kCalculixMaxTerms = 3;        // the Ogden terms CalculiX reads at
 constexpr double kPoissonLow = -1.0;        // PR lies strictly above this
 constexpr double kPoissonHigh = 0.5;        // and strictly below this
 
+// `value` with a negative zero as 0: a solver's reader may take "-0" for
+// another number than 0, and no card needs its sign.
+double unsigned_zero(double value) { return value == 0.0 ? 0.0 : value; }
+
+// The line that names the terms of coefficient 0 (a global search keeps a
+// term it fitted to 0 in its place, so that the card's N is the report's),
+// in a solver's comment syntax; empty when there is none.
+std::string zero_terms_note(const MaterialCard& card, const std::string& comment) {
+  std::string terms;
+  std::size_t count = 0;
+  for (std::size_t j = 0; j < card.terms.size(); ++j) {
+    if (card.terms[j].b != 0.0) continue;  // finite constants: no not-a-number here
+    terms += (count == 0 ? "" : ", ") + std::to_string(j + 1);
+    ++count;
+  }
+  if (count == 0) return "";
+  const bool one = count == 1;
+  return comment + (one ? "term " : "terms ") + terms + (one ? " has" : " have") +
+         " mu = 0 (the fit left " + (one ? "it" : "them") + " out): " +
+         (one ? "it adds no stress and keeps its place"
+              : "they add no stress and keep their places") +
+         ", so that N is the report's\n";
+}
+
 // The line that warns of a fit that stopped at the cap, in a solver's
 // comment syntax; empty for a converged fit.
 std::string convergence_note(const MaterialCard& card, const std::string& comment) {
@@ -31,8 +55,8 @@ std::string compressibility_note(const MaterialCard& card, const std::string& co
   return comment + constant + "1 = 2/K with the initial bulk modulus K = " +
          format_g(card.bulk_modulus) +
          (card.from_poisson ? " (from Poisson's ratio " +
-                                   format_field_inside(card.poisson, kWideField, kPoissonLow,
-                                                       kPoissonHigh) +
+                                   format_field_inside(unsigned_zero(card.poisson), kWideField,
+                                                       kPoissonLow, kPoissonHigh) +
                                    ")"
                              : "") +
          "\n";
@@ -45,8 +69,8 @@ std::vector<double> constant_values(const MaterialCard& card,
                                     double TermConstants::*coefficient) {
   std::vector<double> values;
   for (const TermConstants& t : card.terms) {
-    values.push_back(t.*coefficient);
-    values.push_back(t.alpha);
+    values.push_back(unsigned_zero(t.*coefficient));
+    values.push_back(unsigned_zero(t.alpha));
   }
   for (std::size_t j = 0; j < card.terms.size(); ++j) values.push_back(j == 0 ? card.d1 : 0.0);
   return values;
@@ -60,6 +84,7 @@ std::string abaqus_card(const MaterialCard& card) {
                     "sum (1/D_i)(J - 1)^(2i)\n";
   out += compressibility_note(card, "** ", "D");
   if (n > kCalculixMaxTerms) out += "** CalculiX reads the Ogden form with N = 1 to 3 only\n";
+  out += zero_terms_note(card, "** ");
   out += convergence_note(card, "** ");
   out += "*HYPERELASTIC, OGDEN, N=" + count + "\n";
   const std::vector<double> values = constant_values(card, &TermConstants::mu);
@@ -80,6 +105,7 @@ std::string ansys_card(const MaterialCard& card) {
                     "! mu_i here = 2*mu_i/alpha_i of the Abaqus form (the b_i of the report); "
                     "initial shear modulus = sum mu_i*alpha_i/2\n";
   out += compressibility_note(card, "! ", "d");
+  out += zero_terms_note(card, "! ");
   out += convergence_note(card, "! ");
   out += "TB,HYPER,1,," + count + ",OGDEN\n";
   const std::vector<double> values = constant_values(card, &TermConstants::b);
@@ -129,11 +155,13 @@ std::string lsdyna_card(const MaterialCard& card) {
            ": LS-DYNA has no incompressible form (--bulk K or --poisson NU set it)\n";
   }
   if (!card.density) out += "$ RO: LS-DYNA needs the density; fill it in or give --density RHO\n";
+  out += zero_terms_note(card, "$ ");
   out += convergence_note(card, "$ ");
   out += "*MAT_OGDEN_RUBBER\n";
   out += lsdyna_line({"MID", "RO", "PR", "N", "NV", "G", "SIGF", "REF"},
                      {"1", card.density ? format_field(*card.density, kNarrowField) : "",
-                      format_field_inside(card.poisson, kNarrowField, kPoissonLow, kPoissonHigh),
+                      format_field_inside(unsigned_zero(card.poisson), kNarrowField, kPoissonLow,
+                                          kPoissonHigh),
                       "0"});
   std::vector<std::string> mus, alphas, mu_names, alpha_names;
   for (int j = 0; j < kLsDynaFieldsPerCard; ++j) {
@@ -141,8 +169,8 @@ std::string lsdyna_card(const MaterialCard& card) {
     alpha_names.push_back("ALPHA" + std::to_string(j + 1));
   }
   for (const TermConstants& t : card.terms) {
-    mus.push_back(format_field(t.b, kNarrowField));
-    alphas.push_back(format_field(t.alpha, kNarrowField));
+    mus.push_back(format_field(unsigned_zero(t.b), kNarrowField));
+    alphas.push_back(format_field(unsigned_zero(t.alpha), kNarrowField));
   }
   return out + lsdyna_line(mu_names, mus) + lsdyna_line(alpha_names, alphas);
 }

@@ -17,7 +17,9 @@
 // Promises: every number on a card fits the field its solver reads (20
 // characters for Abaqus and Ansys, 10 for LS-DYNA's fixed fields) and is the
 // closest to the fitted value that the field allows; a Poisson's ratio, the
-// closest that stays strictly inside (−1, 0.5).
+// closest that stays strictly inside (−1, 0.5). A zero is written 0, never
+// -0; a term of coefficient 0 keeps its place, so that the card's N is the
+// report's, and a comment names it.
 #ifndef OGDEN_FIT_MATERIAL_CARD_H
 #define OGDEN_FIT_MATERIAL_CARD_H
 
@@ -32,8 +34,8 @@ inline constexpr std::size_t kWideField = 20;    // characters of a number on Ab
 inline constexpr std::size_t kNarrowField = 10;  // characters of a field on LS-DYNA's cards
 
 // The card's text: comment lines in the solver's syntax that name the
-// strain-energy form and what the compressibility and the fit's convergence
-// mean for it, then the keyword and data lines.
+// strain-energy form, what the compressibility and the fit's convergence
+// mean for it and the terms of coefficient 0, then the keyword and data lines.
 std::string format_card(const MaterialCard& card);
 
 }  // namespace ogden

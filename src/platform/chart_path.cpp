@@ -16,6 +16,7 @@ namespace ogden {
 namespace {
 
 constexpr int kMaxLinks = 40;  // symbolic links followed at most, as POSIX systems do
+constexpr const char* kChartExtension = ".svg";  // the chart's format, which a file's name says
 
 // The end of the chain of symbolic links that starts at `path`, a path with
 // nothing there yet; false when the chain does not end.
@@ -105,6 +106,31 @@ std::string reserved_device_name(const std::string& plot) {
   return plain || numbered ? name : "";
 }
 
+// The extension of the last name in `plot`: from its last '.' on, a name's
+// leading '.' not counted ("a/.svg" has none); "" for a name without one.
+std::string extension_of(const std::string& plot) {
+  const std::size_t slash = plot.find_last_of(os::kSeparators);
+  const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t dot = plot.rfind('.');
+  return dot == std::string::npos || dot <= name ? "" : plot.substr(dot);
+}
+
+// Whether a file named `plot` may take the chart by its name: a name without
+// an extension, or one of kChartExtension in any case; `error` says why not.
+bool named_as_chart(const std::string& plot, std::string& error) {
+  const std::string extension = extension_of(plot);
+  if (extension.empty()) return true;
+  std::string lower = extension;
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  if (lower == kChartExtension) return true;
+  error = std::string("the chart is an SVG file: its name must end in '") + kChartExtension +
+          "' (in any case), found " + quote(extension) + "; name it " +
+          quote(plot.substr(0, plot.size() - extension.size()) + kChartExtension);
+  return false;
+}
+
 // Holds the folder of `target`'s path open, with the chart's name in it.
 [[nodiscard]] bool hold_folder(ChartTarget& target, std::string& error) {
   const std::size_t slash = target.path.find_last_of(os::kSeparators);
@@ -168,6 +194,7 @@ bool plan_chart(const std::string& plot, const std::vector<std::string>& inputs,
   const os::PathFacts facts = os::facts_of(plot);
   switch (facts.kind) {
     case os::PathFacts::Kind::Missing:  // or a link to a file still to be made
+      if (!named_as_chart(plot, error)) return false;
       target.inputs = inputs;
       return plan_new(plot, target, error) && hold_folder(target, error);
     case os::PathFacts::Kind::Unreadable:
@@ -187,7 +214,9 @@ bool plan_chart(const std::string& plot, const std::vector<std::string>& inputs,
     case os::PathFacts::Kind::Regular:
       break;
   }
-  if (!is_none_of_the_run(facts.identity, inputs, error)) return false;
+  if (!is_none_of_the_run(facts.identity, inputs, error) || !named_as_chart(plot, error)) {
+    return false;
+  }
   if (!os::resolved_path(plot, target.path, error)) return false;
   target.kind = ChartTarget::Kind::Replace;
   target.mode = facts.mode;

@@ -70,6 +70,10 @@ bool standard_input_is_regular_file() {
   return ::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool standard_input_is_terminal() { return ::isatty(STDIN_FILENO) == 1; }
+
+const char* const kEndOfInputKeys = "Ctrl-D";
+
 namespace os {
 
 const char* const kSeparators = "/";

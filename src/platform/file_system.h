@@ -11,7 +11,9 @@
 //   link) that is an input of the run, standard output or standard error,
 //   whatever its type (a regular file, a FIFO, a pipe), or that the system
 //   cannot tell from them; on Windows also a reserved device name (NUL,
-//   CON, PRN, AUX, COM1-COM9, LPT1-LPT9, with any extension);
+//   CON, PRN, AUX, COM1-COM9, LPT1-LPT9, with any extension); and a new or
+//   regular file whose name has an extension other than .svg in any case
+//   (the chart is SVG; a name without one is taken);
 // - a character device (a terminal, /dev/null): written to directly after
 //   the report, never checked against the streams, which may share it;
 // - an existing file that is not a regular file (a FIFO, a block device, a
@@ -50,6 +52,14 @@ bool is_regular_file(const std::string& path);
 
 // Whether standard input is a regular file.
 bool standard_input_is_regular_file();
+
+// Whether standard input is a terminal (a console on Windows), where the
+// user types the input.
+bool standard_input_is_terminal();
+
+// The keys that end what is typed at a terminal, at the start of a line:
+// "Ctrl-D" on POSIX systems, "Ctrl-Z then Enter" on Windows.
+extern const char* const kEndOfInputKeys;
 
 namespace os {
 struct Folder;

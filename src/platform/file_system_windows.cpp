@@ -6,9 +6,11 @@
 // the file it names.
 #include "file_system.h"
 
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <system_error>
@@ -136,6 +138,10 @@ bool is_regular_file(const std::string& path) {
 bool standard_input_is_regular_file() {
   return ::GetFileType(::GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_DISK;
 }
+
+bool standard_input_is_terminal() { return ::_isatty(::_fileno(stdin)) != 0; }
+
+const char* const kEndOfInputKeys = "Ctrl-Z then Enter";
 
 namespace os {
 

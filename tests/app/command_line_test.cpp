@@ -47,7 +47,8 @@ TEST(ParseOptions, CardOptionsAndTheirRefusals) {
        "option '--poisson' needs a Poisson's ratio above -1 and below 0.5, found '-1'"},
       {{"--abaqus", "--poisson", "nan"},
        "option '--poisson' needs a Poisson's ratio above -1 and below 0.5, found 'nan'"},
-      {{"--abaqus", "--density", "1e-9"}, "option '--density' is for the LS-DYNA card: add --card lsdyna"},
+      {{"--abaqus", "--density", "1e-9"},
+       "option '--density' is for the LS-DYNA card: give --card lsdyna in place of '--abaqus'"},
       {{"--card", "lsdyna", "--density", "-1"}, "option '--density' needs a density above 0, found '-1'"},
   };
   for (const Case& c : cases) {
@@ -187,6 +188,12 @@ TEST(ParseOptions, FormsOfTheArguments) {
       {"a negative column beyond an int is below 1", {"--columns", "-99999999999,1"},
        "option '--columns' needs two different columns S,T (the strain's and the stress's, "
        "counted from 1), found '-99999999999,1'"},
+      {"one table may read standard input",
+       {"--uniaxial", "-", "--planar", "p.csv", "--terms", "1"}, ""},
+      {"two tables may not both read standard input",
+       {"--planar=-", "--terms", "1", "--equibiaxial", "-"},
+       "options '--planar' and '--equibiaxial' both name '-': only one table may read standard "
+       "input; give the other a file"},
       {"tables take their options",
        {"--uniaxial", "u.csv", "--equibiaxial=e.csv", "--terms", "2", "--columns=2,3", "--strain",
         "stretch", "--stress=true"},
@@ -214,7 +221,8 @@ TEST(ParseOptions, OrderOfTheRefusals) {
       {"the chart's need comes before the card's", {"--bulk", "1", "--units", "MPa"},
        "option '--units' is for the chart: add --plot F.svg"},
       {"the card's options go in the order of --help", {"--density", "1", "--poisson", "0.3"},
-       "option '--poisson' is for a material card: add --card FORM or --abaqus"},
+       "option '--poisson' is for a material card: add --card lsdyna, the card '--density' is "
+       "for"},
       {"a card's number is read after every need", {"--abaqus", "--bulk", "x", "--units", "MPa"},
        "option '--units' is for the chart: add --plot F.svg"},
       {"the card's form is read after every need", {"--card", "x", "--units", "MPa"},
@@ -228,7 +236,25 @@ TEST(ParseOptions, OrderOfTheRefusals) {
        {"--card", "ansys", "--density", "1", "--bulk", "0"},
        "option '--bulk' needs a bulk modulus above 0, found '0'"},
       {"the LS-DYNA need comes before the density", {"--abaqus", "--density", "-1"},
+       "option '--density' is for the LS-DYNA card: give --card lsdyna in place of '--abaqus'"},
+  });
+}
+
+// A card option without its card names the form that takes every card
+// option given, the first time.
+TEST(ParseOptions, CardHintsNameTheForm) {
+  expect_parses({
+      {"any form takes the bulk modulus", {"--bulk", "3"},
+       "option '--bulk' is for a material card: add --card FORM or --abaqus"},
+      {"the density is LS-DYNA's alone", {"--density", "1"},
        "option '--density' is for the LS-DYNA card: add --card lsdyna"},
+      {"the density decides the form for the bulk modulus", {"--bulk", "3", "--density", "1"},
+       "option '--bulk' is for a material card: add --card lsdyna, the card '--density' is for"},
+      {"the hint names the form given", {"--density", "1", "--card=ansys"},
+       "option '--density' is for the LS-DYNA card: give --card lsdyna in place of '--card "
+       "ansys'"},
+      {"the hint it gives is then taken", {"--bulk", "3", "--density", "1", "--card", "lsdyna"},
+       ""},
   });
 }
 

@@ -50,6 +50,23 @@ TEST(Golden, WholeRunsMatchTheirFiles) {
   std::filesystem::current_path(previous);
 }
 
+// A table named "-" is read from standard input, as its file would be.
+TEST(RunProgram, TableFromStandardInput) {
+  const std::filesystem::path table =
+      std::filesystem::path(OGDEN_EXAMPLES_DIR) / "laboratory" / "planar.csv";
+  std::istringstream none;
+  std::ostringstream from_file, file_err;
+  const int file_status =
+      run_program({"--planar", table.string(), "--terms", "2"}, none, from_file, file_err);
+  std::istringstream in(slurp(table));
+  std::ostringstream from_input, input_err;
+  EXPECT_EQ(run_program({"--terms", "2", "--planar", "-"}, in, from_input, input_err),
+            file_status);
+  EXPECT_EQ(from_input.str(), from_file.str());
+  EXPECT_EQ(input_err.str(), file_err.str());
+  EXPECT_FALSE(from_input.str().empty());
+}
+
 // A stream buffer that refuses every byte, like a full device.
 class FullDevice : public std::streambuf {
  protected:

@@ -136,6 +136,21 @@ TEST_F(Calculix, ReadsTheCardAsFitted) {
   EXPECT_LT(example_fit(3).term(1).alpha, 0.0);
 }
 
+// A term fitted to 0, as the global search keeps one, is read as no term:
+// the two-term card gives the one-term fit's stresses.
+TEST_F(Calculix, ReadsATermOfZero) {
+  FitResult result = example_fit(1);
+  ASSERT_TRUE(result.converged);
+  result.term_count = 2;
+  set_term(result.parameters, 1, {-0.0, -2.0});
+  const std::string card = card_of(result);
+  ASSERT_NE(card.find("*HYPERELASTIC, OGDEN, N=2\n"), std::string::npos) << card;
+  for (TestMode mode : kModes) {
+    EXPECT_LT(worst_difference(result, card, mode), kStressTolerance)
+        << mode_name(mode) << "\n" << card;
+  }
+}
+
 // A field of more than 20 characters is cut by the solver: the same card
 // with one constant written longer gives other stresses, so the check above
 // would catch it.

@@ -156,6 +156,45 @@ TEST(MaterialCard, AbaqusCardEightValuesALine) {
   EXPECT_NE(card.find("** CalculiX reads the Ogden form with N = 1 to 3 only\n"), std::string::npos);
 }
 
+// A term fitted to 0 (as the global search keeps one) stays in its place,
+// named in a comment of each card; no field is a negative zero, which a
+// solver may not read as 0.
+TEST(MaterialCard, TermsOfZeroStayNamedAndUnsigned) {
+  const struct {
+    std::vector<Term> terms;
+    const char* note;  // the comment's text after its lead
+  } sets[] = {
+      {{{0.12289056167913331, 5.065134996273969}, {-0.0, -2.0}},
+       "term 2 has mu = 0 (the fit left it out): it adds no stress and keeps its place, so "
+       "that N is the report's\n"},
+      {{{0.0, -0.0}, {0.5, 2.0}, {-0.0, 3.0}},
+       "terms 1, 3 have mu = 0 (the fit left them out): they add no stress and keep their "
+       "places, so that N is the report's\n"},
+  };
+  for (const auto& set : sets) {
+    for (CardForm form : {CardForm::Abaqus, CardForm::Ansys, CardForm::LsDyna}) {
+      SCOPED_TRACE(card_form_name(form));
+      CardOptions options;
+      options.form = form;
+      options.poisson = -0.0;
+      const std::string comment = form == CardForm::Abaqus  ? "** "
+                                  : form == CardForm::Ansys ? "! "
+                                                            : "$ ";
+      const std::string card = card_text(fit_of(set.terms), options);
+      EXPECT_NE(card.find("\n" + comment + set.note), std::string::npos) << card;
+      EXPECT_EQ(card.find("-0,"), std::string::npos) << card;
+      EXPECT_EQ(card.find("-0\n"), std::string::npos) << card;
+      EXPECT_EQ(card.find("ratio -0)"), std::string::npos) << card;
+      const char* keyword = form == CardForm::Ansys ? "TB," : "*";
+      for (const std::string& field : data_fields(card, comment, keyword)) {
+        EXPECT_NE(field, "-0");
+      }
+    }
+  }
+  const std::string whole = card_text(fit_of(kRubber), {});
+  EXPECT_EQ(whole.find("mu = 0"), std::string::npos) << whole;
+}
+
 // A Poisson's ratio strictly inside (−1, 0.5), given or from K, is stated
 // inside it on every form: LS-DYNA's 10-character PR never reads 0.5 or −1,
 // and the comments of Abaqus and Ansys give the ratio as given.

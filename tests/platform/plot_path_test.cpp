@@ -170,6 +170,54 @@ TEST_F(PlotPath, WrittenWhereTheUserNamedIt) {
   EXPECT_FALSE(staged_file_left());
 }
 
+// A file's name says its format: the chart goes only to a name of the
+// extension .svg in any case, or of none, and a name of another is left as
+// it is; a FIFO takes the chart whatever its name.
+TEST_F(PlotPath, TheNameSaysSvg) {
+  const struct {
+    const char* plot;       // in a folder "a.b" of the temporary folder
+    const char* found;      // the extension the refusal names; nullptr: written
+    const char* suggested;  // the name the refusal offers
+  } cases[] = {
+      {"fit.png", ".png", "fit.svg"},
+      {"old.PNG", ".PNG", "old.svg"},
+      {"fit.svg.pdf", ".pdf", "fit.svg.svg"},
+      {"fit.", ".", "fit.svg"},
+      {"fit.SVG", nullptr, ""},
+      {"fit.Svg", nullptr, ""},
+      {"fit", nullptr, ""},
+      {".chart", nullptr, ""},
+  };
+  const fs::path folder = dir / "a.b";
+  fs::create_directory(folder);
+  put(folder / "old.PNG", "keep");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.plot);
+    const fs::path plot = folder / c.plot;
+    if (c.found == nullptr) {
+      EXPECT_EQ(run(plot.string()), kExitUsable) << err;
+      EXPECT_TRUE(is_chart(slurp(plot)));
+      continue;
+    }
+    EXPECT_EQ(run(plot.string()), kExitRefused);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "ogden-fit: cannot write the plot '" + plot.string() +
+                       "': the chart is an SVG file: its name must end in '.svg' (in any "
+                       "case), found '" + c.found + "'; name it '" +
+                       (folder / c.suggested).string() + "'\n");
+  }
+  EXPECT_EQ(slurp(folder / "old.PNG"), "keep");
+  EXPECT_FALSE(fs::exists(folder / "fit.png"));
+  EXPECT_FALSE(staged_file_left());
+  const fs::path fifo = dir / "pipe.png";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = slurp(fifo); });
+  EXPECT_EQ(run(fifo.string()), kExitUsable);
+  reader.join();
+  EXPECT_TRUE(is_chart(received));
+}
+
 TEST_F(PlotPath, EachLinkOfAChainPointsFromItsOwnFolder) {
   fs::create_directory(dir / "charts");
   fs::create_symlink("charts/next.svg", dir / "first.svg");
@@ -237,22 +285,26 @@ TEST_F(PlotPath, PutInPlaceWhereItWasChecked) {
        kExitUsable, ""},
       {"the input linked at the chart's name",
        [](const fs::path& dir, const fs::path& d) {
-         fs::create_hard_link(d, dir / "charts" / "data.csv");
+         fs::create_hard_link(d, dir / "charts" / "data.svg");
        },
        kExitRefused, "ogden-fit: cannot write the plot '"},
   };
+  // The input takes a chart's name, so that the chart's path is the input's
+  // once the folder is swapped.
+  data = dir / "data.svg";
+  put(data, kData);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(dir / "charts");
     fs::remove_all(dir / "charts_checked");
     fs::create_directory(dir / "charts");
     before_chart_commit_for_tests = [&] { c.change(dir, data); };
-    EXPECT_EQ(run((dir / "charts" / "data.csv").string()), c.status);
+    EXPECT_EQ(run((dir / "charts" / "data.svg").string()), c.status);
     before_chart_commit_for_tests = nullptr;
     EXPECT_EQ(err.rfind(c.message, 0), 0u) << err;
     EXPECT_EQ(slurp(data), kData);
     if (c.status == kExitUsable) {
-      EXPECT_TRUE(is_chart(slurp(dir / "charts_checked" / "data.csv")));
+      EXPECT_TRUE(is_chart(slurp(dir / "charts_checked" / "data.svg")));
     } else {
       EXPECT_NE(err.find("it is the input file '"), std::string::npos) << err;
       EXPECT_NE(err.find("(the report is written)"), std::string::npos) << err;
