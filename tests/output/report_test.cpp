@@ -49,7 +49,7 @@ TEST(FormatReport, CountsPointsInTheSingularAndThePlural) {
     FitAnalysis analysis;
     analysis.uncertainty.estimate = Estimate::TooFewPoints;
     analysis.uncertainty.points = c.points;
-    EXPECT_NE(format_details(term_constants(result), analysis).find(c.standard_errors),
+    EXPECT_NE(format_details(term_constants(result), analysis, {}).find(c.standard_errors),
               std::string::npos)
         << c.points;
     TermsComparison table;
