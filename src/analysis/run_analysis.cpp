@@ -52,6 +52,9 @@ RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
   append(analysis.warnings, analysis.fit.trust_warnings);
   append(analysis.warnings, analysis.fit.stability_warnings);
   append(analysis.warnings, analysis.fit.determination_warnings);
+  const int terms = outcome.result.term_count;
+  analysis.small_strain = check_small_strain(run.data, analysis.fit.initial_shear_modulus, terms);
+  append(analysis.warnings, small_strain_warnings(analysis.small_strain, run.measure, terms));
   if (request.compare && outcome.levels.empty()) {
     analysis.warnings.push_back("no comparison of terms: the data set has no points");
   } else if (request.compare) {

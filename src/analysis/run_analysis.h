@@ -13,6 +13,7 @@
 #include "chart_data.h"
 #include "data_checks.h"
 #include "fit_run.h"
+#include "small_strain_modulus.h"
 #include "term_constants.h"
 
 namespace ogden {
@@ -32,10 +33,11 @@ struct RunAnalysis {
   std::optional<TermsComparison> comparison;  // when compared on a data set with points
   std::optional<MaterialCard> card;         // when a card was asked for and can be written
   std::optional<ChartData> chart;           // when a chart was asked for
+  SmallStrainCheck small_strain;            // μ0 beside the data's small-strain moduli
   // One line each, without the program's name: the data's plausibility,
   // the weighing, what says the fit should not be trusted, stability,
-  // determination, a comparison or card that cannot be given, and last why
-  // the fit is not usable with what to try.
+  // determination, the small-strain modulus, a comparison or card that
+  // cannot be given, and last why the fit is not usable with what to try.
   std::vector<std::string> warnings;
 };
 

@@ -178,6 +178,23 @@ void record_errors(const Matrix& covariance, const ParameterVector& p, int n, Un
   }
 }
 
+// The standard error of μ0 = Σ_j b_j·α_j/2 of the n terms of p, from its
+// gradient (∂μ0/∂b_j = α_j/2, ∂μ0/∂α_j = b_j/2) and the covariance; 0 when
+// rounding leaves the variance below 0.
+double mu0_error(const Matrix& covariance, const ParameterVector& p, int n) {
+  ParameterVector gradient{};
+  for (int j = 0; j < n; ++j) {
+    const Term t = term(p, j);
+    gradient[coefficient_slot(j)] = t.alpha / 2;
+    gradient[exponent_slot(j)] = t.b / 2;
+  }
+  double variance = 0.0;
+  for (int k = 0; k < 2 * n; ++k) {
+    for (int l = 0; l < 2 * n; ++l) variance += gradient[k] * covariance[k][l] * gradient[l];
+  }
+  return std::sqrt(variance < 0.0 ? 0.0 : variance);  // a not-a-number stays one
+}
+
 }  // namespace
 
 Uncertainty estimate_uncertainty(const FitProblem& problem, const ParameterVector& p, int n) {
@@ -206,6 +223,7 @@ Uncertainty estimate_uncertainty(const FitProblem& problem, const ParameterVecto
   const Matrix covariance = covariance_of(scaled, np, u.variance);
   record_correlation(covariance, np, u);
   record_errors(covariance, p, n, u);
+  u.mu0 = mu0_error(covariance, p, n);
   return u;
 }
 

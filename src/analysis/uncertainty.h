@@ -9,7 +9,8 @@
 // that a tiny b_j beside a large α_j does not make it look singular; it is
 // singular when its smallest scaled eigenvalue is below kSingularShare of the
 // largest, or a column is 0 or not finite. The error of μ_j = b_j·α_j/2
-// follows from the covariance of b_j and α_j.
+// follows from the covariance of b_j and α_j, that of μ0 = Σ μ_j from the
+// covariance of every pair of constants.
 #ifndef OGDEN_FIT_UNCERTAINTY_H
 #define OGDEN_FIT_UNCERTAINTY_H
 
@@ -40,6 +41,7 @@ struct Uncertainty {
   Estimate estimate = Estimate::NoTerms;
   double variance = 0.0;          // s² = S/(M − 2N), when Known
   std::array<double, kMaxTerms> b{}, alpha{}, mu{};  // standard errors, when Known
+  double mu0 = 0.0;               // standard error of μ0 = Σ μ_j, when Known
   double correlation = 0.0;       // the largest correlation by magnitude (signed), when Known
   int correlated[2] = {0, 0};     // its two parameter slots (coefficient_slot, exponent_slot)
   // Per term: its constants not determined by the data, that is b or α with

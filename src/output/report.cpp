@@ -129,6 +129,45 @@ std::string stability_section(const FitAnalysis& analysis) {
   return out;
 }
 
+// The initial shear modulus, with its standard error when it is known.
+std::string initial_modulus_line(const FitAnalysis& analysis) {
+  const Uncertainty& u = analysis.uncertainty;
+  return "Initial shear modulus mu0 = " + format_g(analysis.initial_shear_modulus) +
+         (u.estimate == Estimate::Known ? ", s.e. " + format_g(u.mu0) : std::string()) + "\n";
+}
+
+// One mode's line of the small-strain moduli.
+std::string small_strain_line(const ModeSmallStrain& m, bool compared) {
+  std::string out = column(mode_name(m.mode), kModeColumn);
+  switch (m.estimate) {
+    case SmallStrainEstimate::NoPoints: return out + "-: no test points\n";
+    case SmallStrainEstimate::TooFewPoints:
+      return out + "-: " + points_count(m.points) + ", " + std::to_string(kSmallStrainPoints) +
+             " needed\n";
+    case SmallStrainEstimate::NotPositive:
+      return out + "-: the slope of the " + points_count(m.points) + " is not positive\n";
+    case SmallStrainEstimate::Estimated: break;
+  }
+  out += format_g(m.modulus) + " from " + points_count(m.points);
+  if (compared) {
+    out += ", mu0 is " + format_general(m.ratio, 3) + " times it" +
+           (m.disagrees ? ": more than a factor " + format_g(kModulusAgreement) + " apart" : "");
+  }
+  return out + "\n";
+}
+
+// The small-strain shear modulus of each mode's data, beside μ0.
+std::string small_strain_section(const SmallStrainCheck& check) {
+  std::string out = "Small-strain shear modulus of the data (least-squares slope through 0 of "
+                    "the points between nominal strains " +
+                    format_strain(-kSmallStrain) + " and " + format_strain(kSmallStrain) +
+                    ", 0 left out, over " + format_g(kUniaxialSlope) + " uniaxial, " +
+                    format_g(kPlanarSlope) + " planar, " + format_g(kEquibiaxialSlope) +
+                    " equibiaxial):\n";
+  for (const ModeSmallStrain& m : check.modes) out += small_strain_line(m, check.compared);
+  return out;
+}
+
 }  // namespace
 
 std::string format_report(const FitResult& result, const std::vector<TermConstants>& constants) {
@@ -280,10 +319,11 @@ std::string format_measure(const ErrorMeasure& measure) {
 }
 
 std::string format_details(const std::vector<TermConstants>& constants, const FitAnalysis& analysis,
-                           const ErrorMeasure& measure, const std::string& note) {
+                           const SmallStrainCheck& small_strain, const ErrorMeasure& measure,
+                           const std::string& note) {
   std::string out = note.empty() ? "" : note + "\n";
   out += format_measure(measure) + "\n";
-  out += "Initial shear modulus mu0 = " + format_g(analysis.initial_shear_modulus) + "\n";
+  out += initial_modulus_line(analysis) + small_strain_section(small_strain);
   if (analysis.uncertainty.estimate != Estimate::NoTerms) {
     out += constants_table(constants, analysis.uncertainty);
   }

@@ -15,6 +15,7 @@
 
 #include "analysis.h"
 #include "global_search.h"
+#include "small_strain_modulus.h"
 #include "table_reader.h"
 #include "term_constants.h"
 
@@ -25,12 +26,15 @@ namespace ogden {
 std::string format_report(const FitResult& result, const std::vector<TermConstants>& constants);
 
 // The --details section: `note` (lines, or empty) first, then the error
-// measure minimised, the initial shear modulus, the constants with their standard errors and the largest
-// correlation, a table of points, strain range, RMS and largest residual and
-// R² per mode that has points, and the Drucker stability limits of each mode
-// and side, or why they were not checked.
+// measure minimised, the initial shear modulus with its standard error, the
+// small-strain shear modulus of each mode's data beside it, the constants
+// with their standard errors and the largest correlation, a table of points,
+// strain range, RMS and largest residual and R² per mode that has points,
+// and the Drucker stability limits of each mode and side, or why they were
+// not checked.
 std::string format_details(const std::vector<TermConstants>& constants, const FitAnalysis& analysis,
-                           const ErrorMeasure& measure = {}, const std::string& note = "");
+                           const SmallStrainCheck& small_strain, const ErrorMeasure& measure = {},
+                           const std::string& note = "");
 
 // The line that names the error measure: "Minimised: the relative error, ...",
 // with the mode weights when they are not all 1.

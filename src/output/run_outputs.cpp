@@ -27,8 +27,8 @@ Outputs format_outputs(const RunData& run, const FitOutcome& outcome, const RunA
   outputs.report = format_report(outcome.result, analysis.constants);
   if (request.details) {
     outputs.report += '\n';
-    outputs.report += format_details(analysis.constants, analysis.fit, run.measure,
-                                     details_note(outcome, request));
+    outputs.report += format_details(analysis.constants, analysis.fit, analysis.small_strain,
+                                     run.measure, details_note(outcome, request));
   }
   if (analysis.comparison) {
     outputs.report += '\n';

@@ -25,11 +25,13 @@ FitProblem noisy_data(const ParameterVector& p, int n, double top) {
   return problem;
 }
 
-// Standard errors by an independent route: the Jacobian by central finite
+using Covariance = std::vector<std::vector<double>>;
+
+// The covariance by an independent route: the Jacobian by central finite
 // differences of the model's stress, JᵀJ inverted by Gauss–Jordan elimination
 // with partial pivoting in long double.
-std::vector<double> finite_difference_errors(const FitProblem& problem, const ParameterVector& p,
-                                             int n) {
+Covariance finite_difference_covariance(const FitProblem& problem, const ParameterVector& p,
+                                        int n) {
   const int np = 2 * n;
   std::vector<std::vector<long double>> a(np, std::vector<long double>(2 * np, 0.0L));
   double sum = 0.0;
@@ -62,8 +64,19 @@ std::vector<double> finite_difference_errors(const FitProblem& problem, const Pa
     }
   }
   const double s2 = sum / (problem.point_count - np);
-  std::vector<double> errors(np);
-  for (int k = 0; k < np; ++k) errors[k] = std::sqrt(s2 * static_cast<double>(a[k][np + k] / a[k][k]));
+  Covariance covariance(np, std::vector<double>(np));
+  for (int k = 0; k < np; ++k) {
+    for (int l = 0; l < np; ++l) covariance[k][l] = s2 * static_cast<double>(a[k][np + l] / a[k][k]);
+  }
+  return covariance;
+}
+
+// The standard errors of the constants by the same route, in slot order.
+std::vector<double> finite_difference_errors(const FitProblem& problem, const ParameterVector& p,
+                                             int n) {
+  const Covariance covariance = finite_difference_covariance(problem, p, n);
+  std::vector<double> errors(covariance.size());
+  for (std::size_t k = 0; k < errors.size(); ++k) errors[k] = std::sqrt(covariance[k][k]);
   return errors;
 }
 
@@ -99,6 +112,29 @@ TEST(Uncertainty, StandardErrorsAgreeWithFiniteDifferences) {
     EXPECT_GT(std::fabs(u.correlation), 0.0);
     EXPECT_LE(std::fabs(u.correlation), 1.0);
   }
+}
+
+// μ0 = Σ b_j·α_j/2 has the error its gradient and the whole covariance give:
+// the error of μ1 for one term, and with two terms not the sum of the μ_j's
+// errors, which would leave out their correlation.
+TEST(Uncertainty, ErrorOfMu0TakesTheCovariance) {
+  const ParameterVector one = set_of({{1.0, 1.5}});
+  const Uncertainty single = estimate_uncertainty(noisy_data(one, 1, 3.0), one, 1);
+  ASSERT_EQ(single.estimate, Estimate::Known);
+  EXPECT_NEAR(single.mu0, single.mu[0], 1e-12 * single.mu[0]);
+
+  const ParameterVector p = set_of({{1.0, 1.5}, {-0.05, -2.0}});
+  const FitProblem problem = noisy_data(p, 2, 3.0);
+  const Uncertainty u = estimate_uncertainty(problem, p, 2);
+  ASSERT_EQ(u.estimate, Estimate::Known);
+  const Covariance covariance = finite_difference_covariance(problem, p, 2);
+  const double gradient[] = {1.5 / 2, 1.0 / 2, -2.0 / 2, -0.05 / 2};  // ∂μ0/∂(b1, α1, b2, α2)
+  double variance = 0.0;
+  for (int k = 0; k < 4; ++k) {
+    for (int l = 0; l < 4; ++l) variance += gradient[k] * covariance[k][l] * gradient[l];
+  }
+  EXPECT_NEAR(u.mu0, std::sqrt(variance), 1e-4 * std::sqrt(variance));
+  EXPECT_GT(std::fabs(u.mu0 - (u.mu[0] + u.mu[1])), 1e-3 * u.mu0);
 }
 
 TEST(Uncertainty, SaysWhenItCannotEstimate) {

@@ -63,7 +63,14 @@ TEST(RunProgram, TableFromStandardInput) {
   EXPECT_EQ(run_program({"--terms", "2", "--planar", "-"}, in, from_input, input_err),
             file_status);
   EXPECT_EQ(from_input.str(), from_file.str());
-  EXPECT_EQ(input_err.str(), file_err.str());
+  // The warnings name the table's source: "-" in place of the file's name.
+  const std::string text = file_err.str(), path = table.string();
+  std::string named;
+  for (std::size_t from = 0, at; from < text.size(); from = at + path.size()) {
+    at = std::min(text.find(path, from), text.size());
+    named += text.substr(from, at - from) + (at < text.size() ? "-" : "");
+  }
+  EXPECT_EQ(input_err.str(), named);
   EXPECT_FALSE(from_input.str().empty());
 }
 

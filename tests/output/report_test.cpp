@@ -49,13 +49,37 @@ TEST(FormatReport, CountsPointsInTheSingularAndThePlural) {
     FitAnalysis analysis;
     analysis.uncertainty.estimate = Estimate::TooFewPoints;
     analysis.uncertainty.points = c.points;
-    EXPECT_NE(format_details(term_constants(result), analysis).find(c.standard_errors),
+    EXPECT_NE(format_details(term_constants(result), analysis, {}).find(c.standard_errors),
               std::string::npos)
         << c.points;
     TermsComparison table;
     table.points = c.points;
     EXPECT_EQ(format_comparison(table, {}).rfind(c.comparison_head, 0), 0u) << c.points;
   }
+}
+
+// The small-strain lines say why a mode has no modulus, and compare one
+// with μ0 only when the check compared them.
+TEST(FormatReport, SmallStrainLinesSayWhatEachModeGives) {
+  SmallStrainCheck check;
+  check.modes[0] = {TestMode::Uniaxial, 3, SmallStrainEstimate::Estimated, 0.4, 0.25, true};
+  check.modes[1] = {TestMode::Planar, 2, SmallStrainEstimate::NotPositive, 0.0, 0.0, false};
+  check.modes[2] = {TestMode::Equibiaxial, 1, SmallStrainEstimate::TooFewPoints, 0.0, 0.0, false};
+  const std::string compared_line =
+      "uniaxial     0.4 from 3 points, mu0 is 0.25 times it: more than a factor 1.5 apart\n";
+  const std::string others = "planar       -: the slope of the 2 points is not positive\n"
+                             "equibiaxial  -: 1 point, 2 needed\n";
+  FitResult result;
+  result.term_count = 1;
+  result.parameters = start_vector(1);
+  const FitAnalysis analysis;
+  check.compared = true;
+  EXPECT_NE(format_details(term_constants(result), analysis, check).find(compared_line + others),
+            std::string::npos);
+  check.compared = false;
+  EXPECT_NE(format_details(term_constants(result), analysis, check)
+                .find("uniaxial     0.4 from 3 points\n" + others),
+            std::string::npos);
 }
 
 }  // namespace
