@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "message_text.h"
@@ -58,9 +59,9 @@ bool number_start(int c, char point) {
 
 // The delimiter of a table from its first data line (leading blanks
 // skipped), as the header describes.
-char find_delimiter(const std::string& line) {
-  if (line.find(';') != std::string::npos) return ';';
-  if (line.find('\t') != std::string::npos) return '\t';
+char find_delimiter(std::string_view line) {
+  if (line.find(';') != std::string_view::npos) return ';';
+  if (line.find('\t') != std::string_view::npos) return '\t';
   std::size_t end = line.size();
   while (end > 0 && is_blank(line[end - 1])) --end;
   // A run of blanks beside no comma separates columns by itself.
@@ -77,21 +78,30 @@ char find_delimiter(const std::string& line) {
   return ',';
 }
 
-// Sets `point` to the decimal point of a table's numbers as a data line shows
-// it: '.' beside a ',' delimiter; otherwise ',' when the line holds a comma,
-// '.' when it holds a point. Whether the line decides it: a line of whole
-// numbers, such as a first row "0;0", leaves it to the lines that follow.
-[[nodiscard]] bool decimal_point_of(const std::string& line, char delimiter, char& point) {
-  if (delimiter == ',') {
-    point = '.';
+// Takes the column of `line` that begins at `at` into `text`, without the
+// blanks beside it, and moves `at` past it and its delimiter (`delimiter`,
+// as find_delimiter gives it); false when the line holds no more columns.
+// The columns are those that scan_row reads.
+[[nodiscard]] bool take_column(std::string_view line, char delimiter, std::size_t& at,
+                               std::string_view& text) {
+  const auto blank = [delimiter](char c) { return c == ' ' || (c == '\t' && delimiter != '\t'); };
+  if (at > line.size()) return false;
+  std::size_t k = at;
+  while (k < line.size() && blank(line[k])) ++k;
+  const std::size_t begin = k;
+  if (delimiter == ' ') {
+    if (k == line.size()) return false;
+    while (k < line.size() && !blank(line[k])) ++k;
+    text = line.substr(begin, k - begin);
+    at = k;
     return true;
   }
-  if (line.find(',') != std::string::npos) {
-    point = ',';
-    return true;
-  }
-  point = '.';
-  return line.find('.') != std::string::npos;
+  while (k < line.size() && line[k] != delimiter) ++k;
+  std::size_t end = k;
+  while (end > begin && blank(line[end - 1])) --end;
+  text = line.substr(begin, end - begin);
+  at = k + 1;  // beyond the line's end when no delimiter follows
+  return true;
 }
 
 // The name of a delimiter in a message.
@@ -130,6 +140,30 @@ struct Columns {
   int strain = 1;
   int stress = 2;
 };
+
+// Sets `point` to the decimal point of a table's numbers as a data line shows
+// it in the columns of the strain and the stress: '.' beside a ','
+// delimiter; otherwise ',' when they hold a comma, '.' when they hold a
+// point. Whether the line decides it: whole numbers, such as a first row
+// "0;0", leave it to the lines that follow.
+[[nodiscard]] bool decimal_point_of(std::string_view line, char delimiter, const Columns& picked,
+                                    char& point) {
+  point = '.';
+  if (delimiter == ',') return true;
+  bool shows_point = false;
+  std::size_t at = 0;
+  std::string_view text;
+  const int last = std::max(picked.strain, picked.stress);
+  for (int column = 1; column <= last && take_column(line, delimiter, at, text); ++column) {
+    if (column != picked.strain && column != picked.stress) continue;
+    if (text.find(',') != std::string_view::npos) {
+      point = ',';
+      return true;
+    }
+    shows_point = shows_point || text.find('.') != std::string_view::npos;
+  }
+  return shows_point;
+}
 
 // One data line as written: the strain and the stress, the text of each
 // (for messages) and the columns the line holds.
@@ -195,10 +229,11 @@ enum class LineKind { End, Header, Data, Nul };
 }
 
 // Settles the delimiter from the first data line and the decimal point from
-// the first data line that shows one, looking at the data line the scanner
-// stands at without consuming it. Refuses a line that must settle them and
-// is longer than kLayoutLineBytes.
-[[nodiscard]] bool settle_layout(Scanner& s, Layout& layout, Refusal& why) {
+// the first data line that shows one in the picked columns, looking at the
+// data line the scanner stands at without consuming it. Refuses a line that
+// must settle them and is longer than kLayoutLineBytes.
+[[nodiscard]] bool settle_layout(Scanner& s, Layout& layout, const Columns& picked,
+                                 Refusal& why) {
   if (layout.point_known) return true;
   bool whole = false;
   const std::string line = s.peek_line(kLayoutLineBytes, &whole);
@@ -215,7 +250,7 @@ enum class LineKind { End, Header, Data, Nul };
     layout.first_data_line = s.line();
     layout.data = true;
   }
-  layout.point_known = decimal_point_of(line, layout.notes.delimiter, layout.point);
+  layout.point_known = decimal_point_of(line, layout.notes.delimiter, picked, layout.point);
   layout.notes.decimal_comma = layout.point == ',';
   return true;
 }
@@ -449,7 +484,7 @@ bool read_table(std::istream& in, const TableForm& form, std::vector<double>& st
     }
     double lambda = 0.0;
     double nominal = 0.0;
-    if (!settle_layout(s, layout, why) || !scan_row(s, form, layout, picked, row, why) ||
+    if (!settle_layout(s, layout, picked, why) || !scan_row(s, form, layout, picked, row, why) ||
         !check_columns(layout, form, picked, row.columns, why) ||
         !convert_row(form, row, lambda, nominal, why)) {
       return refuse(s, std::move(why), error);

@@ -14,8 +14,9 @@
 //   the delimiter and the decimal point are held whole, and so may be at
 //   most kLayoutLineBytes long.
 // - With a ';', tab or blank delimiter a decimal comma is accepted when the
-//   first data line holds a ',': then every number takes ',' as its point;
-//   with a ',' delimiter the point is '.'.
+//   strain and stress columns of the first data line that shows a point or
+//   a comma there hold a ',': then every number takes ',' as its point;
+//   with a ',' delimiter the point is '.'. Other columns never decide it.
 // - Two columns, strain then stress, unless the form picks two columns of
 //   more; the others may hold anything but the delimiter.
 // - Numbers as the native reader reads them (sign, digits with the point,

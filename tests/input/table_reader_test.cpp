@@ -183,6 +183,35 @@ TEST(ReadTable, RefusesWhatItCannotReadInFull) {
   }
 }
 
+// The columns that --columns picks decide the decimal point: the others may
+// hold points and commas.
+TEST(ReadTable, PickedColumnsDecideThePoint) {
+  struct Case {
+    const char* name;
+    std::string text;
+    TableForm form;
+    std::string pairs;  // the same points in the native form
+  };
+  const TableForm second_third = form_of(StrainForm::Nominal, StressForm::Nominal, 2, 3);
+  const Case cases[] = {
+      {"a point in a column not picked", "0.5\t0\t0\n1.5\t0,1\t0,2\n", second_third,
+       "0,0\n0.1,0.2\n"},
+      {"a comma in a column not picked", "1,5 0.1 0.2\n2,5 0.3 0.4\n", second_third,
+       "0.1,0.2\n0.3,0.4\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(c.text);
+    Points got;
+    ReadError error;
+    ASSERT_TRUE(read_table(in, c.form, got.stretch, got.stress, error))
+        << describe_table(error, "t.csv");
+    const Points expected = native(c.pairs, static_cast<int>(got.stretch.size()));
+    EXPECT_TRUE(same_bits(got.stretch, expected.stretch));
+    EXPECT_TRUE(same_bits(got.stress, expected.stress));
+  }
+}
+
 // The delimiter and the decimal point come from the whole first data line,
 // however far into it they first show; a line too long to hold is refused.
 TEST(ReadTable, LongLinesSettleTheLayoutWhole) {
