@@ -104,6 +104,31 @@ char find_delimiter(std::string_view line) {
   return true;
 }
 
+// Whether `text` is all one number as scan_real reads it with the decimal
+// point `point`: a sign, digits with the point (a digit in all), then
+// optionally an exponent letter, a sign and digits.
+bool is_number_text(std::string_view text, char point) {
+  std::size_t k = 0;
+  const auto digits = [&text, &k] {
+    const std::size_t from = k;
+    while (k < text.size() && is_digit(text[k])) ++k;
+    return k > from;
+  };
+  if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
+  bool digit = digits();
+  if (k < text.size() && text[k] == point) {
+    ++k;
+    digit = digits() || digit;
+  }
+  if (!digit) return false;
+  if (k < text.size() && (text[k] == 'e' || text[k] == 'E')) {
+    ++k;
+    if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
+    digits();
+  }
+  return k == text.size();
+}
+
 // The name of a delimiter in a message.
 std::string delimiter_name(char delimiter) {
   switch (delimiter) {
@@ -133,6 +158,7 @@ struct Layout {
   char point = '.';               // the decimal point of the numbers
   bool point_known = false;       // a data line has shown the decimal point
   std::int64_t first_data_line = 0;
+  std::int64_t point_line = 0;  // the line that showed the decimal point, 0 before
 };
 
 // The 1-based columns that hold the strain and the stress.
@@ -251,6 +277,7 @@ enum class LineKind { End, Header, Data, Nul };
     layout.data = true;
   }
   layout.point_known = decimal_point_of(line, layout.notes.delimiter, picked, layout.point);
+  if (layout.point_known) layout.point_line = s.line();
   layout.notes.decimal_comma = layout.point == ',';
   return true;
 }
@@ -299,31 +326,67 @@ enum class LineKind { End, Header, Data, Nul };
   return true;
 }
 
+// `text` and the rest of the column the scanner stands in, up to the
+// delimiter, a blank or the line's end, consumed; at most kQuoteBytes + 1
+// bytes in all, enough to quote.
+std::string rest_of_column(Scanner& s, std::string text, char delimiter) {
+  while (text.size() <= kQuoteBytes && s.peek() != kEnd && !is_line_end(s.peek()) &&
+         s.peek() != delimiter && !is_blank(s.peek())) {
+    text.push_back(static_cast<char>(s.peek()));
+    s.advance();
+  }
+  return text;
+}
+
+// The name of a decimal point in a message.
+std::string point_name(char point) { return point == ',' ? "decimal comma" : "decimal point"; }
+
+// The refusal of a column `field` (its first bytes, for `expected`) that is
+// no number of the table: a number with the other decimal point, a number
+// that `stop` (the byte after it) goes on with another delimiter than the
+// table's, or else a column that is no number.
+Refusal column_refusal(const std::string& field, int stop, const char* expected,
+                       const Layout& layout) {
+  const char point = layout.point;
+  const char other = point == ',' ? '.' : ',';
+  const char delimiter = layout.notes.delimiter;
+  if (delimiter != ',' && is_number_text(field, other)) {
+    return {std::string(expected) + " with a " + point_name(point) + ", as the table uses (decided on line " +
+                std::to_string(layout.point_line) + ")",
+            quote(field, kQuoteBytes) + ", with a " + point_name(other)};
+  }
+  if ((stop == ';' || stop == ',') && stop != delimiter && stop != point) {
+    return {delimiter_name(delimiter) + " between columns (the table's delimiter, as line " +
+                std::to_string(layout.first_data_line) + " shows)",
+            delimiter_name(static_cast<char>(stop)) + " in " + quote(field, kQuoteBytes)};
+  }
+  return {expected, quote(field, kQuoteBytes)};
+}
+
 // Reads the number of one column (`which`: 0 the strain, 1 the stress) into
 // `value` and `text`, a percentage strain with its exponent moved. Refuses a
 // column that does not begin with a number, holds more than the number, or
 // whose value lies beyond the range of a double; the refusal quotes the
-// column.
+// column, and names the decimal point or the delimiter of the table where
+// the column holds another.
 [[nodiscard]] bool scan_field(Scanner& s, int which, const TableForm& form, const Layout& layout,
                               double& value, std::string& text, Refusal& why) {
   const char* expected = which == 0 ? "a number (the strain)" : "a number (the stress)";
   const char delimiter = layout.notes.delimiter;
-  if (!number_start(s.peek(), layout.point)) {
-    why = s.peek() == kNulByte ? nul_refusal() : Refusal{expected, s.found()};
+  const int first = s.peek();
+  const bool other_point = delimiter != ',' && first == (layout.point == ',' ? '.' : ',');
+  if (!number_start(first, layout.point) && !other_point) {
+    why = first == kNulByte ? nul_refusal() : Refusal{expected, s.found()};
     return false;
   }
   const int shift = which == 0 && form.strain == StrainForm::Percent ? kPercentShift : 0;
-  const Scan scan = scan_real(s, value, text, layout.point, shift);
+  text.clear();
+  const Scan scan =
+      other_point ? Scan::NoNumber : scan_real(s, value, text, layout.point, shift);
   const int c = s.peek();
   const bool ends = c == kEnd || is_line_end(c) || c == delimiter || is_blank(c);
   if (scan == Scan::NoNumber || !ends) {
-    std::string field = text;
-    while (field.size() <= kQuoteBytes && s.peek() != kEnd && !is_line_end(s.peek()) &&
-           s.peek() != delimiter && !is_blank(s.peek())) {
-      field.push_back(static_cast<char>(s.peek()));
-      s.advance();
-    }
-    why = {expected, quote(field, kQuoteBytes)};
+    why = column_refusal(rest_of_column(s, text, delimiter), c, expected, layout);
     return false;
   }
   if (scan == Scan::OutOfRange) {

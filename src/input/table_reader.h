@@ -34,7 +34,9 @@
 //   device such as /dev/zero, never reads as one endless header line).
 //
 // Promises: a table is read in full or refused; a refusal names the 1-based
-// line, what was expected and a short quote of what was found. Every stored
+// line, what was expected and a short quote of what was found: for a
+// number with the other decimal point or a line with another delimiter,
+// the table's and the line that settled it. Every stored
 // stretch is finite and above 0, every stress finite. Storage grows with
 // the points read, and with nothing else: of the header lines only the
 // first line's number and text and their count are kept.

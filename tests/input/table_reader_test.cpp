@@ -122,14 +122,28 @@ std::string header_lines(std::int64_t count) {
   return text;
 }
 
+// A table that is refused, with the message it is refused with.
+struct RefusedTable {
+  const char* name;
+  std::string text;
+  TableForm form;
+  const char* message;
+};
+
+// Expects each of `cases` refused with its message.
+void expect_refused(const std::vector<RefusedTable>& cases) {
+  for (const RefusedTable& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(c.text);
+    std::vector<double> stretch, stress;
+    ReadError error;
+    EXPECT_FALSE(read_table(in, c.form, stretch, stress, error));
+    EXPECT_EQ(describe_table(error, "t.csv"), c.message);
+  }
+}
+
 TEST(ReadTable, RefusesWhatItCannotReadInFull) {
-  struct Case {
-    const char* name;
-    std::string text;
-    TableForm form;
-    const char* message;
-  };
-  const Case cases[] = {
+  expect_refused({
       {"a third column", "0.1;1;5\n", {},
        "t.csv:1: expected 2 columns (strain, stress), found 3 columns; pick the strain and stress "
        "columns with --columns S,T"},
@@ -137,8 +151,6 @@ TEST(ReadTable, RefusesWhatItCannotReadInFull) {
                                   "pick the strain and stress columns with --columns S,T"},
       {"a stress that is no number", "0,1;0,3\n0,2;1,3,4\n", {},
        "t.csv:2: expected a number (the stress), found '1,3,4'"},
-      {"another delimiter", "0.1;1\n0.2,2\n", {},
-       "t.csv:2: expected a number (the strain), found '0.2,2'"},
       {"a missing column", "0.1\t1\n0.2\n", {}, "t.csv:2: expected 2 columns, as on line 1, found 1"},
       {"a header after the data", "0.1,1\nStrain,Stress\n", {},
        "t.csv:2: expected a number (the strain), found 'Strain,Stress'"},
@@ -172,15 +184,37 @@ TEST(ReadTable, RefusesWhatItCannotReadInFull) {
       {"header lines beyond the bound", header_lines(kMaxHeaderLines + 1) + "0.1,1\n", {},
        "t.csv:1001: expected a data line within the first 1000 header lines (lines that do not "
        "begin with a number), found header line 1001"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::istringstream in(c.text);
-    std::vector<double> stretch, stress;
-    ReadError error;
-    EXPECT_FALSE(read_table(in, c.form, stretch, stress, error));
-    EXPECT_EQ(describe_table(error, "t.csv"), c.message);
-  }
+  });
+}
+
+// A number with the other decimal point, or a line with another delimiter,
+// is refused with the table's and the line that settled it.
+TEST(ReadTable, RefusalsNameThePointAndTheDelimiterOfTheTable) {
+  expect_refused({
+      {"a point in a decimal-comma table", "Strain;Stress\n0;0\n0,1;0,2\n0.2;0,35\n", {},
+       "t.csv:4: expected a number (the strain) with a decimal comma, as the table uses (decided "
+       "on line 3), found '0.2', with a decimal point"},
+      {"a comma in a decimal-point table", "0.1\t0.2\n0,2\t0,35\n", {},
+       "t.csv:2: expected a number (the strain) with a decimal point, as the table uses (decided "
+       "on line 1), found '0,2', with a decimal comma"},
+      {"a stress that begins with a point", "0,1 0,2\n0,2 .5\n", {},
+       "t.csv:2: expected a number (the stress) with a decimal comma, as the table uses (decided "
+       "on line 1), found '.5', with a decimal point"},
+      {"both points on the line that decides", "0;0\n0.2;0,35\n", {},
+       "t.csv:2: expected a number (the strain) with a decimal comma, as the table uses (decided "
+       "on line 2), found '0.2', with a decimal point"},
+      {"another delimiter", "0.1;1\n0.2,2\n", {},
+       "t.csv:2: expected ';' between columns (the table's delimiter, as line 1 shows), found ',' "
+       "in '0.2,2'"},
+      {"a ';' line in a ',' table", "0.1,0.2\n0.2;0.35\n", {},
+       "t.csv:2: expected ',' between columns (the table's delimiter, as line 1 shows), found ';' "
+       "in '0.2;0.35'"},
+      {"a ';' line in a table of blanks", "# pull\n0.1 0.2\n0.2;0.35\n", {},
+       "t.csv:3: expected blanks between columns (the table's delimiter, as line 2 shows), found "
+       "';' in '0.2;0.35'"},
+      {"commas of a decimal comma stay numbers", "0,1;0,3\n0,2;1,3,4\n", {},
+       "t.csv:2: expected a number (the stress), found '1,3,4'"},
+  });
 }
 
 // The columns that --columns picks decide the decimal point: the others may
