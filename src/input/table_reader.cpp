@@ -129,6 +129,12 @@ bool is_number_text(std::string_view text, char point) {
   return k == text.size();
 }
 
+// Whether `text` is a number with either decimal point a table may have
+// with `delimiter` ('.' only beside a ',' delimiter).
+bool is_table_number(std::string_view text, char delimiter) {
+  return is_number_text(text, '.') || (delimiter != ',' && is_number_text(text, ','));
+}
+
 // The name of a delimiter in a message.
 std::string delimiter_name(char delimiter) {
   switch (delimiter) {
@@ -158,13 +164,16 @@ struct Layout {
   char point = '.';               // the decimal point of the numbers
   bool point_known = false;       // a data line has shown the decimal point
   std::int64_t first_data_line = 0;
-  std::int64_t point_line = 0;  // the line that showed the decimal point, 0 before
+  std::int64_t point_line = 0;        // the line that showed the decimal point, 0 before
+  std::int64_t last_header_line = 0;  // the line of the last header line, 0 without one
 };
 
-// The 1-based columns that hold the strain and the stress.
+// The 1-based columns that hold the strain and the stress, and whether the
+// form picks them (--columns).
 struct Columns {
   int strain = 1;
   int stress = 2;
+  bool picked = false;
 };
 
 // Sets `point` to the decimal point of a table's numbers as a data line shows
@@ -189,6 +198,24 @@ struct Columns {
     shows_point = shows_point || text.find('.') != std::string_view::npos;
   }
   return shows_point;
+}
+
+// Whether `line` (from its first byte that is not blank), met before the
+// first data line of a table whose form picks the columns `picked`, is a
+// header line: a picked column that it holds is not a number, or it holds
+// neither and does not begin with a number.
+bool header_by_columns(std::string_view line, const Columns& picked) {
+  const char delimiter = find_delimiter(line);
+  bool held = false;
+  std::size_t at = 0;
+  std::string_view text;
+  const int last = std::max(picked.strain, picked.stress);
+  for (int column = 1; column <= last && take_column(line, delimiter, at, text); ++column) {
+    if (column != picked.strain && column != picked.stress) continue;
+    if (!is_table_number(text, delimiter)) return true;
+    held = true;
+  }
+  return !held && !line.empty() && !number_start(line[0], '.') && line[0] != ',';
 }
 
 // One data line as written: the strain and the stress, the text of each
@@ -228,15 +255,40 @@ enum class LineKind { End, Header, Data, Nul };
   }
 }
 
-// Consumes a header line with its end and counts it in `notes`, keeping the
-// first one's line and text; `taken` holds the bytes of the line already
-// consumed (a broken byte order mark) and is cleared. Refuses the header
-// line beyond kMaxHeaderLines and a header line that holds a NUL byte.
-[[nodiscard]] bool take_header_line(Scanner& s, TableNotes& notes, std::string& taken,
-                                    Refusal& why) {
+// The kind of the line the scanner stands at, met before the first data
+// line of a table whose form picks the columns `picked`: as
+// header_by_columns tells from the whole line, or `kind` (as next_line
+// tells it) for a line longer than kLayoutLineBytes. Holds the line whole.
+[[nodiscard]] LineKind kind_by_columns(Scanner& s, const Columns& picked, LineKind kind) {
+  bool whole = false;
+  const std::string line = s.peek_line(kLayoutLineBytes, &whole);
+  if (!whole) return kind;
+  return header_by_columns(line, picked) ? LineKind::Header : LineKind::Data;
+}
+
+// What makes a line a header line, for a message: "(lines that ...)" for
+// `lines`, else "it ..." for one of them or "they ..." for several.
+std::string header_rule(const Columns& picked, bool lines, bool several) {
+  const std::string who = lines ? "lines that" : several ? "they" : "it";
+  if (!picked.picked) {
+    return who + (lines || several ? " do" : " does") + " not begin with a number";
+  }
+  return (lines ? "lines whose" : several ? "their" : "its") + std::string(" columns ") +
+         std::to_string(picked.strain) + " and " + std::to_string(picked.stress) +
+         ", picked by --columns, do not both hold numbers";
+}
+
+// Consumes a header line with its end and counts it in the layout's notes,
+// keeping the first one's line and text and the last one's line; `taken`
+// holds the bytes of the line already consumed (a broken byte order mark)
+// and is cleared. Refuses the header line beyond kMaxHeaderLines and a
+// header line that holds a NUL byte.
+[[nodiscard]] bool take_header_line(Scanner& s, Layout& layout, const Columns& picked,
+                                    std::string& taken, Refusal& why) {
+  TableNotes& notes = layout.notes;
   if (notes.header_count == kMaxHeaderLines) {
-    why = {"a data line within the first " + std::to_string(kMaxHeaderLines) +
-               " header lines (lines that do not begin with a number)",
+    why = {"a data line within the first " + std::to_string(kMaxHeaderLines) + " header lines (" +
+               header_rule(picked, true, true) + ")",
            "header line " + std::to_string(kMaxHeaderLines + 1)};
     return false;
   }
@@ -245,6 +297,7 @@ enum class LineKind { End, Header, Data, Nul };
     notes.first_header_line = s.line();
   }
   ++notes.header_count;
+  layout.last_header_line = s.line();
   taken.clear();
   if (!skip_rest(s)) {
     why = nul_refusal();
@@ -252,6 +305,23 @@ enum class LineKind { End, Header, Data, Nul };
   }
   end_line(s);
   return true;
+}
+
+// The refusal of a table that ends before a data line: with the header
+// lines it held, which lines they were and why they were taken as such,
+// and for several lines without --columns, that it picks data lines that
+// begin with text.
+Refusal no_data_refusal(const Layout& layout, const Columns& picked) {
+  Refusal why{"a data line (strain and stress)", "end of input"};
+  const std::int64_t count = layout.notes.header_count;
+  if (count == 0) return why;
+  const std::string first = std::to_string(layout.notes.first_header_line);
+  why.found += count == 1 ? "; line " + first + " was taken as a header line, as "
+                          : "; lines " + first + " to " + std::to_string(layout.last_header_line) +
+                                " were taken as header lines, as ";
+  why.found += header_rule(picked, false, count > 1);
+  if (!picked.picked && count > 1) why.found += " (data lines that begin with text need --columns S,T)";
+  return why;
 }
 
 // Settles the delimiter from the first data line and the decimal point from
@@ -530,19 +600,23 @@ bool read_table(std::istream& in, const TableForm& form, std::vector<double>& st
   Layout layout(notes != nullptr ? *notes : local);
   layout.notes = TableNotes{};
   const Columns picked{form.strain_column > 0 ? form.strain_column : 1,
-                       form.stress_column > 0 ? form.stress_column : 2};
+                       form.stress_column > 0 ? form.stress_column : 2, form.strain_column > 0};
   std::string taken;
   bool broken_mark = !skip_byte_order_mark(s, taken);  // a broken mark begins a header line
   std::int64_t points = 0;
   Row row;
   Refusal why;
   for (;;) {
-    const LineKind kind = broken_mark ? LineKind::Header : next_line(s, layout.data);
+    LineKind kind = broken_mark ? LineKind::Header : next_line(s, layout.data);
+    if (picked.picked && !layout.data && !broken_mark &&
+        (kind == LineKind::Header || kind == LineKind::Data)) {
+      kind = kind_by_columns(s, picked, kind);
+    }
     broken_mark = false;
     if (kind == LineKind::End) break;
     if (kind == LineKind::Nul) return refuse(s, nul_refusal(), error);
     if (kind == LineKind::Header) {
-      if (!take_header_line(s, layout.notes, taken, why)) return refuse(s, std::move(why), error);
+      if (!take_header_line(s, layout, picked, taken, why)) return refuse(s, std::move(why), error);
       continue;
     }
     double lambda = 0.0;
@@ -561,7 +635,7 @@ bool read_table(std::istream& in, const TableForm& form, std::vector<double>& st
     end_line(s);
   }
   if (!s.failure().empty()) return refuse(s, {}, error);
-  if (!layout.data) return refuse(s, {"a data line (strain and stress)", "end of input"}, error);
+  if (!layout.data) return refuse(s, no_data_refusal(layout, picked), error);
   return true;
 }
 

@@ -7,6 +7,11 @@
 //   lines are skipped; lines before the first data line that do not begin
 //   with a number (a digit, a sign or a decimal point) are header lines,
 //   skipped and counted for the notes, at most kMaxHeaderLines of them.
+//   When the form picks the columns, a line before the first data line is
+//   a header line instead when a picked column it holds is no number (with
+//   either decimal point), or when it holds neither and does not begin with
+//   a number; such a line is held whole (one at a time) to judge it, and one
+//   longer than kLayoutLineBytes is judged by its first byte alone.
 // - The delimiter is found from the whole first data line: ';' when it holds
 //   one, else a tab, else ',' (with or without blanks beside it), else runs
 //   of blanks; every data line must then use it and hold as many columns as
@@ -36,10 +41,12 @@
 // Promises: a table is read in full or refused; a refusal names the 1-based
 // line, what was expected and a short quote of what was found: for a
 // number with the other decimal point or a line with another delimiter,
-// the table's and the line that settled it. Every stored
+// the table's and the line that settled it; for a table without a data
+// line, the lines taken as header lines and why. Every stored
 // stretch is finite and above 0, every stress finite. Storage grows with
 // the points read, and with nothing else: of the header lines only the
-// first line's number and text and their count are kept.
+// first line's number and text, the last one's number and their count are
+// kept.
 #ifndef OGDEN_FIT_TABLE_READER_H
 #define OGDEN_FIT_TABLE_READER_H
 

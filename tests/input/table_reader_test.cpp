@@ -155,7 +155,8 @@ TEST(ReadTable, RefusesWhatItCannotReadInFull) {
       {"a header after the data", "0.1,1\nStrain,Stress\n", {},
        "t.csv:2: expected a number (the strain), found 'Strain,Stress'"},
       {"no data lines", "Strain;Stress\n# nothing\n", {},
-       "t.csv:3: expected a data line (strain and stress), found end of input"},
+       "t.csv:3: expected a data line (strain and stress), found end of input; line 1 was taken "
+       "as a header line, as it does not begin with a number"},
       {"nothing at all", "", {}, "t.csv:1: expected a data line (strain and stress), found end of input"},
       {"a decimal comma with commas between", "0,1,0,2,3\n", {},
        "t.csv:1: expected 2 columns (strain, stress), found 5 columns; pick the strain and stress "
@@ -217,33 +218,68 @@ TEST(ReadTable, RefusalsNameThePointAndTheDelimiterOfTheTable) {
   });
 }
 
-// The columns that --columns picks decide the decimal point: the others may
-// hold points and commas.
-TEST(ReadTable, PickedColumnsDecideThePoint) {
+// The columns that --columns picks decide the decimal point and, before the
+// first data line, which lines are data lines: the others may hold text and
+// points.
+TEST(ReadTable, PickedColumnsDecideThePointAndTheDataLines) {
   struct Case {
     const char* name;
     std::string text;
     TableForm form;
     std::string pairs;  // the same points in the native form
+    std::int64_t header_count;
   };
   const TableForm second_third = form_of(StrainForm::Nominal, StressForm::Nominal, 2, 3);
   const Case cases[] = {
       {"a point in a column not picked", "0.5\t0\t0\n1.5\t0,1\t0,2\n", second_third,
-       "0,0\n0.1,0.2\n"},
+       "0,0\n0.1,0.2\n", 0},
       {"a comma in a column not picked", "1,5 0.1 0.2\n2,5 0.3 0.4\n", second_third,
-       "0.1,0.2\n0.3,0.4\n"},
+       "0.1,0.2\n0.3,0.4\n", 0},
+      {"data lines that begin with text",
+       "Specimen;Strain [%];Stress [MPa]\nS1;0;0,0000\nS1;10;0,1666\n",
+       form_of(StrainForm::Percent, StressForm::Nominal, 2, 3), "0,0\n0.1,0.1666\n", 1},
+      {"a header line that begins with a number", "1;Strain;Stress\n2;[-];[MPa]\n3;0,1;0,2\n",
+       second_third, "0.1,0.2\n", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::istringstream in(c.text);
     Points got;
     ReadError error;
-    ASSERT_TRUE(read_table(in, c.form, got.stretch, got.stress, error))
+    TableNotes notes;
+    ASSERT_TRUE(read_table(in, c.form, got.stretch, got.stress, error, &notes))
         << describe_table(error, "t.csv");
     const Points expected = native(c.pairs, static_cast<int>(got.stretch.size()));
     EXPECT_TRUE(same_bits(got.stretch, expected.stretch));
     EXPECT_TRUE(same_bits(got.stress, expected.stress));
+    EXPECT_EQ(notes.header_count, c.header_count);
   }
+}
+
+// A table without a data line names its header lines and why they are
+// such.
+TEST(ReadTable, RefusalsNameTheHeaderLines) {
+  const TableForm second_third = form_of(StrainForm::Nominal, StressForm::Nominal, 2, 3);
+  expect_refused({
+      {"data lines that begin with text, without --columns",
+       "Specimen;Strain;Stress\nS1;0;0,0\n\nS2;0,1;0,2\n", {},
+       "t.csv:5: expected a data line (strain and stress), found end of input; lines 1 to 4 were "
+       "taken as header lines, as they do not begin with a number (data lines that begin with "
+       "text need --columns S,T)"},
+      {"no picked columns of numbers", "Specimen;Strain;Stress\nS1;x;y\n", second_third,
+       "t.csv:3: expected a data line (strain and stress), found end of input; lines 1 to 2 were "
+       "taken as header lines, as their columns 2 and 3, picked by --columns, do not both hold "
+       "numbers"},
+      {"one header line that begins with a number", "1;Strain;Stress\n", second_third,
+       "t.csv:2: expected a data line (strain and stress), found end of input; line 1 was taken "
+       "as a header line, as its columns 2 and 3, picked by --columns, do not both hold numbers"},
+      {"text in a picked column after the first data line", "S1;0;0\nS2;x;0\n", second_third,
+       "t.csv:2: expected a number (the strain), found 'x;0'"},
+      {"header lines beyond the bound with --columns", header_lines(kMaxHeaderLines + 1),
+       second_third,
+       "t.csv:1001: expected a data line within the first 1000 header lines (lines whose columns "
+       "2 and 3, picked by --columns, do not both hold numbers), found header line 1001"},
+  });
 }
 
 // The delimiter and the decimal point come from the whole first data line,
