@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::size_t kHeaderBytes = 60;  // bytes of the first header line kept for the notes
 constexpr int kPercentShift = -2;          // decimal exponent shift of a percentage
+constexpr int kNativeHeaderCounts = 4;     // the counts of a native header's line
 
 bool is_blank(int c) { return c == ' ' || c == '\t'; }
 
@@ -135,6 +136,22 @@ bool is_table_number(std::string_view text, char delimiter) {
   return is_number_text(text, '.') || (delimiter != ',' && is_number_text(text, ','));
 }
 
+// Whether a first data line has the form of the native header: four
+// whole numbers without a sign between commas (e.g. 3,16,11,11).
+bool native_header_form(std::string_view line) {
+  if (find_delimiter(line) != ',') return false;
+  std::size_t at = 0;
+  std::string_view text;
+  int count = 0;
+  while (take_column(line, ',', at, text)) {
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return is_digit(c); })) {
+      return false;
+    }
+    ++count;
+  }
+  return count == kNativeHeaderCounts;
+}
+
 // The name of a delimiter in a message.
 std::string delimiter_name(char delimiter) {
   switch (delimiter) {
@@ -166,6 +183,7 @@ struct Layout {
   std::int64_t first_data_line = 0;
   std::int64_t point_line = 0;        // the line that showed the decimal point, 0 before
   std::int64_t last_header_line = 0;  // the line of the last header line, 0 without one
+  bool native_header = false;         // the first data line has the native header's form
 };
 
 // The 1-based columns that hold the strain and the stress, and whether the
@@ -344,6 +362,7 @@ Refusal no_data_refusal(const Layout& layout, const Columns& picked) {
   if (!layout.data) {
     layout.notes.delimiter = find_delimiter(line);
     layout.first_data_line = s.line();
+    layout.native_header = native_header_form(line);
     layout.data = true;
   }
   layout.point_known = decimal_point_of(line, layout.notes.delimiter, picked, layout.point);
@@ -352,24 +371,33 @@ Refusal no_data_refusal(const Layout& layout, const Columns& picked) {
   return true;
 }
 
+// What a table whose first data line has the native header's form is told.
+constexpr const char* kNativeFormHint =
+    "; this is the native form (a first line of four counts): give it as FILE, as in "
+    "'ogden-fit FILE'";
+
 // Whether a row of `columns` columns fits the table: the first data line
 // sets the count (two when the form picks no columns), every later one must
-// hold as many, and each must hold the picked columns.
-[[nodiscard]] bool check_columns(Layout& layout, const TableForm& form, const Columns& picked,
-                                 std::int64_t columns, Refusal& why) {
+// hold as many, and each must hold the picked columns. A table that begins
+// with the native header is told to be given as FILE.
+[[nodiscard]] bool check_columns(Layout& layout, const Columns& picked, std::int64_t columns,
+                                 Refusal& why) {
   TableNotes& notes = layout.notes;
+  const std::string native = layout.native_header ? kNativeFormHint : "";
   if (notes.columns == 0) {
     notes.columns = columns;
-    if (form.strain_column == 0 && columns != 2) {
+    if (!picked.picked && columns != 2) {
       why = {"2 columns (strain, stress)",
              std::to_string(columns) + (columns == 1 ? " column" : " columns") +
-                 "; pick the strain and stress columns with --columns S,T"};
+                 (layout.native_header
+                      ? native
+                      : "; pick the strain and stress columns with --columns S,T")};
       return false;
     }
   } else if (columns != notes.columns) {
     why = {std::to_string(notes.columns) + " columns, as on line " +
                std::to_string(layout.first_data_line),
-           std::to_string(columns)};
+           std::to_string(columns) + native};
     return false;
   }
   const int needed = std::max(picked.strain, picked.stress);
@@ -622,7 +650,7 @@ bool read_table(std::istream& in, const TableForm& form, std::vector<double>& st
     double lambda = 0.0;
     double nominal = 0.0;
     if (!settle_layout(s, layout, picked, why) || !scan_row(s, form, layout, picked, row, why) ||
-        !check_columns(layout, form, picked, row.columns, why) ||
+        !check_columns(layout, picked, row.columns, why) ||
         !convert_row(form, row, lambda, nominal, why)) {
       return refuse(s, std::move(why), error);
     }

@@ -282,6 +282,23 @@ TEST(ReadTable, RefusalsNameTheHeaderLines) {
   });
 }
 
+// A file of the native form given as a table is told to be given as FILE;
+// a table of four columns that is no native header is not.
+TEST(ReadTable, RefusalsNameTheNativeForm) {
+  expect_refused({
+      {"the native form", "3,16,11,11\n0.1,0.1666\n", {},
+       "t.csv:1: expected 2 columns (strain, stress), found 4 columns; this is the native form (a "
+       "first line of four counts): give it as FILE, as in 'ogden-fit FILE'"},
+      {"the native form with --columns", "1,1,0,0\r\n0.1,0.1666\r\n",
+       form_of(StrainForm::Nominal, StressForm::Nominal, 1, 2),
+       "t.csv:2: expected 4 columns, as on line 1, found 2; this is the native form (a first line "
+       "of four counts): give it as FILE, as in 'ogden-fit FILE'"},
+      {"four columns that are no native header", "0.1,0.2,0.3,0.4\n", {},
+       "t.csv:1: expected 2 columns (strain, stress), found 4 columns; pick the strain and stress "
+       "columns with --columns S,T"},
+  });
+}
+
 // The delimiter and the decimal point come from the whole first data line,
 // however far into it they first show; a line too long to hold is refused.
 TEST(ReadTable, LongLinesSettleTheLayoutWhole) {
