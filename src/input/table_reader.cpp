@@ -591,6 +591,27 @@ Refusal column_refusal(const std::string& field, int stop, const char* expected,
 
 }  // namespace
 
+bool looks_like_table(std::string_view line) {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  if (line.substr(0, kMark.size()) == kMark) line.remove_prefix(kMark.size());
+  while (!line.empty() && is_blank(line.front())) line.remove_prefix(1);
+  if (line.empty()) return false;
+  if (line.front() == '#') return true;
+  const char delimiter = find_delimiter(line);
+  std::size_t at = 0;
+  std::string_view text;
+  int columns = 0, numbers = 0, wholes = 0;
+  while (take_column(line, delimiter, at, text)) {
+    ++columns;
+    if (is_table_number(text, delimiter)) ++numbers;
+    if (!text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return is_digit(c); })) {
+      ++wholes;
+    }
+  }
+  const bool counts = delimiter == ',' && (columns == kNativeHeaderCounts || wholes == columns);
+  return columns >= 2 && !counts && (numbers == 0 || numbers >= 2);
+}
+
 bool strain_form_of(const std::string& name, StrainForm& form) {
   if (name == "nominal") {
     form = StrainForm::Nominal;

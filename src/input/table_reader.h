@@ -55,6 +55,7 @@
 #include <cstdint>
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reader.h"
@@ -109,6 +110,13 @@ struct TableSource {
 // "SOURCE:L: expected E, found F", or "SOURCE:L: cannot read the input:
 // FAILURE" (the name escaped as message_text does).
 std::string describe_table(const ReadError& error, const std::string& source);
+
+// Whether `line`, the first line of a file refused in the native form, looks
+// like a table's first line: a comment ('#'), or two or more columns as a
+// table's first data line splits them, all text (a header such as
+// "Strain;Stress") or two or more of them numbers, that are no native header
+// (four columns between commas, or whole numbers between commas only).
+[[nodiscard]] bool looks_like_table(std::string_view line);
 
 // Reads one mode's table from `in` (raw bytes) in `form`, appending its
 // points to `stretch` and `stress`. Returns true when the whole table was
