@@ -136,6 +136,11 @@ bool is_table_number(std::string_view text, char delimiter) {
   return is_number_text(text, '.') || (delimiter != ',' && is_number_text(text, ','));
 }
 
+// Whether `text` is one or more digits and nothing else.
+bool all_digits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return is_digit(c); });
+}
+
 // Whether a first data line has the form of the native header: four
 // whole numbers without a sign between commas (e.g. 3,16,11,11).
 bool native_header_form(std::string_view line) {
@@ -144,9 +149,7 @@ bool native_header_form(std::string_view line) {
   std::string_view text;
   int count = 0;
   while (take_column(line, ',', at, text)) {
-    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return is_digit(c); })) {
-      return false;
-    }
+    if (!all_digits(text)) return false;
     ++count;
   }
   return count == kNativeHeaderCounts;
@@ -338,7 +341,9 @@ Refusal no_data_refusal(const Layout& layout, const Columns& picked) {
                           : "; lines " + first + " to " + std::to_string(layout.last_header_line) +
                                 " were taken as header lines, as ";
   why.found += header_rule(picked, false, count > 1);
-  if (!picked.picked && count > 1) why.found += " (data lines that begin with text need --columns S,T)";
+  if (!picked.picked && count > 1) {
+    why.found += " (data lines that begin with text need --columns S,T)";
+  }
   return why;
 }
 
@@ -449,8 +454,8 @@ Refusal column_refusal(const std::string& field, int stop, const char* expected,
   const char other = point == ',' ? '.' : ',';
   const char delimiter = layout.notes.delimiter;
   if (delimiter != ',' && is_number_text(field, other)) {
-    return {std::string(expected) + " with a " + point_name(point) + ", as the table uses (decided on line " +
-                std::to_string(layout.point_line) + ")",
+    return {std::string(expected) + " with a " + point_name(point) +
+                ", as the table uses (decided on line " + std::to_string(layout.point_line) + ")",
             quote(field, kQuoteBytes) + ", with a " + point_name(other)};
   }
   if ((stop == ';' || stop == ',') && stop != delimiter && stop != point) {
@@ -604,9 +609,7 @@ bool looks_like_table(std::string_view line) {
   while (take_column(line, delimiter, at, text)) {
     ++columns;
     if (is_table_number(text, delimiter)) ++numbers;
-    if (!text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return is_digit(c); })) {
-      ++wholes;
-    }
+    if (all_digits(text)) ++wholes;
   }
   const bool counts = delimiter == ',' && (columns == kNativeHeaderCounts || wholes == columns);
   return columns >= 2 && !counts && (numbers == 0 || numbers >= 2);

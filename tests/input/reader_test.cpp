@@ -294,8 +294,8 @@ TEST(Describe, NamesLinePointAndSourceAndTheWayOut) {
        "a\\x0ab.csv:2: point 1: expected a number (the strain), found 'x' (see 'ogden-fit --help')"},
       {"input that cannot be read", {1, 0, "", "", "Is a directory"}, "",
        "line 1: cannot read the input: Is a directory"},
-      {"a table's first line", {1, 0, "the term count (a whole number)", "'Strain;Stress'", "", true},
-       "t.csv",
+      {"a table's first line",
+       {1, 0, "the term count (a whole number)", "'Strain;Stress'", "", true}, "t.csv",
        "t.csv:1: expected the term count (a whole number), found 'Strain;Stress'; the first line "
        "holds four counts: terms, uniaxial, planar and equibiaxial points, e.g. 3,16,11,11; the "
        "first line looks like a table's: give a table with --uniaxial FILE --terms N (or "
