@@ -441,6 +441,13 @@ std::string rest_of_column(Scanner& s, std::string text, char delimiter) {
   return text;
 }
 
+// What a line must hold between columns: the table's delimiter as its
+// first data line shows it.
+std::string delimiter_between(const Layout& layout) {
+  return delimiter_name(layout.notes.delimiter) + " between columns, as on line " +
+         std::to_string(layout.first_data_line);
+}
+
 // The name of a decimal point in a message.
 std::string point_name(char point) { return point == ',' ? "decimal comma" : "decimal point"; }
 
@@ -459,8 +466,7 @@ Refusal column_refusal(const std::string& field, int stop, const char* expected,
             quote(field, kQuoteBytes) + ", with a " + point_name(other)};
   }
   if ((stop == ';' || stop == ',') && stop != delimiter && stop != point) {
-    return {delimiter_name(delimiter) + " between columns (the table's delimiter, as line " +
-                std::to_string(layout.first_data_line) + " shows)",
+    return {delimiter_between(layout),
             delimiter_name(static_cast<char>(stop)) + " in " + quote(field, kQuoteBytes)};
   }
   return {expected, quote(field, kQuoteBytes)};
@@ -504,9 +510,10 @@ Refusal column_refusal(const std::string& field, int stop, const char* expected,
 // Consumes what separates a column from the next: the delimiter with blanks
 // beside it, or a run of blanks for a blank delimiter. Sets `more` to false,
 // consuming only blanks, when the line ends instead. Refuses a line that goes
-// on without the table's delimiter.
+// on without the table's delimiter, naming a tab it holds instead.
 [[nodiscard]] bool next_column(Scanner& s, const Layout& layout, bool& more, Refusal& why) {
   const char delimiter = layout.notes.delimiter;
+  const bool tab = s.peek() == '\t';
   const bool blanks = skip_blanks(s, delimiter);
   const int c = s.peek();
   more = !(c == kEnd || is_line_end(c));
@@ -517,9 +524,7 @@ Refusal column_refusal(const std::string& field, int stop, const char* expected,
     return false;
   }
   if (c != delimiter) {
-    why = {delimiter_name(delimiter) + " between columns, as on line " +
-               std::to_string(layout.first_data_line),
-           s.found()};
+    why = {delimiter_between(layout), (tab ? "a tab before " : "") + s.found()};
     return false;
   }
   s.advance();

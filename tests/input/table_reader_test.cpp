@@ -205,14 +205,13 @@ TEST(ReadTable, RefusalsNameThePointAndTheDelimiterOfTheTable) {
        "t.csv:2: expected a number (the strain) with a decimal comma, as the table uses (decided "
        "on line 2), found '0.2', with a decimal point"},
       {"another delimiter", "0.1;1\n0.2,2\n", {},
-       "t.csv:2: expected ';' between columns (the table's delimiter, as line 1 shows), found ',' "
-       "in '0.2,2'"},
+       "t.csv:2: expected ';' between columns, as on line 1, found ',' in '0.2,2'"},
       {"a ';' line in a ',' table", "0.1,0.2\n0.2;0.35\n", {},
-       "t.csv:2: expected ',' between columns (the table's delimiter, as line 1 shows), found ';' "
-       "in '0.2;0.35'"},
+       "t.csv:2: expected ',' between columns, as on line 1, found ';' in '0.2;0.35'"},
+      {"a tab line in a ';' table", "Strain;Stress\n0,1;0,2\n0,2\t0,35\n", {},
+       "t.csv:3: expected ';' between columns, as on line 2, found a tab before '0,35'"},
       {"a ';' line in a table of blanks", "# pull\n0.1 0.2\n0.2;0.35\n", {},
-       "t.csv:3: expected blanks between columns (the table's delimiter, as line 2 shows), found "
-       "';' in '0.2;0.35'"},
+       "t.csv:3: expected blanks between columns, as on line 2, found ';' in '0.2;0.35'"},
       {"commas of a decimal comma stay numbers", "0,1;0,3\n0,2;1,3,4\n", {},
        "t.csv:2: expected a number (the stress), found '1,3,4'"},
   });
