@@ -44,8 +44,8 @@
 // the table's and the line that settled it; for a table without a data
 // line, the lines taken as header lines and why; for a first data line of
 // the native header's form, that the file is to be given as FILE. Every
-// stored stretch is finite and above 0, every stress finite. Storage grows with
-// the points read, and with nothing else: of the header lines only the
+// stored stretch is finite and above 0, every stress finite. Storage grows
+// with the points read, and with nothing else: of the header lines only the
 // first line's number and text, the last one's number and their count are
 // kept.
 #ifndef OGDEN_FIT_TABLE_READER_H
