@@ -2,6 +2,7 @@
 
 #include "message_text.h"
 #include "scanner.h"
+#include "table_reader.h"
 
 #include <algorithm>
 #include <charconv>
@@ -20,6 +21,9 @@ namespace {
 const char* const kFieldNames[] = {"the term count", "the uniaxial point count",
                                    "the planar point count", "the equibiaxial point count"};
 constexpr int kFieldCount = 4;
+// Bytes of the first line kept to tell whether a header fault is a table's
+// first line: more than a table's header or first row holds.
+constexpr std::size_t kFirstLineBytes = 256;
 
 // Fills `error` with a refusal at the scanner's line, with the failure of
 // the input if it ended because it could not be read; returns false.
@@ -109,6 +113,7 @@ std::string describe(const ReadError& error, const std::string& source) {
   if (error.point > 0) out += "point " + std::to_string(error.point) + ": ";
   out += "expected " + error.expected + ", found " + error.found;
   if (error.point == 0) out += "; " + std::string(kHeaderForm);
+  if (error.point == 0 && error.table_like) out += "; " + std::string(kTableHint);
   return out + " (see 'ogden-fit --help')";
 }
 
@@ -126,7 +131,12 @@ bool read_test_data(std::istream& in, FitProblem& problem, ReadError& error, Rea
   problem = FitProblem{};
   if (notes != nullptr) *notes = ReadNotes{};
   std::string text;
-  if (!read_header(s, problem, text, error)) return false;
+  // Looked at only when the header is refused, before any point is read.
+  const std::string first_line = s.buffered_line(kFirstLineBytes);
+  if (!read_header(s, problem, text, error)) {
+    error.table_like = error.failure.empty() && looks_like_table(first_line);
+    return false;
+  }
   for (std::int64_t k = 1; k <= problem.point_count; ++k) {
     if (!read_point(s, k, problem, text, error)) return false;
   }

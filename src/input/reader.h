@@ -48,12 +48,18 @@ struct ReadError {
   std::string expected;  // e.g. "a number (the strain)"
   std::string found;     // e.g. "'abc'" or "end of input"
   std::string failure;   // why the input could not be read on (e.g. "Is a directory"), or empty
+  bool table_like = false;  // a fault in the header of a first line that looks like a table's
 };
 
 // What the header holds, for a message on a header that does not.
 inline constexpr const char* kHeaderForm =
     "the first line holds four counts: terms, uniaxial, planar and equibiaxial points, "
     "e.g. 3,16,11,11";
+
+// What a header fault adds when the first line looks like a table's.
+inline constexpr const char* kTableHint =
+    "the first line looks like a table's: give a table with --uniaxial FILE --terms N (or "
+    "--planar, --equibiaxial)";
 
 // What the reader saw besides the data set.
 struct ReadNotes {
@@ -65,7 +71,8 @@ struct ReadNotes {
 // "line L: point K: expected E, found F (see 'ogden-fit --help')" for
 // standard input (`source` empty), "SOURCE:L: ..." for a named file (the
 // name escaped as message_text does); for a fault in the header "point K: " is left out and
-// kHeaderForm follows after "; "; for input that could not be read,
+// kHeaderForm follows after "; ", and kTableHint after it when the first
+// line looks like a table's (`table_like`); for input that could not be read,
 // "line L: cannot read the input: FAILURE".
 std::string describe(const ReadError& error, const std::string& source = "");
 

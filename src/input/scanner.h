@@ -109,6 +109,20 @@ class Scanner {
     }
   }
 
+  // The rest of the current line without its end, at most `max_bytes` of
+  // it and no more than the chunk holds (reading the first chunk when none
+  // is read yet), without consuming it: it reads no further than peek().
+  std::string buffered_line(std::size_t max_bytes) {
+    if (peek() == kEnd) return "";
+    const std::size_t limit = std::min(filled_, next_ + max_bytes);
+    std::size_t k = next_;
+    while (k < limit && chunk_[k] != '\n' && chunk_[k] != '\r' &&
+           chunk_[k] != static_cast<char>(kEndOfInputByte)) {
+      ++k;
+    }
+    return std::string(chunk_.data() + next_, k - next_);
+  }
+
   // What stands at the current position, for a message: "end of input",
   // "a line end", or the bytes `taken` (already consumed) followed by the rest
   // of the line, quoted, shortened and escaped. Consumes what it quotes.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "message_text.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr std::size_t kHeaderBytes = 60;  // bytes of the first header line kept for the notes
 constexpr int kPercentShift = -2;          // decimal exponent shift of a percentage
+constexpr int kNativeHeaderCounts = 4;     // the counts of a native header's line
 
 bool is_blank(int c) { return c == ' ' || c == '\t'; }
 
@@ -58,9 +60,9 @@ bool number_start(int c, char point) {
 
 // The delimiter of a table from its first data line (leading blanks
 // skipped), as the header describes.
-char find_delimiter(const std::string& line) {
-  if (line.find(';') != std::string::npos) return ';';
-  if (line.find('\t') != std::string::npos) return '\t';
+char find_delimiter(std::string_view line) {
+  if (line.find(';') != std::string_view::npos) return ';';
+  if (line.find('\t') != std::string_view::npos) return '\t';
   std::size_t end = line.size();
   while (end > 0 && is_blank(line[end - 1])) --end;
   // A run of blanks beside no comma separates columns by itself.
@@ -77,21 +79,80 @@ char find_delimiter(const std::string& line) {
   return ',';
 }
 
-// Sets `point` to the decimal point of a table's numbers as a data line shows
-// it: '.' beside a ',' delimiter; otherwise ',' when the line holds a comma,
-// '.' when it holds a point. Whether the line decides it: a line of whole
-// numbers, such as a first row "0;0", leaves it to the lines that follow.
-[[nodiscard]] bool decimal_point_of(const std::string& line, char delimiter, char& point) {
-  if (delimiter == ',') {
-    point = '.';
+// Takes the column of `line` that begins at `at` into `text`, without the
+// blanks beside it, and moves `at` past it and its delimiter (`delimiter`,
+// as find_delimiter gives it); false when the line holds no more columns.
+// The columns are those that scan_row reads.
+[[nodiscard]] bool take_column(std::string_view line, char delimiter, std::size_t& at,
+                               std::string_view& text) {
+  const auto blank = [delimiter](char c) { return c == ' ' || (c == '\t' && delimiter != '\t'); };
+  if (at > line.size()) return false;
+  std::size_t k = at;
+  while (k < line.size() && blank(line[k])) ++k;
+  const std::size_t begin = k;
+  if (delimiter == ' ') {
+    if (k == line.size()) return false;
+    while (k < line.size() && !blank(line[k])) ++k;
+    text = line.substr(begin, k - begin);
+    at = k;
     return true;
   }
-  if (line.find(',') != std::string::npos) {
-    point = ',';
-    return true;
+  while (k < line.size() && line[k] != delimiter) ++k;
+  std::size_t end = k;
+  while (end > begin && blank(line[end - 1])) --end;
+  text = line.substr(begin, end - begin);
+  at = k + 1;  // beyond the line's end when no delimiter follows
+  return true;
+}
+
+// Whether `text` is all one number as scan_real reads it with the decimal
+// point `point`: a sign, digits with the point (a digit in all), then
+// optionally an exponent letter, a sign and digits.
+bool is_number_text(std::string_view text, char point) {
+  std::size_t k = 0;
+  const auto digits = [&text, &k] {
+    const std::size_t from = k;
+    while (k < text.size() && is_digit(text[k])) ++k;
+    return k > from;
+  };
+  if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
+  bool digit = digits();
+  if (k < text.size() && text[k] == point) {
+    ++k;
+    digit = digits() || digit;
   }
-  point = '.';
-  return line.find('.') != std::string::npos;
+  if (!digit) return false;
+  if (k < text.size() && (text[k] == 'e' || text[k] == 'E')) {
+    ++k;
+    if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
+    digits();
+  }
+  return k == text.size();
+}
+
+// Whether `text` is a number with either decimal point a table may have
+// with `delimiter` ('.' only beside a ',' delimiter).
+bool is_table_number(std::string_view text, char delimiter) {
+  return is_number_text(text, '.') || (delimiter != ',' && is_number_text(text, ','));
+}
+
+// Whether `text` is one or more digits and nothing else.
+bool all_digits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return is_digit(c); });
+}
+
+// Whether a first data line has the form of the native header: four
+// whole numbers without a sign between commas (e.g. 3,16,11,11).
+bool native_header_form(std::string_view line) {
+  if (find_delimiter(line) != ',') return false;
+  std::size_t at = 0;
+  std::string_view text;
+  int count = 0;
+  while (take_column(line, ',', at, text)) {
+    if (!all_digits(text)) return false;
+    ++count;
+  }
+  return count == kNativeHeaderCounts;
 }
 
 // The name of a delimiter in a message.
@@ -123,13 +184,60 @@ struct Layout {
   char point = '.';               // the decimal point of the numbers
   bool point_known = false;       // a data line has shown the decimal point
   std::int64_t first_data_line = 0;
+  std::int64_t point_line = 0;        // the line that showed the decimal point, 0 before
+  std::int64_t last_header_line = 0;  // the line of the last header line, 0 without one
+  bool native_header = false;         // the first data line has the native header's form
 };
 
-// The 1-based columns that hold the strain and the stress.
+// The 1-based columns that hold the strain and the stress, and whether the
+// form picks them (--columns).
 struct Columns {
   int strain = 1;
   int stress = 2;
+  bool picked = false;
 };
+
+// Sets `point` to the decimal point of a table's numbers as a data line shows
+// it in the columns of the strain and the stress: '.' beside a ','
+// delimiter; otherwise ',' when they hold a comma, '.' when they hold a
+// point. Whether the line decides it: whole numbers, such as a first row
+// "0;0", leave it to the lines that follow.
+[[nodiscard]] bool decimal_point_of(std::string_view line, char delimiter, const Columns& picked,
+                                    char& point) {
+  point = '.';
+  if (delimiter == ',') return true;
+  bool shows_point = false;
+  std::size_t at = 0;
+  std::string_view text;
+  const int last = std::max(picked.strain, picked.stress);
+  for (int column = 1; column <= last && take_column(line, delimiter, at, text); ++column) {
+    if (column != picked.strain && column != picked.stress) continue;
+    if (text.find(',') != std::string_view::npos) {
+      point = ',';
+      return true;
+    }
+    shows_point = shows_point || text.find('.') != std::string_view::npos;
+  }
+  return shows_point;
+}
+
+// Whether `line` (from its first byte that is not blank), met before the
+// first data line of a table whose form picks the columns `picked`, is a
+// header line: a picked column that it holds is not a number, or it holds
+// neither and does not begin with a number.
+bool header_by_columns(std::string_view line, const Columns& picked) {
+  const char delimiter = find_delimiter(line);
+  bool held = false;
+  std::size_t at = 0;
+  std::string_view text;
+  const int last = std::max(picked.strain, picked.stress);
+  for (int column = 1; column <= last && take_column(line, delimiter, at, text); ++column) {
+    if (column != picked.strain && column != picked.stress) continue;
+    if (!is_table_number(text, delimiter)) return true;
+    held = true;
+  }
+  return !held && !line.empty() && !number_start(line[0], '.') && line[0] != ',';
+}
 
 // One data line as written: the strain and the stress, the text of each
 // (for messages) and the columns the line holds.
@@ -168,15 +276,40 @@ enum class LineKind { End, Header, Data, Nul };
   }
 }
 
-// Consumes a header line with its end and counts it in `notes`, keeping the
-// first one's line and text; `taken` holds the bytes of the line already
-// consumed (a broken byte order mark) and is cleared. Refuses the header
-// line beyond kMaxHeaderLines and a header line that holds a NUL byte.
-[[nodiscard]] bool take_header_line(Scanner& s, TableNotes& notes, std::string& taken,
-                                    Refusal& why) {
+// The kind of the line the scanner stands at, met before the first data
+// line of a table whose form picks the columns `picked`: as
+// header_by_columns tells from the whole line, or `kind` (as next_line
+// tells it) for a line longer than kLayoutLineBytes. Holds the line whole.
+[[nodiscard]] LineKind kind_by_columns(Scanner& s, const Columns& picked, LineKind kind) {
+  bool whole = false;
+  const std::string line = s.peek_line(kLayoutLineBytes, &whole);
+  if (!whole) return kind;
+  return header_by_columns(line, picked) ? LineKind::Header : LineKind::Data;
+}
+
+// What makes a line a header line, for a message: "(lines that ...)" for
+// `lines`, else "it ..." for one of them or "they ..." for several.
+std::string header_rule(const Columns& picked, bool lines, bool several) {
+  const std::string who = lines ? "lines that" : several ? "they" : "it";
+  if (!picked.picked) {
+    return who + (lines || several ? " do" : " does") + " not begin with a number";
+  }
+  return (lines ? "lines whose" : several ? "their" : "its") + std::string(" columns ") +
+         std::to_string(picked.strain) + " and " + std::to_string(picked.stress) +
+         ", picked by --columns, do not both hold numbers";
+}
+
+// Consumes a header line with its end and counts it in the layout's notes,
+// keeping the first one's line and text and the last one's line; `taken`
+// holds the bytes of the line already consumed (a broken byte order mark)
+// and is cleared. Refuses the header line beyond kMaxHeaderLines and a
+// header line that holds a NUL byte.
+[[nodiscard]] bool take_header_line(Scanner& s, Layout& layout, const Columns& picked,
+                                    std::string& taken, Refusal& why) {
+  TableNotes& notes = layout.notes;
   if (notes.header_count == kMaxHeaderLines) {
-    why = {"a data line within the first " + std::to_string(kMaxHeaderLines) +
-               " header lines (lines that do not begin with a number)",
+    why = {"a data line within the first " + std::to_string(kMaxHeaderLines) + " header lines (" +
+               header_rule(picked, true, true) + ")",
            "header line " + std::to_string(kMaxHeaderLines + 1)};
     return false;
   }
@@ -185,6 +318,7 @@ enum class LineKind { End, Header, Data, Nul };
     notes.first_header_line = s.line();
   }
   ++notes.header_count;
+  layout.last_header_line = s.line();
   taken.clear();
   if (!skip_rest(s)) {
     why = nul_refusal();
@@ -194,11 +328,31 @@ enum class LineKind { End, Header, Data, Nul };
   return true;
 }
 
+// The refusal of a table that ends before a data line: with the header
+// lines it held, which lines they were and why they were taken as such,
+// and for several lines without --columns, that it picks data lines that
+// begin with text.
+Refusal no_data_refusal(const Layout& layout, const Columns& picked) {
+  Refusal why{"a data line (strain and stress)", "end of input"};
+  const std::int64_t count = layout.notes.header_count;
+  if (count == 0) return why;
+  const std::string first = std::to_string(layout.notes.first_header_line);
+  why.found += count == 1 ? "; line " + first + " was taken as a header line, as "
+                          : "; lines " + first + " to " + std::to_string(layout.last_header_line) +
+                                " were taken as header lines, as ";
+  why.found += header_rule(picked, false, count > 1);
+  if (!picked.picked && count > 1) {
+    why.found += " (data lines that begin with text need --columns S,T)";
+  }
+  return why;
+}
+
 // Settles the delimiter from the first data line and the decimal point from
-// the first data line that shows one, looking at the data line the scanner
-// stands at without consuming it. Refuses a line that must settle them and
-// is longer than kLayoutLineBytes.
-[[nodiscard]] bool settle_layout(Scanner& s, Layout& layout, Refusal& why) {
+// the first data line that shows one in the picked columns, looking at the
+// data line the scanner stands at without consuming it. Refuses a line that
+// must settle them and is longer than kLayoutLineBytes.
+[[nodiscard]] bool settle_layout(Scanner& s, Layout& layout, const Columns& picked,
+                                 Refusal& why) {
   if (layout.point_known) return true;
   bool whole = false;
   const std::string line = s.peek_line(kLayoutLineBytes, &whole);
@@ -213,31 +367,42 @@ enum class LineKind { End, Header, Data, Nul };
   if (!layout.data) {
     layout.notes.delimiter = find_delimiter(line);
     layout.first_data_line = s.line();
+    layout.native_header = native_header_form(line);
     layout.data = true;
   }
-  layout.point_known = decimal_point_of(line, layout.notes.delimiter, layout.point);
+  layout.point_known = decimal_point_of(line, layout.notes.delimiter, picked, layout.point);
+  if (layout.point_known) layout.point_line = s.line();
   layout.notes.decimal_comma = layout.point == ',';
   return true;
 }
 
+// What a table whose first data line has the native header's form is told.
+constexpr const char* kNativeFormHint =
+    "; this is the native form (a first line of four counts): give it as FILE, as in "
+    "'ogden-fit FILE'";
+
 // Whether a row of `columns` columns fits the table: the first data line
 // sets the count (two when the form picks no columns), every later one must
-// hold as many, and each must hold the picked columns.
-[[nodiscard]] bool check_columns(Layout& layout, const TableForm& form, const Columns& picked,
-                                 std::int64_t columns, Refusal& why) {
+// hold as many, and each must hold the picked columns. A table that begins
+// with the native header is told to be given as FILE.
+[[nodiscard]] bool check_columns(Layout& layout, const Columns& picked, std::int64_t columns,
+                                 Refusal& why) {
   TableNotes& notes = layout.notes;
+  const std::string native = layout.native_header ? kNativeFormHint : "";
   if (notes.columns == 0) {
     notes.columns = columns;
-    if (form.strain_column == 0 && columns != 2) {
+    if (!picked.picked && columns != 2) {
       why = {"2 columns (strain, stress)",
              std::to_string(columns) + (columns == 1 ? " column" : " columns") +
-                 "; pick the strain and stress columns with --columns S,T"};
+                 (layout.native_header
+                      ? native
+                      : "; pick the strain and stress columns with --columns S,T")};
       return false;
     }
   } else if (columns != notes.columns) {
     why = {std::to_string(notes.columns) + " columns, as on line " +
                std::to_string(layout.first_data_line),
-           std::to_string(columns)};
+           std::to_string(columns) + native};
     return false;
   }
   const int needed = std::max(picked.strain, picked.stress);
@@ -264,31 +429,73 @@ enum class LineKind { End, Header, Data, Nul };
   return true;
 }
 
+// `text` and the rest of the column the scanner stands in, up to the
+// delimiter, a blank or the line's end, consumed; at most kQuoteBytes + 1
+// bytes in all, enough to quote.
+std::string rest_of_column(Scanner& s, std::string text, char delimiter) {
+  while (text.size() <= kQuoteBytes && s.peek() != kEnd && !is_line_end(s.peek()) &&
+         s.peek() != delimiter && !is_blank(s.peek())) {
+    text.push_back(static_cast<char>(s.peek()));
+    s.advance();
+  }
+  return text;
+}
+
+// What a line must hold between columns: the table's delimiter as its
+// first data line shows it.
+std::string delimiter_between(const Layout& layout) {
+  return delimiter_name(layout.notes.delimiter) + " between columns, as on line " +
+         std::to_string(layout.first_data_line);
+}
+
+// The name of a decimal point in a message.
+std::string point_name(char point) { return point == ',' ? "decimal comma" : "decimal point"; }
+
+// The refusal of a column `field` (its first bytes, for `expected`) that is
+// no number of the table: a number with the other decimal point, a number
+// that `stop` (the byte after it) goes on with another delimiter than the
+// table's, or else a column that is no number.
+Refusal column_refusal(const std::string& field, int stop, const char* expected,
+                       const Layout& layout) {
+  const char point = layout.point;
+  const char other = point == ',' ? '.' : ',';
+  const char delimiter = layout.notes.delimiter;
+  if (delimiter != ',' && is_number_text(field, other)) {
+    return {std::string(expected) + " with a " + point_name(point) +
+                ", as the table uses (decided on line " + std::to_string(layout.point_line) + ")",
+            quote(field, kQuoteBytes) + ", with a " + point_name(other)};
+  }
+  if ((stop == ';' || stop == ',') && stop != delimiter && stop != point) {
+    return {delimiter_between(layout),
+            delimiter_name(static_cast<char>(stop)) + " in " + quote(field, kQuoteBytes)};
+  }
+  return {expected, quote(field, kQuoteBytes)};
+}
+
 // Reads the number of one column (`which`: 0 the strain, 1 the stress) into
 // `value` and `text`, a percentage strain with its exponent moved. Refuses a
 // column that does not begin with a number, holds more than the number, or
 // whose value lies beyond the range of a double; the refusal quotes the
-// column.
+// column, and names the decimal point or the delimiter of the table where
+// the column holds another.
 [[nodiscard]] bool scan_field(Scanner& s, int which, const TableForm& form, const Layout& layout,
                               double& value, std::string& text, Refusal& why) {
   const char* expected = which == 0 ? "a number (the strain)" : "a number (the stress)";
   const char delimiter = layout.notes.delimiter;
-  if (!number_start(s.peek(), layout.point)) {
-    why = s.peek() == kNulByte ? nul_refusal() : Refusal{expected, s.found()};
+  const int first = s.peek();
+  const bool other_point = delimiter != ',' && first == (layout.point == ',' ? '.' : ',');
+  if (!number_start(first, layout.point) && !other_point) {
+    why = first == kNulByte ? nul_refusal() : Refusal{expected, s.found()};
     return false;
   }
   const int shift = which == 0 && form.strain == StrainForm::Percent ? kPercentShift : 0;
-  const Scan scan = scan_real(s, value, text, layout.point, shift);
+  text.clear();
+  const Scan scan =
+      other_point ? Scan::NoNumber : scan_real(s, value, text, layout.point, shift);
   const int c = s.peek();
   const bool ends = c == kEnd || is_line_end(c) || c == delimiter || is_blank(c);
   if (scan == Scan::NoNumber || !ends) {
-    std::string field = text;
-    while (field.size() <= kQuoteBytes && s.peek() != kEnd && !is_line_end(s.peek()) &&
-           s.peek() != delimiter && !is_blank(s.peek())) {
-      field.push_back(static_cast<char>(s.peek()));
-      s.advance();
-    }
-    why = {expected, quote(field, kQuoteBytes)};
+    why = column_refusal(rest_of_column(s, text, delimiter), c, expected, layout);
     return false;
   }
   if (scan == Scan::OutOfRange) {
@@ -303,9 +510,10 @@ enum class LineKind { End, Header, Data, Nul };
 // Consumes what separates a column from the next: the delimiter with blanks
 // beside it, or a run of blanks for a blank delimiter. Sets `more` to false,
 // consuming only blanks, when the line ends instead. Refuses a line that goes
-// on without the table's delimiter.
+// on without the table's delimiter, naming a tab it holds instead.
 [[nodiscard]] bool next_column(Scanner& s, const Layout& layout, bool& more, Refusal& why) {
   const char delimiter = layout.notes.delimiter;
+  const bool tab = s.peek() == '\t';
   const bool blanks = skip_blanks(s, delimiter);
   const int c = s.peek();
   more = !(c == kEnd || is_line_end(c));
@@ -316,9 +524,7 @@ enum class LineKind { End, Header, Data, Nul };
     return false;
   }
   if (c != delimiter) {
-    why = {delimiter_name(delimiter) + " between columns, as on line " +
-               std::to_string(layout.first_data_line),
-           s.found()};
+    why = {delimiter_between(layout), (tab ? "a tab before " : "") + s.found()};
     return false;
   }
   s.advance();
@@ -395,6 +601,25 @@ enum class LineKind { End, Header, Data, Nul };
 
 }  // namespace
 
+bool looks_like_table(std::string_view line) {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  if (line.substr(0, kMark.size()) == kMark) line.remove_prefix(kMark.size());
+  while (!line.empty() && is_blank(line.front())) line.remove_prefix(1);
+  if (line.empty()) return false;
+  if (line.front() == '#') return true;
+  const char delimiter = find_delimiter(line);
+  std::size_t at = 0;
+  std::string_view text;
+  int columns = 0, numbers = 0, wholes = 0;
+  while (take_column(line, delimiter, at, text)) {
+    ++columns;
+    if (is_table_number(text, delimiter)) ++numbers;
+    if (all_digits(text)) ++wholes;
+  }
+  const bool counts = delimiter == ',' && (columns == kNativeHeaderCounts || wholes == columns);
+  return columns >= 2 && !counts && (numbers == 0 || numbers >= 2);
+}
+
 bool strain_form_of(const std::string& name, StrainForm& form) {
   if (name == "nominal") {
     form = StrainForm::Nominal;
@@ -432,25 +657,29 @@ bool read_table(std::istream& in, const TableForm& form, std::vector<double>& st
   Layout layout(notes != nullptr ? *notes : local);
   layout.notes = TableNotes{};
   const Columns picked{form.strain_column > 0 ? form.strain_column : 1,
-                       form.stress_column > 0 ? form.stress_column : 2};
+                       form.stress_column > 0 ? form.stress_column : 2, form.strain_column > 0};
   std::string taken;
   bool broken_mark = !skip_byte_order_mark(s, taken);  // a broken mark begins a header line
   std::int64_t points = 0;
   Row row;
   Refusal why;
   for (;;) {
-    const LineKind kind = broken_mark ? LineKind::Header : next_line(s, layout.data);
+    LineKind kind = broken_mark ? LineKind::Header : next_line(s, layout.data);
+    if (picked.picked && !layout.data && !broken_mark &&
+        (kind == LineKind::Header || kind == LineKind::Data)) {
+      kind = kind_by_columns(s, picked, kind);
+    }
     broken_mark = false;
     if (kind == LineKind::End) break;
     if (kind == LineKind::Nul) return refuse(s, nul_refusal(), error);
     if (kind == LineKind::Header) {
-      if (!take_header_line(s, layout.notes, taken, why)) return refuse(s, std::move(why), error);
+      if (!take_header_line(s, layout, picked, taken, why)) return refuse(s, std::move(why), error);
       continue;
     }
     double lambda = 0.0;
     double nominal = 0.0;
-    if (!settle_layout(s, layout, why) || !scan_row(s, form, layout, picked, row, why) ||
-        !check_columns(layout, form, picked, row.columns, why) ||
+    if (!settle_layout(s, layout, picked, why) || !scan_row(s, form, layout, picked, row, why) ||
+        !check_columns(layout, picked, row.columns, why) ||
         !convert_row(form, row, lambda, nominal, why)) {
       return refuse(s, std::move(why), error);
     }
@@ -463,7 +692,7 @@ bool read_table(std::istream& in, const TableForm& form, std::vector<double>& st
     end_line(s);
   }
   if (!s.failure().empty()) return refuse(s, {}, error);
-  if (!layout.data) return refuse(s, {"a data line (strain and stress)", "end of input"}, error);
+  if (!layout.data) return refuse(s, no_data_refusal(layout, picked), error);
   return true;
 }
 

@@ -7,6 +7,11 @@
 //   lines are skipped; lines before the first data line that do not begin
 //   with a number (a digit, a sign or a decimal point) are header lines,
 //   skipped and counted for the notes, at most kMaxHeaderLines of them.
+//   When the form picks the columns, a line before the first data line is
+//   a header line instead when a picked column it holds is no number (with
+//   either decimal point), or when it holds neither and does not begin with
+//   a number; such a line is held whole (one at a time) to judge it, and one
+//   longer than kLayoutLineBytes is judged by its first byte alone.
 // - The delimiter is found from the whole first data line: ';' when it holds
 //   one, else a tab, else ',' (with or without blanks beside it), else runs
 //   of blanks; every data line must then use it and hold as many columns as
@@ -14,8 +19,9 @@
 //   the delimiter and the decimal point are held whole, and so may be at
 //   most kLayoutLineBytes long.
 // - With a ';', tab or blank delimiter a decimal comma is accepted when the
-//   first data line holds a ',': then every number takes ',' as its point;
-//   with a ',' delimiter the point is '.'.
+//   strain and stress columns of the first data line that shows a point or
+//   a comma there hold a ',': then every number takes ',' as its point;
+//   with a ',' delimiter the point is '.'. Other columns never decide it.
 // - Two columns, strain then stress, unless the form picks two columns of
 //   more; the others may hold anything but the delimiter.
 // - Numbers as the native reader reads them (sign, digits with the point,
@@ -33,10 +39,15 @@
 //   device such as /dev/zero, never reads as one endless header line).
 //
 // Promises: a table is read in full or refused; a refusal names the 1-based
-// line, what was expected and a short quote of what was found. Every stored
-// stretch is finite and above 0, every stress finite. Storage grows with
-// the points read, and with nothing else: of the header lines only the
-// first line's number and text and their count are kept.
+// line, what was expected and a short quote of what was found: for a
+// number with the other decimal point or a line with another delimiter,
+// the table's and the line that settled it; for a table without a data
+// line, the lines taken as header lines and why; for a first data line of
+// the native header's form, that the file is to be given as FILE. Every
+// stored stretch is finite and above 0, every stress finite. Storage grows
+// with the points read, and with nothing else: of the header lines only the
+// first line's number and text, the last one's number and their count are
+// kept.
 #ifndef OGDEN_FIT_TABLE_READER_H
 #define OGDEN_FIT_TABLE_READER_H
 
@@ -44,6 +55,7 @@
 #include <cstdint>
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reader.h"
@@ -98,6 +110,13 @@ struct TableSource {
 // "SOURCE:L: expected E, found F", or "SOURCE:L: cannot read the input:
 // FAILURE" (the name escaped as message_text does).
 std::string describe_table(const ReadError& error, const std::string& source);
+
+// Whether `line`, the first line of a file refused in the native form, looks
+// like a table's first line: a comment ('#'), or two or more columns as a
+// table's first data line splits them, all text (a header such as
+// "Strain;Stress") or two or more of them numbers, that are no native header
+// (four columns between commas, or whole numbers between commas only).
+[[nodiscard]] bool looks_like_table(std::string_view line);
 
 // Reads one mode's table from `in` (raw bytes) in `form`, appending its
 // points to `stretch` and `stress`. Returns true when the whole table was

@@ -294,8 +294,47 @@ TEST(Describe, NamesLinePointAndSourceAndTheWayOut) {
        "a\\x0ab.csv:2: point 1: expected a number (the strain), found 'x' (see 'ogden-fit --help')"},
       {"input that cannot be read", {1, 0, "", "", "Is a directory"}, "",
        "line 1: cannot read the input: Is a directory"},
+      {"a table's first line",
+       {1, 0, "the term count (a whole number)", "'Strain;Stress'", "", true}, "t.csv",
+       "t.csv:1: expected the term count (a whole number), found 'Strain;Stress'; the first line "
+       "holds four counts: terms, uniaxial, planar and equibiaxial points, e.g. 3,16,11,11; the "
+       "first line looks like a table's: give a table with --uniaxial FILE --terms N (or "
+       "--planar, --equibiaxial) (see 'ogden-fit --help')"},
   };
   for (const Case& c : cases) EXPECT_EQ(describe(c.error, c.source), c.message) << c.name;
+}
+
+// A header fault on a first line that looks like a table's is told so; one
+// that may be a native header gone wrong, or a fault past the header, is
+// not.
+TEST(ReadTestData, NotesAFirstLineThatLooksLikeATable) {
+  const struct {
+    const char* name;
+    std::string input;
+    bool table_like;
+  } cases[] = {
+      {"a text header", "Strain;Stress\n0,1;0,2\n", true},
+      {"a header after a byte order mark", "\xEF\xBB\xBFStrain [%]\tStress [MPa]\n", true},
+      {"a comment", "# filled rubber, 23 \xC2\xB0" "C\nStrain;Stress\n", true},
+      {"a row of decimals", "0.1,0.2\n0.3,0.4\n", true},
+      {"a row between semicolons", "0;0\n0,1;0,2\n", true},
+      {"a row of blanks", "  0.1  0.2\n", true},
+      {"whole numbers between commas", "3,16,11\n", false},
+      {"four columns between commas", "a,1,0,0\n", false},
+      {"a count too large", "7,1,0,0\n", false},
+      {"one word", "abc\n", false},
+      {"a number and a word", "0.1;abc\n", false},
+      {"nothing", "", false},
+      {"NUL bytes", std::string("\0\0\0", 3), false},
+      {"a fault past the header", "1,1,0,0\nStrain;Stress\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FitProblem problem;
+    ReadError error;
+    ASSERT_FALSE(read(c.input, problem, error));
+    EXPECT_EQ(error.table_like, c.table_like);
+  }
 }
 
 // The warning names the line where the input goes on in the form of its

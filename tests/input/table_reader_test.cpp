@@ -122,14 +122,28 @@ std::string header_lines(std::int64_t count) {
   return text;
 }
 
+// A table that is refused, with the message it is refused with.
+struct RefusedTable {
+  const char* name;
+  std::string text;
+  TableForm form;
+  const char* message;
+};
+
+// Expects each of `cases` refused with its message.
+void expect_refused(const std::vector<RefusedTable>& cases) {
+  for (const RefusedTable& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(c.text);
+    std::vector<double> stretch, stress;
+    ReadError error;
+    EXPECT_FALSE(read_table(in, c.form, stretch, stress, error));
+    EXPECT_EQ(describe_table(error, "t.csv"), c.message);
+  }
+}
+
 TEST(ReadTable, RefusesWhatItCannotReadInFull) {
-  struct Case {
-    const char* name;
-    std::string text;
-    TableForm form;
-    const char* message;
-  };
-  const Case cases[] = {
+  expect_refused({
       {"a third column", "0.1;1;5\n", {},
        "t.csv:1: expected 2 columns (strain, stress), found 3 columns; pick the strain and stress "
        "columns with --columns S,T"},
@@ -137,13 +151,12 @@ TEST(ReadTable, RefusesWhatItCannotReadInFull) {
                                   "pick the strain and stress columns with --columns S,T"},
       {"a stress that is no number", "0,1;0,3\n0,2;1,3,4\n", {},
        "t.csv:2: expected a number (the stress), found '1,3,4'"},
-      {"another delimiter", "0.1;1\n0.2,2\n", {},
-       "t.csv:2: expected a number (the strain), found '0.2,2'"},
       {"a missing column", "0.1\t1\n0.2\n", {}, "t.csv:2: expected 2 columns, as on line 1, found 1"},
       {"a header after the data", "0.1,1\nStrain,Stress\n", {},
        "t.csv:2: expected a number (the strain), found 'Strain,Stress'"},
       {"no data lines", "Strain;Stress\n# nothing\n", {},
-       "t.csv:3: expected a data line (strain and stress), found end of input"},
+       "t.csv:3: expected a data line (strain and stress), found end of input; line 1 was taken "
+       "as a header line, as it does not begin with a number"},
       {"nothing at all", "", {}, "t.csv:1: expected a data line (strain and stress), found end of input"},
       {"a decimal comma with commas between", "0,1,0,2,3\n", {},
        "t.csv:1: expected 2 columns (strain, stress), found 5 columns; pick the strain and stress "
@@ -172,15 +185,117 @@ TEST(ReadTable, RefusesWhatItCannotReadInFull) {
       {"header lines beyond the bound", header_lines(kMaxHeaderLines + 1) + "0.1,1\n", {},
        "t.csv:1001: expected a data line within the first 1000 header lines (lines that do not "
        "begin with a number), found header line 1001"},
+  });
+}
+
+// A number with the other decimal point, or a line with another delimiter,
+// is refused with the table's and the line that settled it.
+TEST(ReadTable, RefusalsNameThePointAndTheDelimiterOfTheTable) {
+  expect_refused({
+      {"a point in a decimal-comma table", "Strain;Stress\n0;0\n0,1;0,2\n0.2;0,35\n", {},
+       "t.csv:4: expected a number (the strain) with a decimal comma, as the table uses (decided "
+       "on line 3), found '0.2', with a decimal point"},
+      {"a comma in a decimal-point table", "0.1\t0.2\n0,2\t0,35\n", {},
+       "t.csv:2: expected a number (the strain) with a decimal point, as the table uses (decided "
+       "on line 1), found '0,2', with a decimal comma"},
+      {"a stress that begins with a point", "0,1 0,2\n0,2 .5\n", {},
+       "t.csv:2: expected a number (the stress) with a decimal comma, as the table uses (decided "
+       "on line 1), found '.5', with a decimal point"},
+      {"both points on the line that decides", "0;0\n0.2;0,35\n", {},
+       "t.csv:2: expected a number (the strain) with a decimal comma, as the table uses (decided "
+       "on line 2), found '0.2', with a decimal point"},
+      {"another delimiter", "0.1;1\n0.2,2\n", {},
+       "t.csv:2: expected ';' between columns, as on line 1, found ',' in '0.2,2'"},
+      {"a ';' line in a ',' table", "0.1,0.2\n0.2;0.35\n", {},
+       "t.csv:2: expected ',' between columns, as on line 1, found ';' in '0.2;0.35'"},
+      {"a tab line in a ';' table", "Strain;Stress\n0,1;0,2\n0,2\t0,35\n", {},
+       "t.csv:3: expected ';' between columns, as on line 2, found a tab before '0,35'"},
+      {"a ';' line in a table of blanks", "# pull\n0.1 0.2\n0.2;0.35\n", {},
+       "t.csv:3: expected blanks between columns, as on line 2, found ';' in '0.2;0.35'"},
+      {"commas of a decimal comma stay numbers", "0,1;0,3\n0,2;1,3,4\n", {},
+       "t.csv:2: expected a number (the stress), found '1,3,4'"},
+  });
+}
+
+// The columns that --columns picks decide the decimal point and, before the
+// first data line, which lines are data lines: the others may hold text and
+// points.
+TEST(ReadTable, PickedColumnsDecideThePointAndTheDataLines) {
+  struct Case {
+    const char* name;
+    std::string text;
+    TableForm form;
+    std::string pairs;  // the same points in the native form
+    std::int64_t header_count;
+  };
+  const TableForm second_third = form_of(StrainForm::Nominal, StressForm::Nominal, 2, 3);
+  const Case cases[] = {
+      {"a point in a column not picked", "0.5\t0\t0\n1.5\t0,1\t0,2\n", second_third,
+       "0,0\n0.1,0.2\n", 0},
+      {"a comma in a column not picked", "1,5 0.1 0.2\n2,5 0.3 0.4\n", second_third,
+       "0.1,0.2\n0.3,0.4\n", 0},
+      {"data lines that begin with text",
+       "Specimen;Strain [%];Stress [MPa]\nS1;0;0,0000\nS1;10;0,1666\n",
+       form_of(StrainForm::Percent, StressForm::Nominal, 2, 3), "0,0\n0.1,0.1666\n", 1},
+      {"a header line that begins with a number", "1;Strain;Stress\n2;[-];[MPa]\n3;0,1;0,2\n",
+       second_third, "0.1,0.2\n", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::istringstream in(c.text);
-    std::vector<double> stretch, stress;
+    Points got;
     ReadError error;
-    EXPECT_FALSE(read_table(in, c.form, stretch, stress, error));
-    EXPECT_EQ(describe_table(error, "t.csv"), c.message);
+    TableNotes notes;
+    ASSERT_TRUE(read_table(in, c.form, got.stretch, got.stress, error, &notes))
+        << describe_table(error, "t.csv");
+    const Points expected = native(c.pairs, static_cast<int>(got.stretch.size()));
+    EXPECT_TRUE(same_bits(got.stretch, expected.stretch));
+    EXPECT_TRUE(same_bits(got.stress, expected.stress));
+    EXPECT_EQ(notes.header_count, c.header_count);
   }
+}
+
+// A table without a data line names its header lines and why they are
+// such.
+TEST(ReadTable, RefusalsNameTheHeaderLines) {
+  const TableForm second_third = form_of(StrainForm::Nominal, StressForm::Nominal, 2, 3);
+  expect_refused({
+      {"data lines that begin with text, without --columns",
+       "Specimen;Strain;Stress\nS1;0;0,0\n\nS2;0,1;0,2\n", {},
+       "t.csv:5: expected a data line (strain and stress), found end of input; lines 1 to 4 were "
+       "taken as header lines, as they do not begin with a number (data lines that begin with "
+       "text need --columns S,T)"},
+      {"no picked columns of numbers", "Specimen;Strain;Stress\nS1;x;y\n", second_third,
+       "t.csv:3: expected a data line (strain and stress), found end of input; lines 1 to 2 were "
+       "taken as header lines, as their columns 2 and 3, picked by --columns, do not both hold "
+       "numbers"},
+      {"one header line that begins with a number", "1;Strain;Stress\n", second_third,
+       "t.csv:2: expected a data line (strain and stress), found end of input; line 1 was taken "
+       "as a header line, as its columns 2 and 3, picked by --columns, do not both hold numbers"},
+      {"text in a picked column after the first data line", "S1;0;0\nS2;x;0\n", second_third,
+       "t.csv:2: expected a number (the strain), found 'x;0'"},
+      {"header lines beyond the bound with --columns", header_lines(kMaxHeaderLines + 1),
+       second_third,
+       "t.csv:1001: expected a data line within the first 1000 header lines (lines whose columns "
+       "2 and 3, picked by --columns, do not both hold numbers), found header line 1001"},
+  });
+}
+
+// A file of the native form given as a table is told to be given as FILE;
+// a table of four columns that is no native header is not.
+TEST(ReadTable, RefusalsNameTheNativeForm) {
+  expect_refused({
+      {"the native form", "3,16,11,11\n0.1,0.1666\n", {},
+       "t.csv:1: expected 2 columns (strain, stress), found 4 columns; this is the native form (a "
+       "first line of four counts): give it as FILE, as in 'ogden-fit FILE'"},
+      {"the native form with --columns", "1,1,0,0\r\n0.1,0.1666\r\n",
+       form_of(StrainForm::Nominal, StressForm::Nominal, 1, 2),
+       "t.csv:2: expected 4 columns, as on line 1, found 2; this is the native form (a first line "
+       "of four counts): give it as FILE, as in 'ogden-fit FILE'"},
+      {"four columns that are no native header", "0.1,0.2,0.3,0.4\n", {},
+       "t.csv:1: expected 2 columns (strain, stress), found 4 columns; pick the strain and stress "
+       "columns with --columns S,T"},
+  });
 }
 
 // The delimiter and the decimal point come from the whole first data line,
