@@ -15,6 +15,7 @@
 
 #include "analysis.h"
 #include "global_search.h"
+#include "printed_fit.h"
 #include "table_reader.h"
 #include "term_constants.h"
 
@@ -31,6 +32,12 @@ std::string format_report(const FitResult& result, const std::vector<TermConstan
 // and side, or why they were not checked.
 std::string format_details(const std::vector<TermConstants>& constants, const FitAnalysis& analysis,
                            const ErrorMeasure& measure = {}, const std::string& note = "");
+
+// The lines of --details on the constants as each output prints them: S of
+// each output's constants against S of the fitted ones, with the allowance,
+// and the measure of the terms' cancelling with its bound; empty when the
+// check was not made.
+std::string format_printed_fit(const PrintedFit& printed);
 
 // The line that names the error measure: "Minimised: the relative error, ...",
 // with the mode weights when they are not all 1.

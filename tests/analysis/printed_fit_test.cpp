@@ -235,6 +235,7 @@ TEST(PrintedFit, NothingToCheck) {
     EXPECT_FALSE(check.checked) << c.name;
     EXPECT_TRUE(check.outputs.empty()) << c.name;
     EXPECT_TRUE(check.warnings.empty()) << c.name;
+    EXPECT_EQ(format_printed_fit(check), "") << c.name;
   }
 }
 
