@@ -68,10 +68,14 @@ std::string output_phrase(const PrintedSum& printed) {
          (printed.form == CardForm::Ansys ? "Ansys" : "Abaqus") + " card";
 }
 
-// What to do when `printed` departs; `wide_holds`: whether the constants in
-// the 20-character fields of an Abaqus or Ansys card give the fit.
-std::string remedy(const PrintedSum& printed, bool wide_holds) {
+// What to do when `printed` departs; `card_holds`: whether the card asked
+// for gives the fit; `wide_holds`: whether the constants in the
+// 20-character fields of an Abaqus or Ansys card do.
+std::string remedy(const PrintedSum& printed, bool card_holds, bool wide_holds) {
   const std::string wide = "--card abaqus or --card ansys";
+  if (printed.output != PrintedOutput::Card && card_holds) {
+    return "use the card's constants, or fewer terms";
+  }
   if (wide_holds && printed.output != PrintedOutput::Card) {
     return "use the constants of an Abaqus or Ansys card (" + wide + "), or fewer terms";
   }
@@ -134,11 +138,12 @@ PrintedFit check_printed_fit(const FitProblem& data, const FitProblem& fitted_on
   }
   if (!any_departs) return check;
   const bool wide_holds = holds(printed_sum(PrintedOutput::Card, CardForm::Ansys));
+  const bool card_holds = card && !check.outputs.back().departs;
   for (const PrintedSum& printed : check.outputs) {
     if (!printed.departs) continue;
     check.warnings.push_back(output_phrase(printed) + " give S = " + format_g(printed.sum) +
                              " against " + format_g(check.sum) + " of the fitted constants: " +
-                             remedy(printed, wide_holds));
+                             remedy(printed, card_holds, wide_holds));
   }
   return check;
 }

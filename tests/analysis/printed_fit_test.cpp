@@ -141,48 +141,58 @@ TEST(PrintedFit, ReadsTheConstantsAsEachOutputWritesThem) {
 
 // Terms that cancel to their third difference lose the fit in every
 // output of six digits or ten characters, and only there; the warnings say
-// so, each once, after the one on the cancelling.
+// so, each once, after the one on the cancelling, and point to a card that
+// holds the constants.
 TEST(PrintedFit, CancellingTermsLoseTheFitInTheNarrowOutputs) {
+  const std::string to_wide = "use the constants of an Abaqus or Ansys card (--card abaqus or "
+                              "--card ansys), or fewer terms";
+  const std::string to_card = "use the card's constants, or fewer terms";
   struct Case {
-    CardForm form;
+    const char* name;
+    std::optional<CardForm> form;
     bool card_departs;
+    std::string remedy;  // of the report's two outputs
   };
   const FitResult result = fit_of(kCancelling);
   const FitProblem data = points_of(result);
-  for (const Case& c : {Case{CardForm::Abaqus, false}, Case{CardForm::Ansys, false},
-                        Case{CardForm::LsDyna, true}}) {
-    SCOPED_TRACE(card_form_name(c.form));
-    const PrintedFit check = check_printed_fit(data, data, result, card_of(result, c.form));
+  for (const Case& c : {Case{"no card", std::nullopt, false, to_wide},
+                        Case{"abaqus", CardForm::Abaqus, false, to_card},
+                        Case{"ansys", CardForm::Ansys, false, to_card},
+                        Case{"lsdyna", CardForm::LsDyna, true, to_wide}}) {
+    SCOPED_TRACE(c.name);
+    const PrintedFit check = check_printed_fit(
+        data, data, result, c.form ? card_of(result, *c.form) : std::nullopt);
     ASSERT_TRUE(check.checked);
     EXPECT_EQ(check.sum, 0.0);
     EXPECT_GT(check.allowance, 0.0);  // the floor: S itself is 0
-    ASSERT_EQ(check.outputs.size(), 3u);
+    ASSERT_EQ(check.outputs.size(), c.form ? 3u : 2u);
     EXPECT_TRUE(check.outputs[0].departs);
     EXPECT_TRUE(check.outputs[1].departs);
-    EXPECT_EQ(check.outputs[2].departs, c.card_departs);
-    EXPECT_EQ(check.outputs[2].sum == 0.0, !c.card_departs);  // 17 digits hold the set exactly
+    if (c.form) {
+      EXPECT_EQ(check.outputs[2].departs, c.card_departs);
+      EXPECT_EQ(check.outputs[2].sum == 0.0, !c.card_departs);  // 17 digits hold the set exactly
+    }
     EXPECT_GT(check.cancellation, 1e6);
     EXPECT_TRUE(check.cancels);
     ASSERT_EQ(check.warnings.size(), c.card_departs ? 4u : 3u);
     EXPECT_EQ(check.warnings[0].rfind("the terms cancel: their stresses are together 1.2e+07 "
                                       "times the stress they give over the test points", 0),
               0u);
-    EXPECT_EQ(check.warnings[1].rfind("the six-digit b and alpha lines of the report give S = ", 0),
-              0u);
-    EXPECT_NE(check.warnings[1].find(" against 0 of the fitted constants: use the constants of "
-                                     "an Abaqus or Ansys card (--card abaqus or --card ansys), "
-                                     "or fewer terms"),
-              std::string::npos);
-    EXPECT_EQ(check.warnings[2].rfind("the six-digit constants of the report's Abaqus format", 0),
-              0u);
+    EXPECT_EQ(check.warnings[1], "the six-digit b and alpha lines of the report give S = " +
+                                     format_g(check.outputs[0].sum) +
+                                     " against 0 of the fitted constants: " + c.remedy);
+    EXPECT_EQ(check.warnings[2],
+              "the six-digit constants of the report's Abaqus format line give S = " +
+                  format_g(check.outputs[1].sum) + " against 0 of the fitted constants: " +
+                  c.remedy);
+    if (c.card_departs) {
+      EXPECT_EQ(check.warnings[3], "the 10-character fields of the LS-DYNA card give S = " +
+                                       format_g(check.outputs[2].sum) +
+                                       " against 0 of the fitted constants: use fewer terms, or "
+                                       "a card with 20-character fields (--card abaqus or "
+                                       "--card ansys)");
+    }
   }
-  const PrintedFit lsdyna =
-      check_printed_fit(data, data, result, card_of(result, CardForm::LsDyna));
-  EXPECT_EQ(lsdyna.warnings.back(),
-            "the 10-character fields of the LS-DYNA card give S = " +
-                format_g(lsdyna.outputs[2].sum) +
-                " against 0 of the fitted constants: use fewer terms, or a card with "
-                "20-character fields (--card abaqus or --card ansys)");
 }
 
 // A good fit gives the fit in every output, its terms pulling nearly the
