@@ -1,9 +1,11 @@
 #include "printed_fit.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
 #include "number_format.h"
+#include "ogden_model.h"
 
 namespace ogden {
 
@@ -27,32 +29,79 @@ std::string six_digits_upper(double value) { return format_g(value, true); }
 std::string wide_field(double value) { return format_field(value, kWideField); }
 std::string narrow_field(double value) { return format_field(value, kNarrowField); }
 
-// S of the n-term set p on `problem`, each residual times its point's
-// factor, summed as S = r·r + S in index order (the sum of
-// evaluate_residuals).
-double sum_of_squares(const FitProblem& problem, const ParameterVector& p, int n) {
+// S = Σ (stress_i·w_i)² of `problem`, w_i the points' factors: the S of a
+// set without terms.
+double sum_without_terms(const FitProblem& problem) {
   double sum = 0.0;
   for (std::int64_t i = 0; i < problem.point_count; ++i) {
-    const double r = measured_residual(problem, p, n, i) * residual_weight(problem, i);
+    const double r = problem.stress[static_cast<std::size_t>(i)] * residual_weight(problem, i);
     sum = r * r + sum;
   }
   return sum;
 }
 
-// C = Σ_i Σ_j |b_j·g_j(λ_i)| / Σ_i |f_i| of the n-term set p over the
-// points of `problem`; 1 when no term gives a stress at any point.
-double cancellation_of(const FitProblem& problem, const ParameterVector& p, int n) {
+// Sets of n terms whose S one pass over the points takes, the fitted set
+// first; a set whose exponents are those of an earlier one shares the
+// powers of each point with it.
+struct PassSets {
+  int n = 0;
+  std::vector<ParameterVector> sets;
+  std::vector<std::size_t> powers_of;  // per set: the first set with its exponents
+};
+
+// Adds `p` to the pass; returns its index.
+std::size_t add_set(PassSets& pass, const ParameterVector& p) {
+  std::size_t shared = 0;
+  auto same_exponents = [&](const ParameterVector& q) {
+    for (int j = 0; j < pass.n; ++j) {
+      if (term(q, j).alpha != term(p, j).alpha) return false;
+    }
+    return true;
+  };
+  while (shared < pass.sets.size() && !same_exponents(pass.sets[shared])) ++shared;
+  pass.sets.push_back(p);
+  pass.powers_of.push_back(shared);
+  return pass.sets.size() - 1;
+}
+
+// S of each set of the pass on `problem`, each residual r_i = stress_i − f_i
+// times its point's factor and summed as S = r·r + S in index order, f_i
+// summed over the terms as point_model sums it, so that the fitted set's S
+// is that of evaluate_residuals to the bit; and C of the fitted set.
+struct PassSums {
+  std::vector<double> sums;
+  double cancellation = 1.0;
+};
+PassSums take_pass(const FitProblem& problem, const PassSets& pass) {
+  const std::size_t count = pass.sets.size();
+  PassSums out;
+  out.sums.assign(count, 0.0);
+  std::vector<std::array<double, kMaxTerms>> basis(count);  // g_j(λ_i) of each set's exponents
   double magnitudes = 0.0, total = 0.0;
   for (std::int64_t i = 0; i < problem.point_count; ++i) {
-    const double lambda = problem.stretch[static_cast<std::size_t>(i)];
+    const auto k = static_cast<std::size_t>(i);
     const double a = lateral_factor(mode_of(problem, i));
-    for (int j = 0; j < n; ++j) {
-      const Term t = term(p, j);
-      magnitudes = std::fabs(term_powers(lambda, a, t.alpha).basis() * t.b) + magnitudes;
+    for (std::size_t s = 0; s < count; ++s) {
+      if (pass.powers_of[s] != s) continue;
+      for (int j = 0; j < pass.n; ++j) {
+        basis[s][j] = term_powers(problem.stretch[k], a, term(pass.sets[s], j).alpha).basis();
+      }
     }
-    total = std::fabs(point_model(lambda, 0.0, a, p, n, nullptr)) + total;
+    for (std::size_t s = 0; s < count; ++s) {
+      const std::array<double, kMaxTerms>& g = basis[pass.powers_of[s]];
+      double f = 0.0;
+      for (int j = 0; j < pass.n; ++j) {
+        const double term_stress = g[j] * term(pass.sets[s], j).b;
+        f = term_stress + f;
+        if (s == 0) magnitudes = std::fabs(term_stress) + magnitudes;
+      }
+      if (s == 0) total = std::fabs(f) + total;
+      const double r = (problem.stress[k] - f) * residual_weight(problem, i);
+      out.sums[s] = r * r + out.sums[s];
+    }
   }
-  return magnitudes == 0.0 ? 1.0 : magnitudes / total;
+  out.cancellation = magnitudes == 0.0 ? 1.0 : magnitudes / total;
+  return out;
 }
 
 // What the warning calls the constants of `printed`.
@@ -105,39 +154,45 @@ ParameterVector printed_constants(const FitResult& result, PrintedOutput output,
   return p;
 }
 
-PrintedFit check_printed_fit(const FitProblem& data, const FitProblem& fitted_on,
-                             const FitResult& result, const std::optional<MaterialCard>& card) {
+PrintedFit check_printed_fit(const FitProblem& fitted_on, const FitResult& result,
+                             const std::optional<MaterialCard>& card) {
   PrintedFit check;
   const int n = result.term_count;
   if (n == 0 || fitted_on.point_count == 0 || !result.constants_finite()) return check;
-  check.sum = sum_of_squares(fitted_on, result.parameters, n);
-  if (!std::isfinite(check.sum)) return check;
-  check.checked = true;
-  check.allowance = std::fmax(kPrintedSumTolerance * check.sum,
-                              kPrintedSumFloor * sum_of_squares(fitted_on, {}, 0));
-  auto printed_sum = [&](PrintedOutput output, CardForm form) {
-    return sum_of_squares(fitted_on, printed_constants(result, output, form), n);
-  };
-  auto holds = [&](double sum) { return std::fabs(sum - check.sum) <= check.allowance; };
+  PassSets pass{n, {}, {}};
+  add_set(pass, result.parameters);
   check.outputs.push_back({PrintedOutput::ReportLines});
   check.outputs.push_back({PrintedOutput::AbaqusLine});
   if (card) check.outputs.push_back({PrintedOutput::Card, card->form});
+  for (const PrintedSum& printed : check.outputs) {
+    add_set(pass, printed_constants(result, printed.output, printed.form));
+  }
+  const std::size_t wide = add_set(pass, printed_constants(result, PrintedOutput::Card,
+                                                           CardForm::Ansys));
+  const PassSums sums = take_pass(fitted_on, pass);
+  if (!std::isfinite(sums.sums[0])) return PrintedFit{};
+  check.checked = true;
+  check.sum = sums.sums[0];
+  check.allowance = std::fmax(kPrintedSumTolerance * check.sum,
+                              kPrintedSumFloor * sum_without_terms(fitted_on));
+  auto holds = [&](double sum) { return std::fabs(sum - check.sum) <= check.allowance; };
   bool any_departs = false;
-  for (PrintedSum& printed : check.outputs) {
-    printed.sum = printed_sum(printed.output, printed.form);
+  for (std::size_t k = 0; k < check.outputs.size(); ++k) {
+    PrintedSum& printed = check.outputs[k];
+    printed.sum = sums.sums[k + 1];
     printed.departs = !holds(printed.sum);  // a not-a-number departs
     any_departs = any_departs || printed.departs;
   }
-  check.cancellation = cancellation_of(data, result.parameters, n);
+  check.cancellation = sums.cancellation;
   check.cancels = check.cancellation > kCancellationBound;
   if (check.cancels) {
     check.warnings.push_back(
         "the terms cancel: their stresses are together " + format_general(check.cancellation, 2) +
-        " times the stress they give over the test points, so the constants have no meaning "
+        " times the stress they give over the points fitted, so the constants have no meaning "
         "apart and digits are lost; fewer terms may fit as well");
   }
   if (!any_departs) return check;
-  const bool wide_holds = holds(printed_sum(PrintedOutput::Card, CardForm::Ansys));
+  const bool wide_holds = holds(sums.sums[wide]);
   const bool card_holds = card && !check.outputs.back().departs;
   for (const PrintedSum& printed : check.outputs) {
     if (!printed.departs) continue;

@@ -16,7 +16,8 @@
 // The terms cancel when their stresses, of opposite signs, are far larger
 // than the stress they give together: the measure is
 //   C = Σ_i Σ_j |b_j·g_j(λ_i)| / Σ_i |Σ_j b_j·g_j(λ_i)|
-// over the test points, g_j the term's stress per unit b (ogden_model.h);
+// over the points fitted (the test points but those of a mode of weight 0),
+// g_j the term's stress per unit b (ogden_model.h);
 // C is 1 when every term pulls the same way. Above kCancellationBound the
 // constants have no meaning apart and about log10(C) of their digits go
 // into the cancelling.
@@ -65,7 +66,7 @@ struct PrintedFit {
   double sum = 0.0;           // S of the full-precision constants
   double allowance = 0.0;     // the departure from S that the printed constants may have
   std::vector<PrintedSum> outputs;  // the report's two forms, then the card when there is one
-  double cancellation = 1.0;  // C over the test points; 1 when no term gives a stress there
+  double cancellation = 1.0;  // C over the points fitted; 1 when no term gives a stress there
   bool cancels = false;       // C above kCancellationBound (a not-a-number C, of stresses
                               // that are not finite, does not count as cancelling)
   // One line each, without the program's name: the terms that cancel, then
@@ -79,10 +80,9 @@ struct PrintedFit {
 ParameterVector printed_constants(const FitResult& result, PrintedOutput output,
                                   CardForm form = CardForm::Abaqus);
 
-// The check of `result`, fitted on `fitted_on` to the test data `data`,
-// for the report and for `card` when one is written.
-[[nodiscard]] PrintedFit check_printed_fit(const FitProblem& data, const FitProblem& fitted_on,
-                                           const FitResult& result,
+// The check of `result`, fitted on `fitted_on` (the test data, weighed as
+// the fit weighs them), for the report and for `card` when one is written.
+[[nodiscard]] PrintedFit check_printed_fit(const FitProblem& fitted_on, const FitResult& result,
                                            const std::optional<MaterialCard>& card);
 
 }  // namespace ogden

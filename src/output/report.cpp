@@ -157,7 +157,7 @@ std::string format_printed_fit(const PrintedFit& printed) {
            (p.departs ? "departs" : "gives the fit") + "\n";
   }
   return out + "Cancelling of the terms: " + format_g(printed.cancellation) +
-         " = sum |b_j*g_j| / |sum b_j*g_j| over the test points (above " +
+         " = sum |b_j*g_j| / |sum b_j*g_j| over the points fitted (above " +
          format_g(kCancellationBound) + " warns)\n";
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "example_data.h"
+#include "fit_run.h"
 #include "fitted_sets.h"
 #include "material_card.h"
 #include "number_format.h"
@@ -161,7 +162,7 @@ TEST(PrintedFit, CancellingTermsLoseTheFitInTheNarrowOutputs) {
                         Case{"lsdyna", CardForm::LsDyna, true, to_wide}}) {
     SCOPED_TRACE(c.name);
     const PrintedFit check = check_printed_fit(
-        data, data, result, c.form ? card_of(result, *c.form) : std::nullopt);
+        data, result, c.form ? card_of(result, *c.form) : std::nullopt);
     ASSERT_TRUE(check.checked);
     EXPECT_EQ(check.sum, 0.0);
     EXPECT_GT(check.allowance, 0.0);  // the floor: S itself is 0
@@ -176,7 +177,7 @@ TEST(PrintedFit, CancellingTermsLoseTheFitInTheNarrowOutputs) {
     EXPECT_TRUE(check.cancels);
     ASSERT_EQ(check.warnings.size(), c.card_departs ? 4u : 3u);
     EXPECT_EQ(check.warnings[0].rfind("the terms cancel: their stresses are together 1.2e+07 "
-                                      "times the stress they give over the test points", 0),
+                                      "times the stress they give over the points fitted", 0),
               0u);
     EXPECT_EQ(check.warnings[1], "the six-digit b and alpha lines of the report give S = " +
                                      format_g(check.outputs[0].sum) +
@@ -196,19 +197,28 @@ TEST(PrintedFit, CancellingTermsLoseTheFitInTheNarrowOutputs) {
 }
 
 // A good fit gives the fit in every output, its terms pulling nearly the
-// same way; S is the one of the constants in the details, to the bit.
+// same way; S is the one of the constants in the details, to the bit, on
+// the data as read and as weighed for another measure.
 TEST(PrintedFit, AGoodFitGivesTheFitInEveryOutput) {
-  const FitProblem problem = testing_sets::example_problem();
   const FitResult result = fit_of(kRubber);
-  for (CardForm form : {CardForm::Abaqus, CardForm::Ansys, CardForm::LsDyna}) {
-    const PrintedFit check = check_printed_fit(problem, problem, result, card_of(result, form));
-    ASSERT_TRUE(check.checked);
-    EXPECT_EQ(check.sum, estimate_uncertainty(problem, result.parameters, 3).sum);
-    EXPECT_EQ(check.allowance, kPrintedSumTolerance * check.sum);
-    for (const PrintedSum& printed : check.outputs) EXPECT_FALSE(printed.departs);
-    EXPECT_GT(check.cancellation, 1.0);  // one term of the three pulls the other way
-    EXPECT_LT(check.cancellation, 1.1);
-    EXPECT_TRUE(check.warnings.empty());
+  ErrorMeasure relative;
+  relative.kind = ErrorKind::Relative;
+  relative.weights = {1.0, 2.0, 0.0};
+  RunData weighed;
+  std::string refusal;
+  ASSERT_TRUE(make_run_data(testing_sets::example_problem(), relative, weighed, refusal));
+  ASSERT_LT(weighed.fitted_on().point_count, weighed.data.point_count);  // no equibiaxial
+  for (const FitProblem& problem : {weighed.data, weighed.fitted_on()}) {
+    for (CardForm form : {CardForm::Abaqus, CardForm::Ansys, CardForm::LsDyna}) {
+      const PrintedFit check = check_printed_fit(problem, result, card_of(result, form));
+      ASSERT_TRUE(check.checked);
+      EXPECT_EQ(check.sum, estimate_uncertainty(problem, result.parameters, 3).sum);
+      EXPECT_EQ(check.allowance, kPrintedSumTolerance * check.sum);
+      for (const PrintedSum& printed : check.outputs) EXPECT_FALSE(printed.departs);
+      EXPECT_GT(check.cancellation, 1.0);  // one term of the three pulls the other way
+      EXPECT_LT(check.cancellation, 1.1);
+      EXPECT_TRUE(check.warnings.empty());
+    }
   }
 }
 
@@ -217,7 +227,7 @@ TEST(PrintedFit, AGoodFitGivesTheFitInEveryOutput) {
 TEST(PrintedFit, RoundingAFitOfSZeroDoesNotWarn) {
   const FitResult result = fit_of(kRubber);
   const FitProblem data = points_of(result);
-  const PrintedFit check = check_printed_fit(data, data, result, std::nullopt);
+  const PrintedFit check = check_printed_fit(data, result, std::nullopt);
   ASSERT_TRUE(check.checked);
   EXPECT_EQ(check.sum, 0.0);
   ASSERT_EQ(check.outputs.size(), 2u);
@@ -241,7 +251,7 @@ TEST(PrintedFit, NothingToCheck) {
                {"no points", no_points, rubber},
                {"not finite", data, not_finite}};
   for (const Case& c : cases) {
-    const PrintedFit check = check_printed_fit(c.data, c.data, c.result, std::nullopt);
+    const PrintedFit check = check_printed_fit(c.data, c.result, std::nullopt);
     EXPECT_FALSE(check.checked) << c.name;
     EXPECT_TRUE(check.outputs.empty()) << c.name;
     EXPECT_TRUE(check.warnings.empty()) << c.name;
