@@ -21,6 +21,11 @@
 // C is 1 when every term pulls the same way. Above kCancellationBound the
 // constants have no meaning apart and about log10(C) of their digits go
 // into the cancelling.
+//
+// Promises: one pass over the points takes every S and C, the powers of a
+// point computed once for each set of exponents (the report's two forms
+// share theirs, a 20-character card shares the fit's); the S of the fitted
+// constants is that of evaluate_residuals to the bit.
 #ifndef OGDEN_FIT_PRINTED_FIT_H
 #define OGDEN_FIT_PRINTED_FIT_H
 
@@ -62,7 +67,8 @@ struct PrintedSum {
 };
 
 struct PrintedFit {
-  bool checked = false;       // the fit has terms, finite constants, and points to fit
+  bool checked = false;       // the fit has terms, finite constants and a finite S on
+                              // points to fit
   double sum = 0.0;           // S of the full-precision constants
   double allowance = 0.0;     // the departure from S that the printed constants may have
   std::vector<PrintedSum> outputs;  // the report's two forms, then the card when there is one
