@@ -46,10 +46,12 @@ inline constexpr double kPrintedSumTolerance = 0.1;
 // stresses) by which printed constants may move any S: an RMS departure of
 // 0.1% of the stresses' RMS, which matters to no simulation.
 inline constexpr double kPrintedSumFloor = 1e-6;
-// C above this: the terms cancel, three of six printed digits going into
-// the cancelling (the examples and golden runs reach 16; generated sets
-// whose six-digit lines lose the fit begin near 800).
-inline constexpr double kCancellationBound = 1000.0;
+// C above this: the terms cancel, two of six printed digits going into the
+// cancelling. The examples and golden runs reach 16; of 150 global fits of
+// 2 to 6 terms to noisy data of two terms, those of 2 to 4 terms reach 3.5,
+// and the six-digit lines lose the fit of every one above 1000 and of some
+// from 31 up.
+inline constexpr double kCancellationBound = 100.0;
 
 // The outputs that print constants.
 enum class PrintedOutput {
