@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "error_measure.h"
 #include "global_search.h"
 #include "ogden_fit.h"
+#include "printed_fit.h"
 #include "reference_fit.h"
 #include "whole_step.h"
 #include "rubber_data.h"
@@ -282,6 +284,19 @@ void BM_Analyse(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(analyse(problem, result, true));
 }
 BENCHMARK(BM_Analyse)->Arg(24)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// The check of the printed constants of a converged fit with a card: S of
+// the fitted constants, of the set without terms and of each output's
+// constants, and the measure of the terms' cancelling.
+void BM_PrintedFit(benchmark::State& state) {
+  const FitProblem& problem = problem_of(3, state.range(0));
+  const FitResult result = run_fit(problem, start_vector(problem.term_count), FitOptions{});
+  const std::optional<MaterialCard> card = plan_card(result, problem.point_count, {}).card;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(check_printed_fit(problem, result, card));
+  }
+}
+BENCHMARK(BM_PrintedFit)->Arg(24)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ogden::bench

@@ -10,6 +10,7 @@
 #ifndef OGDEN_FIT_CARD_PLAN_H
 #define OGDEN_FIT_CARD_PLAN_H
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +22,8 @@
 
 namespace ogden {
 
+inline constexpr std::size_t kWideField = 20;    // characters of a number on Abaqus and Ansys cards
+inline constexpr std::size_t kNarrowField = 10;  // characters of a field on LS-DYNA's cards
 inline constexpr double kLsDynaDefaultPoisson = 0.495;  // PR of an LS-DYNA card without K or ν:
                                                         // it has no incompressible form
 

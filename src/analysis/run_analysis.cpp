@@ -68,6 +68,8 @@ RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
       analysis.warnings.push_back("no material card: " + plan.obstacle);
     }
   }
+  analysis.printed = check_printed_fit(run.fitted_on(), outcome.result, analysis.card);
+  append(analysis.warnings, analysis.printed.warnings);
   if (request.chart) analysis.chart = chart_data(run.data, outcome.result, run.measure);
   if (!analysis.fit.verdict.usable) {
     analysis.warnings.push_back(analysis.fit.verdict.reason + next_step(outcome));

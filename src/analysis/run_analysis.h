@@ -14,6 +14,7 @@
 #include "data_checks.h"
 #include "fit_run.h"
 #include "small_strain_modulus.h"
+#include "printed_fit.h"
 #include "term_constants.h"
 
 namespace ogden {
@@ -34,10 +35,12 @@ struct RunAnalysis {
   std::optional<MaterialCard> card;         // when a card was asked for and can be written
   std::optional<ChartData> chart;           // when a chart was asked for
   SmallStrainCheck small_strain;            // μ0 beside the data's small-strain moduli
+  PrintedFit printed;                       // whether the printed constants give the fit
   // One line each, without the program's name: the data's plausibility,
   // the weighing, what says the fit should not be trusted, stability,
   // determination, the small-strain modulus, a comparison or card that
-  // cannot be given, and last why the fit is not usable with what to try.
+  // cannot be given, terms that cancel and outputs whose constants do not
+  // give the fit, and last why the fit is not usable with what to try.
   std::vector<std::string> warnings;
 };
 

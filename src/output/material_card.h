@@ -23,15 +23,11 @@
 #ifndef OGDEN_FIT_MATERIAL_CARD_H
 #define OGDEN_FIT_MATERIAL_CARD_H
 
-#include <cstddef>
 #include <string>
 
 #include "card_plan.h"
 
 namespace ogden {
-
-inline constexpr std::size_t kWideField = 20;    // characters of a number on Abaqus and Ansys cards
-inline constexpr std::size_t kNarrowField = 10;  // characters of a field on LS-DYNA's cards
 
 // The card's text: comment lines in the solver's syntax that name the
 // strain-energy form, what the compressibility and the fit's convergence

@@ -168,7 +168,37 @@ std::string small_strain_section(const SmallStrainCheck& check) {
   return out;
 }
 
+// What the details call the output of `printed`.
+std::string printed_name(const PrintedSum& printed) {
+  switch (printed.output) {
+    case PrintedOutput::ReportLines: return "report, b and alpha (6 digits)";
+    case PrintedOutput::AbaqusLine: return "report, Abaqus format (6 digits)";
+    case PrintedOutput::Card: break;
+  }
+  switch (printed.form) {
+    case CardForm::Abaqus: return "Abaqus card (20 characters)";
+    case CardForm::Ansys: return "Ansys card (20 characters)";
+    case CardForm::LsDyna: return "LS-DYNA card (10 characters)";
+  }
+  return "card";
+}
+
 }  // namespace
+
+std::string format_printed_fit(const PrintedFit& printed) {
+  constexpr std::size_t kOutput = 34, kSum = 14;  // widths of the output and S columns
+  if (!printed.checked) return "";
+  std::string out = "\nPrinted constants: S as each output writes them, against S = " +
+                    format_g(printed.sum) + " of the fitted constants (a departure above " +
+                    format_g(printed.allowance) + " warns)\n";
+  for (const PrintedSum& p : printed.outputs) {
+    out += column(printed_name(p), kOutput) + column(format_g(p.sum), kSum) +
+           (p.departs ? "departs" : "gives the fit") + "\n";
+  }
+  return out + "Cancelling of the terms: " + format_g(printed.cancellation) +
+         " = sum |b_j*g_j| / |sum b_j*g_j| over the points fitted (above " +
+         format_g(kCancellationBound) + " warns)\n";
+}
 
 std::string format_report(const FitResult& result, const std::vector<TermConstants>& constants) {
   std::string out = "ANSER count = ";

@@ -16,6 +16,7 @@
 #include "analysis.h"
 #include "global_search.h"
 #include "small_strain_modulus.h"
+#include "printed_fit.h"
 #include "table_reader.h"
 #include "term_constants.h"
 
@@ -35,6 +36,12 @@ std::string format_report(const FitResult& result, const std::vector<TermConstan
 std::string format_details(const std::vector<TermConstants>& constants, const FitAnalysis& analysis,
                            const SmallStrainCheck& small_strain, const ErrorMeasure& measure = {},
                            const std::string& note = "");
+
+// The lines of --details on the constants as each output prints them: S of
+// each output's constants against S of the fitted ones, with the allowance,
+// and the measure of the terms' cancelling with its bound; empty when the
+// check was not made.
+std::string format_printed_fit(const PrintedFit& printed);
 
 // The line that names the error measure: "Minimised: the relative error, ...",
 // with the mode weights when they are not all 1.

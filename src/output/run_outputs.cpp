@@ -29,6 +29,7 @@ Outputs format_outputs(const RunData& run, const FitOutcome& outcome, const RunA
     outputs.report += '\n';
     outputs.report += format_details(analysis.constants, analysis.fit, analysis.small_strain,
                                      run.measure, details_note(outcome, request));
+    outputs.report += format_printed_fit(analysis.printed);
   }
   if (analysis.comparison) {
     outputs.report += '\n';
