@@ -52,6 +52,10 @@ RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
   append(analysis.warnings, run.measure_warnings);
   append(analysis.warnings, analysis.fit.stability_warnings);
   append(analysis.warnings, analysis.fit.determination_warnings);
+  analysis.minimum = check_run_minimum(run, outcome);
+  if (analysis.minimum && analysis.minimum->poor() && analysis.fit.verdict.usable) {
+    analysis.warnings.push_back(poor_minimum_warning(*analysis.minimum, outcome.result));
+  }
   if (request.compare && outcome.levels.empty()) {
     analysis.warnings.push_back("no comparison of terms: the data set has no points");
   } else if (request.compare) {

@@ -12,6 +12,7 @@
 #include "card_plan.h"
 #include "chart_data.h"
 #include "fit_run.h"
+#include "minimum_check.h"
 #include "term_constants.h"
 
 namespace ogden {
@@ -30,9 +31,11 @@ struct RunAnalysis {
   std::optional<TermsComparison> comparison;  // when compared on a data set with points
   std::optional<MaterialCard> card;         // when a card was asked for and can be written
   std::optional<ChartData> chart;           // when a chart was asked for
+  std::optional<MinimumCheck> minimum;      // the check of a fixed-start fit's minimum
   // One line each, without the program's name: the data's plausibility,
-  // the weighing, stability, determination, a comparison or card that
-  // cannot be given, and last why the fit is not usable with what to try.
+  // the weighing, stability, determination, a poor minimum of a usable fit,
+  // a comparison or card that cannot be given, and last why the fit is not
+  // usable with what to try.
   std::vector<std::string> warnings;
 };
 
