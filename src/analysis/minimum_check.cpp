@@ -25,10 +25,10 @@ double sum_on_all(const FitProblem& problem, const ParameterVector& p, int n) {
 }  // namespace
 
 std::optional<MinimumCheck> check_minimum(const FitProblem& fitted_on, const FitProblem& data,
-                                          const FitResult& result) {
+                                          const FitResult& result, const FitOptions& options) {
   const int n = result.term_count;
   if (n <= 0 || n != fitted_on.term_count || fitted_on.point_count <= 0) return std::nullopt;
-  const ScreenedSet best = best_screened_set(fitted_on);
+  const ScreenedSet best = best_screened_set(fitted_on, options);
   MinimumCheck check;
   check.sets_screened = best.sets_screened;
   check.found = best.found;

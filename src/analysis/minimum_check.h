@@ -59,11 +59,12 @@ struct MinimumCheck {
 
 // The check of `result`, fitted on `fitted_on` from the fixed start to the
 // test data `data` (the same set unless the error measure weighs or leaves
-// out points), stability judged over the tested range of `data`; none for
-// no terms or no points.
+// out points), stability judged over the tested range of `data`, the
+// screen's work spread as `options` say; none for no terms or no points.
 [[nodiscard]] std::optional<MinimumCheck> check_minimum(const FitProblem& fitted_on,
                                                         const FitProblem& data,
-                                                        const FitResult& result);
+                                                        const FitResult& result,
+                                                        const FitOptions& options = {});
 
 // The check a run takes: none after a global search, else check_minimum on
 // what the run fitted.
