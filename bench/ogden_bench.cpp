@@ -15,6 +15,7 @@
 #include "analysis.h"
 #include "error_measure.h"
 #include "global_search.h"
+#include "minimum_check.h"
 #include "ogden_fit.h"
 #include "printed_fit.h"
 #include "reference_fit.h"
@@ -297,6 +298,23 @@ void BM_PrintedFit(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PrintedFit)->Arg(24)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The check of a fixed-start fit's minimum on T threads of the screen (T =
+// 0: one per processor), at its dearest: a fit of S = +inf and the start's
+// constants, so that both sets' stability is checked.
+void BM_MinimumCheck(benchmark::State& state) {
+  const FitProblem& problem = problem_of(static_cast<int>(state.range(0)), state.range(1));
+  FitResult result;
+  result.term_count = problem.term_count;
+  result.parameters = start_vector(problem.term_count);
+  result.sum = HUGE_VAL;
+  FitOptions options;
+  options.threads = static_cast<int>(state.range(2));
+  for (auto _ : state) benchmark::DoNotOptimize(check_minimum(problem, problem, result, options));
+}
+BENCHMARK(BM_MinimumCheck)
+    ->ArgsProduct({{3, 6}, {24, 20000, 1000000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ogden::bench

@@ -52,6 +52,10 @@ RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
   append(analysis.warnings, analysis.fit.trust_warnings);
   append(analysis.warnings, analysis.fit.stability_warnings);
   append(analysis.warnings, analysis.fit.determination_warnings);
+  analysis.minimum = check_run_minimum(run, outcome);
+  if (analysis.minimum && analysis.minimum->poor() && analysis.fit.verdict.usable) {
+    analysis.warnings.push_back(poor_minimum_warning(*analysis.minimum, outcome.result));
+  }
   const int terms = outcome.result.term_count;
   analysis.small_strain = check_small_strain(run.data, analysis.fit.initial_shear_modulus, terms);
   append(analysis.warnings, small_strain_warnings(analysis.small_strain, run.measure, terms));

@@ -15,6 +15,7 @@
 #include "fit_run.h"
 #include "small_strain_modulus.h"
 #include "printed_fit.h"
+#include "minimum_check.h"
 #include "term_constants.h"
 
 namespace ogden {
@@ -36,11 +37,13 @@ struct RunAnalysis {
   std::optional<ChartData> chart;           // when a chart was asked for
   SmallStrainCheck small_strain;            // μ0 beside the data's small-strain moduli
   PrintedFit printed;                       // whether the printed constants give the fit
+  std::optional<MinimumCheck> minimum;      // the check of a fixed-start fit's minimum
   // One line each, without the program's name: the data's plausibility,
   // the weighing, what says the fit should not be trusted, stability,
-  // determination, the small-strain modulus, a comparison or card that
-  // cannot be given, terms that cancel and outputs whose constants do not
-  // give the fit, and last why the fit is not usable with what to try.
+  // determination, a poor minimum of a usable fit, the small-strain
+  // modulus, a comparison or card that cannot be given, terms that cancel
+  // and outputs whose constants do not give the fit, and last why the fit is
+  // not usable with what to try.
   std::vector<std::string> warnings;
 };
 

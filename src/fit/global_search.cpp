@@ -261,6 +261,11 @@ std::vector<Screened> screen_grid(const FitProblem& screen, int n, std::uint64_t
   return all;
 }
 
+// The grid sets of n exponents the screen takes: all, or kMaxGridSets of them.
+std::uint64_t screened_sets(int n) {
+  return std::min<std::uint64_t>(binomial(kGridSize, n), kMaxGridSets);
+}
+
 // A start of the refinement: the vector, where it came from, and the grid
 // set it was polished from.
 struct Start {
@@ -457,7 +462,7 @@ std::vector<Start> level_starts(const FitProblem& problem, const FitProblem& ref
   starts[0].kind = StartKind::FixedStart;
   if (n > 0 && problem.point_count > 0) {
     const FitProblem screen = subsample(problem, kScreenPointsPerMode);
-    const std::uint64_t sets = std::min<std::uint64_t>(binomial(kGridSize, n), kMaxGridSets);
+    const std::uint64_t sets = screened_sets(n);
     global.sets_screened = static_cast<std::int64_t>(sets);
     const std::vector<Start> polished =
         polish_sets(refined_on, screen, n, screen_grid(screen, n, sets, options), options);
@@ -579,6 +584,20 @@ GlobalResult level_fit(const FitProblem& problem, const GlobalResult* lower,
 }
 
 }  // namespace
+
+ScreenedSet best_screened_set(const FitProblem& problem, const FitOptions& options) {
+  ScreenedSet best;
+  const int n = problem.term_count;
+  if (n <= 0 || problem.point_count <= 0) return best;
+  const FitProblem screen = subsample(problem, kScreenPointsPerMode);
+  const std::uint64_t sets = screened_sets(n);
+  best.sets_screened = static_cast<std::int64_t>(sets);
+  const std::vector<Screened> ranked_sets = screen_grid(screen, n, sets, options);
+  if (ranked_sets.empty()) return best;
+  grid_set(ranked_sets.front().rank, n, best.exponents);
+  best.found = std::isfinite(optimal_coefficients(screen, best.exponents, n, best.coefficients));
+  return best;
+}
 
 std::vector<GlobalResult> global_fits(FitProblem problem, const FitOptions& options,
                                       const FitProblem* tested_on) {

@@ -66,6 +66,24 @@ inline constexpr double kSameExponent = 1e-3;       // exponents this close, rel
 [[nodiscard]] double optimal_coefficients(const FitProblem& problem, const double* alphas, int n,
                                           double* b);
 
+// The best grid set of global_fit's screen, for a check of another fit.
+struct ScreenedSet {
+  std::int64_t sets_screened = 0;    // the grid sets screened (0: no terms or no points)
+  bool found = false;                // a set's basis had full rank on the subsample
+  double exponents[kMaxTerms] = {};  // that set's term_count exponents, when found
+  double coefficients[kMaxTerms] = {};  // and their optimal coefficients on the subsample
+};
+
+// The exponent set that global_fit's screen ranks first for the term_count
+// terms of `problem`: the same sets, subsample and order as the search's
+// own screen, its work spread as `options` say; the same set for any number
+// of threads. A data set of at most kScreenPointsPerMode points in each mode
+// is its own subsample. Its cost is bounded: at most kMaxGridSets sets on at
+// most kScreenPointsPerMode points of each mode, whatever the size of
+// `problem`.
+[[nodiscard]] ScreenedSet best_screened_set(const FitProblem& problem,
+                                            const FitOptions& options = {});
+
 // Where the chosen run began.
 enum class StartKind {
   FixedStart,  // the program's fixed start

@@ -303,6 +303,31 @@ std::string format_search_note(const GlobalResult& global) {
   return note;
 }
 
+std::string format_minimum_check(const MinimumCheck& check, const FitResult& result) {
+  std::string line = "Minimum check: ";
+  if (!check.found) {
+    return line + "none of the " + std::to_string(check.sets_screened) +
+           " grid exponent sets screened has a basis of full rank\n";
+  }
+  line += "the best of " + std::to_string(check.sets_screened) +
+          " grid exponent sets screened (exponents";
+  for (int j = 0; j < result.term_count; ++j) {
+    line += (j ? ", " : " ") + format_g(term(check.screened, j).alpha);
+  }
+  line += std::string("; coefficients solved on ") +
+          (check.solved_on_all ? "all points" : "the screen's subsample") + ") gives S = " +
+          format_g(check.screened_sum) + ", " + (check.screened_stable ? "stable" : "unstable") +
+          " over the tested range; the fit's S is ";
+  const std::string factor = format_g(kPoorMinimumFactor);
+  switch (check.verdict) {
+    case MinimumVerdict::Sound: return line + "not above " + factor + " times that\n";
+    case MinimumVerdict::SetUnstable:
+      return line + "above " + factor + " times that, but the fit is stable there\n";
+    case MinimumVerdict::Poor: return line + "above " + factor + " times that: a poor minimum\n";
+  }
+  return line + "\n";
+}
+
 std::string format_comparison(const TermsComparison& table, const ErrorMeasure& measure) {
   constexpr std::size_t kColumns[] = {3, 14, 14, 15, 8, 11};  // N, S, RMS, rel. s.e., stable,
                                                               // converged; then AICc

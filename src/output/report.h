@@ -17,6 +17,7 @@
 #include "global_search.h"
 #include "small_strain_modulus.h"
 #include "printed_fit.h"
+#include "minimum_check.h"
 #include "table_reader.h"
 #include "term_constants.h"
 
@@ -56,6 +57,11 @@ std::string format_table_note(TestMode mode, const std::string& source, std::siz
 // it screened and refined, where the chosen run began, and a lower S that the
 // choice set aside, with why.
 std::string format_search_note(const GlobalResult& global);
+
+// The line on the check of a fixed-start fit's minimum, for the head of
+// --details: the best screened grid set, its S beside the fit's and whether
+// the fit is a poor minimum; or that no screened set had a basis of full rank.
+std::string format_minimum_check(const MinimumCheck& check, const FitResult& result);
 
 // The --compare table: one row per N with S (of `measure`), RMS residual, the largest
 // relative standard error, stability, convergence and AICc, and the N to

@@ -9,13 +9,15 @@ namespace ogden {
 namespace {
 
 // The lines that head the details: one per table, then how a global
-// search went.
-std::string details_note(const FitOutcome& outcome, const OutputRequest& request) {
+// search went, or the check of the fixed start's minimum.
+std::string details_note(const FitOutcome& outcome, const RunAnalysis& analysis,
+                         const OutputRequest& request) {
   std::string note;
   for (const TableSource& table : request.tables) {
     note += format_table_note(table.mode, table.source, table.points, table.notes);
   }
   if (outcome.global) note += format_search_note(*outcome.global);
+  if (analysis.minimum) note += format_minimum_check(*analysis.minimum, outcome.result);
   return note;
 }
 
@@ -28,7 +30,7 @@ Outputs format_outputs(const RunData& run, const FitOutcome& outcome, const RunA
   if (request.details) {
     outputs.report += '\n';
     outputs.report += format_details(analysis.constants, analysis.fit, analysis.small_strain,
-                                     run.measure, details_note(outcome, request));
+                                     run.measure, details_note(outcome, analysis, request));
     outputs.report += format_printed_fit(analysis.printed);
   }
   if (analysis.comparison) {

@@ -324,6 +324,49 @@ TEST(GlobalFit, PrefersAStableSetAndSaysWhatItSetAside) {
   EXPECT_FALSE(analyse(problem, fixed, false).stability_warnings.empty());
 }
 
+// The screen alone finds the material's own grid exponents, with the same
+// bits for any threads, on a data set of any size; no terms or no points
+// screen nothing.
+TEST(BestScreenedSet, FindsTheMaterialsExponentsWithTheSameBitsForAnyThreads) {
+  struct Case {
+    const char* name;
+    FitProblem problem;
+    std::vector<double> exponents;  // ascending, as the grid's sets are
+  };
+  const Case cases[] = {
+      {"one term", material_data({{0.5, 2.0}}, 1), {2.0}},
+      {"two terms", material_data({{0.4, -2.0}, {0.3, 1.0}}, 2), {-2.0, 1.0}},
+      {"two terms, larger than the screen",
+       material_data({{0.4, -2.0}, {0.3, 1.0}}, 2, false, 60), {-2.0, 1.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FitOptions one, two, starved;
+    one.threads = 1;
+    two.threads = 2;
+    starved.threads = 2;
+    starved.start = failing_starter(0);
+    const ScreenedSet a = best_screened_set(c.problem, one);
+    ASSERT_TRUE(a.found);
+    const int n = c.problem.term_count;
+    EXPECT_EQ(a.sets_screened, static_cast<std::int64_t>(n == 1 ? std::size(kGridExponents)
+                                                                : 378));  // 28 choose 2
+    for (int j = 0; j < n; ++j) EXPECT_EQ(a.exponents[j], c.exponents[j]) << j;
+    for (const FitOptions& options : {two, starved}) {
+      const ScreenedSet b = best_screened_set(c.problem, options);
+      EXPECT_EQ(std::memcmp(a.exponents, b.exponents, sizeof a.exponents), 0);
+      EXPECT_EQ(std::memcmp(a.coefficients, b.coefficients, sizeof a.coefficients), 0);
+    }
+  }
+  FitProblem no_terms = material_data({{0.5, 2.0}}, 0);
+  FitProblem no_points = make_problem(2, 0, 0, 0);
+  for (const FitProblem* problem : {&no_terms, &no_points}) {
+    const ScreenedSet none = best_screened_set(*problem);
+    EXPECT_EQ(none.sets_screened, 0);
+    EXPECT_FALSE(none.found);
+  }
+}
+
 TEST(OptimalCoefficients, RecoversExactCoefficientsAndRefusesDegenerateBases) {
   FitProblem problem = material_data({{0.4, -2.0}, {0.02, 4.0}}, 2);
   // Replace the noisy stresses by the model's own.

@@ -82,5 +82,46 @@ TEST(FormatReport, SmallStrainLinesSayWhatEachModeGives) {
             std::string::npos);
 }
 
+// The check's line says which set it screened, where its coefficients were
+// solved, and what it found of the fit.
+TEST(FormatMinimumCheck, NamesTheSetItsSumAndTheVerdict) {
+  FitResult result;
+  result.term_count = 2;
+  MinimumCheck check;
+  check.sets_screened = 378;
+  EXPECT_EQ(format_minimum_check(check, result),
+            "Minimum check: none of the 378 grid exponent sets screened has a basis of full "
+            "rank\n");
+  check.found = true;
+  set_term(check.screened, 0, {0.5, -2.0});
+  set_term(check.screened, 1, {0.25, 1.5});
+  check.screened_sum = 0.125;
+  const std::string head =
+      "Minimum check: the best of 378 grid exponent sets screened (exponents -2, 1.5; "
+      "coefficients solved on ";
+  struct Case {
+    bool on_all, stable;
+    MinimumVerdict verdict;
+    const char* tail;
+  };
+  const Case cases[] = {
+      {true, true, MinimumVerdict::Sound,
+       "all points) gives S = 0.125, stable over the tested range; the fit's S is not above 2 "
+       "times that\n"},
+      {false, false, MinimumVerdict::SetUnstable,
+       "the screen's subsample) gives S = 0.125, unstable over the tested range; the fit's S is "
+       "above 2 times that, but the fit is stable there\n"},
+      {true, false, MinimumVerdict::Poor,
+       "all points) gives S = 0.125, unstable over the tested range; the fit's S is above 2 "
+       "times that: a poor minimum\n"},
+  };
+  for (const Case& c : cases) {
+    check.solved_on_all = c.on_all;
+    check.screened_stable = c.stable;
+    check.verdict = c.verdict;
+    EXPECT_EQ(format_minimum_check(check, result), head + c.tail);
+  }
+}
+
 }  // namespace
 }  // namespace ogden
