@@ -71,6 +71,17 @@ class PlotPath : public ::testing::Test {
     return status;
   }
 
+  // Makes a FIFO `fifo` and charts into it with a reader at its other end:
+  // what the reader received, or "" when the run failed.
+  std::string chart_through_fifo(const fs::path& fifo) {
+    if (::mkfifo(fifo.c_str(), 0600) != 0) return "";
+    std::string received;
+    std::thread reader([&] { received = slurp(fifo); });
+    const int status = run(fifo.string());
+    reader.join();
+    return status == kExitUsable ? received : "";
+  }
+
   // Whether the directory holds a staged file left behind.
   bool staged_file_left() const {
     for (const auto& entry : fs::directory_iterator(dir)) {
@@ -209,13 +220,7 @@ TEST_F(PlotPath, TheNameSaysSvg) {
   EXPECT_EQ(slurp(folder / "old.PNG"), "keep");
   EXPECT_FALSE(fs::exists(folder / "fit.png"));
   EXPECT_FALSE(staged_file_left());
-  const fs::path fifo = dir / "pipe.png";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  std::string received;
-  std::thread reader([&] { received = slurp(fifo); });
-  EXPECT_EQ(run(fifo.string()), kExitUsable);
-  reader.join();
-  EXPECT_TRUE(is_chart(received));
+  EXPECT_TRUE(is_chart(chart_through_fifo(dir / "pipe.png")));
 }
 
 TEST_F(PlotPath, EachLinkOfAChainPointsFromItsOwnFolder) {
@@ -231,12 +236,7 @@ TEST_F(PlotPath, EachLinkOfAChainPointsFromItsOwnFolder) {
 
 TEST_F(PlotPath, AFifoIsWrittenToAndStaysAFifo) {
   const fs::path fifo = dir / "pipe.svg";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  std::string received;
-  std::thread reader([&] { received = slurp(fifo); });
-  EXPECT_EQ(run(fifo.string()), kExitUsable);
-  reader.join();
-  EXPECT_TRUE(is_chart(received));
+  EXPECT_TRUE(is_chart(chart_through_fifo(fifo)));
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_FALSE(staged_file_left());
 }
