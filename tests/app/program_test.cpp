@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "message_text.h"
+
 namespace ogden {
 namespace {
 
@@ -64,7 +66,7 @@ TEST(RunProgram, TableFromStandardInput) {
             file_status);
   EXPECT_EQ(from_input.str(), from_file.str());
   // The warnings name the table's source: "-" in place of the file's name.
-  const std::string text = file_err.str(), path = table.string();
+  const std::string text = file_err.str(), path = escape(table.string());
   std::string named;
   for (std::size_t from = 0, at; from < text.size(); from = at + path.size()) {
     at = std::min(text.find(path, from), text.size());
