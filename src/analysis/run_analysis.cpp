@@ -30,6 +30,11 @@ std::string search_at_cap(const GlobalResult& global) {
 
 }  // namespace
 
+std::string no_points_warning(int terms) {
+  return terms > 0 ? "the data set has no points: these are the start constants, not a fit"
+                   : "the data set has no points: there is no fit";
+}
+
 std::string next_step(const FitOutcome& outcome) {
   if (outcome.global) return outcome.global->fit.converged ? "" : search_at_cap(*outcome.global);
   if (!outcome.result.converged && outcome.result.term_count > 0) {
@@ -48,6 +53,7 @@ RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
   std::vector<Warning>& warnings = analysis.warnings;
   add_warnings(warnings, request.reading, kNote);
   const int terms = outcome.result.term_count;
+  if (run.data.point_count == 0) warnings.push_back({no_points_warning(terms), kDistrust});
   add_warnings(warnings, data_warnings(run.data, request.origin), kDistrust);
   add_warnings(warnings, run.measure_warnings, kNote);
   add_warnings(warnings, analysis.fit.trust_warnings, kDistrust);

@@ -41,7 +41,7 @@ struct RunAnalysis {
   PrintedFit printed;                       // whether the printed constants give the fit
   std::optional<MinimumCheck> minimum;      // the check of a fixed-start fit's minimum
   // One line each, without the program's name, with its kind: the readers'
-  // (notes), the data's plausibility, the weighing
+  // (notes), a data set of no points, the data's plausibility, the weighing
   // (notes), what says the fit should not be trusted, stability,
   // determination, a poor minimum of a usable fit, the small-strain
   // modulus, a comparison or card that cannot be given (notes), terms that
@@ -54,6 +54,10 @@ struct RunAnalysis {
 // The analysis of the fit `outcome` of `run`, as `request` asks.
 [[nodiscard]] RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
                                       const AnalysisRequest& request);
+
+// The warning of a data set of no points, whose report holds the start
+// constants of `terms` terms (none for 0).
+std::string no_points_warning(int terms);
 
 // What to try after a fit that reached the cap, to follow the cap warning,
 // or empty: for a global search what is known of it ("; ..." with the
