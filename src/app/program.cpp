@@ -77,6 +77,14 @@ int write_outputs(const Options& options, ChartTarget&& chart, const Outputs& ou
 }
 
 
+// The status of a run whose report is written: kExitUnusable for a fit
+// that is not usable, and under `strict` for a distrust warning too;
+// kExitUsable otherwise.
+int exit_status(const RunAnalysis& analysis, bool strict) {
+  if (!analysis.fit.verdict.usable) return kExitUnusable;
+  return strict && any_distrust(analysis.warnings) ? kExitUnusable : kExitUsable;
+}
+
 // The run after the command line is parsed; may throw what the library
 // throws (std::bad_alloc above all).
 int run(const Options& options, std::istream& in, std::ostream& out, std::ostream& err,
@@ -115,7 +123,7 @@ int run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
       format_outputs(input.run, fitted, analysis,
                      {options.details, options.units, input.tables});
   return write_outputs(options, std::move(chart), outputs, analysis.warnings, out, err,
-                       analysis.fit.verdict.usable ? kExitUsable : kExitUnusable);
+                       exit_status(analysis, options.strict));
 }
 
 }  // namespace
