@@ -28,11 +28,12 @@ std::string search_at_cap(const GlobalResult& global) {
   return out + "; fewer terms may fit as well";
 }
 
-void append(std::vector<std::string>& to, const std::vector<std::string>& lines) {
-  to.insert(to.end(), lines.begin(), lines.end());
-}
-
 }  // namespace
+
+std::string no_points_warning(int terms) {
+  return terms > 0 ? "the data set has no points: these are the start constants, not a fit"
+                   : "the data set has no points: there is no fit";
+}
 
 std::string next_step(const FitOutcome& outcome) {
   if (outcome.global) return outcome.global->fit.converged ? "" : search_at_cap(*outcome.global);
@@ -44,23 +45,29 @@ std::string next_step(const FitOutcome& outcome) {
 
 RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
                         const AnalysisRequest& request) {
+  constexpr WarningKind kNote = WarningKind::Note;
+  constexpr WarningKind kDistrust = WarningKind::Distrust;
   RunAnalysis analysis;
   analysis.fit = analyse(run.data, run.fitted_on(), outcome.result, request.quality);
   analysis.constants = term_constants(outcome.result);
-  analysis.warnings = data_warnings(run.data, request.origin);
-  append(analysis.warnings, run.measure_warnings);
-  append(analysis.warnings, analysis.fit.trust_warnings);
-  append(analysis.warnings, analysis.fit.stability_warnings);
-  append(analysis.warnings, analysis.fit.determination_warnings);
+  std::vector<Warning>& warnings = analysis.warnings;
+  add_warnings(warnings, request.reading, kNote);
+  const int terms = outcome.result.term_count;
+  if (run.data.point_count == 0) warnings.push_back({no_points_warning(terms), kDistrust});
+  add_warnings(warnings, data_warnings(run.data, request.origin), kDistrust);
+  add_warnings(warnings, run.measure_warnings, kNote);
+  add_warnings(warnings, analysis.fit.trust_warnings, kDistrust);
+  add_warnings(warnings, analysis.fit.stability_warnings, kDistrust);
+  add_warnings(warnings, analysis.fit.determination_warnings, kDistrust);
   analysis.minimum = check_run_minimum(run, outcome);
   if (analysis.minimum && analysis.minimum->poor() && analysis.fit.verdict.usable) {
-    analysis.warnings.push_back(poor_minimum_warning(*analysis.minimum, outcome.result));
+    warnings.push_back({poor_minimum_warning(*analysis.minimum, outcome.result), kDistrust});
   }
-  const int terms = outcome.result.term_count;
   analysis.small_strain = check_small_strain(run.data, analysis.fit.initial_shear_modulus, terms);
-  append(analysis.warnings, small_strain_warnings(analysis.small_strain, run.measure, terms));
+  add_warnings(warnings, small_strain_warnings(analysis.small_strain, run.measure, terms),
+               kDistrust);
   if (request.compare && outcome.levels.empty()) {
-    analysis.warnings.push_back("no comparison of terms: the data set has no points");
+    warnings.push_back({"no comparison of terms: the data set has no points", kNote});
   } else if (request.compare) {
     analysis.comparison = compare_terms(run.fitted_on(), outcome.levels);
   }
@@ -69,14 +76,14 @@ RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
     if (plan.obstacle.empty()) {
       analysis.card = std::move(plan.card);
     } else {
-      analysis.warnings.push_back("no material card: " + plan.obstacle);
+      warnings.push_back({"no material card: " + plan.obstacle, kNote});
     }
   }
   analysis.printed = check_printed_fit(run.fitted_on(), outcome.result, analysis.card);
-  append(analysis.warnings, analysis.printed.warnings);
+  add_warnings(warnings, analysis.printed.warnings, kDistrust);
   if (request.chart) analysis.chart = chart_data(run.data, outcome.result, run.measure);
   if (!analysis.fit.verdict.usable) {
-    analysis.warnings.push_back(analysis.fit.verdict.reason + next_step(outcome));
+    warnings.push_back({analysis.fit.verdict.reason + next_step(outcome), kDistrust});
   }
   return analysis;
 }

@@ -1,6 +1,6 @@
 // The analysis of one run: everything its outputs show beyond the data and
 // the constants, computed once from the run's data and its fit, and every
-// warning of the run after reading, in the order they are given.
+// warning of the run with its kind (warning.h), in the order they are given.
 #ifndef OGDEN_FIT_RUN_ANALYSIS_H
 #define OGDEN_FIT_RUN_ANALYSIS_H
 
@@ -17,6 +17,7 @@
 #include "printed_fit.h"
 #include "minimum_check.h"
 #include "term_constants.h"
+#include "warning.h"
 
 namespace ogden {
 
@@ -27,6 +28,7 @@ struct AnalysisRequest {
   std::optional<CardOptions> card;   // the material card
   bool chart = false;                // the chart
   DataOrigin origin;                 // where the data were read, for the data's warnings
+  std::vector<std::string> reading;  // the readers' warnings, one line each (notes)
 };
 
 struct RunAnalysis {
@@ -38,18 +40,24 @@ struct RunAnalysis {
   SmallStrainCheck small_strain;            // μ0 beside the data's small-strain moduli
   PrintedFit printed;                       // whether the printed constants give the fit
   std::optional<MinimumCheck> minimum;      // the check of a fixed-start fit's minimum
-  // One line each, without the program's name: the data's plausibility,
-  // the weighing, what says the fit should not be trusted, stability,
+  // One line each, without the program's name, with its kind: the readers'
+  // (notes), a data set of no points, the data's plausibility, the weighing
+  // (notes), what says the fit should not be trusted, stability,
   // determination, a poor minimum of a usable fit, the small-strain
-  // modulus, a comparison or card that cannot be given, terms that cancel
-  // and outputs whose constants do not give the fit, and last why the fit is
-  // not usable with what to try.
-  std::vector<std::string> warnings;
+  // modulus, a comparison or card that cannot be given (notes), terms that
+  // cancel and outputs whose constants do not give the fit, and last why the
+  // fit is not usable with what to try. Every one not marked a note is a
+  // distrust warning.
+  std::vector<Warning> warnings;
 };
 
 // The analysis of the fit `outcome` of `run`, as `request` asks.
 [[nodiscard]] RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
                                       const AnalysisRequest& request);
+
+// The warning of a data set of no points, whose report holds the start
+// constants of `terms` terms (none for 0).
+std::string no_points_warning(int terms);
 
 // What to try after a fit that reached the cap, to follow the cap warning,
 // or empty: for a global search what is known of it ("; ..." with the

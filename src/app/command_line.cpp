@@ -34,9 +34,11 @@ constexpr const char* kUsageTail =
     "in percent:\n"
     "  ogden-fit --uniaxial u.csv --planar p.csv --terms 3 --strain percent\n"
     "\n"
-    "Exit status: 0 a usable fit; 1 refused options or input, or an output that\n"
-    "could not be written; 2 a complete report of a fit that reached the iteration\n"
-    "cap or holds values that are not finite.\n";
+    "Exit status: 0 the report is written and the fit stopped on its tolerance,\n"
+    "which does not mean the result can be trusted: read the warnings, or give\n"
+    "--strict; 1 refused options or input, or an output that could not be written;\n"
+    "2 a complete report of a fit that reached the iteration cap or holds values\n"
+    "that are not finite or, with --strict, that a warning says not to trust.\n";
 
 constexpr std::size_t kHelpIndent = 2;   // blanks before an option's names in the help
 constexpr std::size_t kHelpColumn = 17;  // where the text of an option's help starts
@@ -337,6 +339,8 @@ constexpr OptionRule kOptionRules[] = {
      .read = read_weights,
      .help = "weigh the squared residuals of the uniaxial, planar and\n"
              "equibiaxial points (default 1,1,1; 0 leaves a mode out)"},
+    {.names = {"--strict"}, .read = set_flag<&Options::strict>,
+     .help = "exit with status 2 when a warning says not to trust the result"},
     {.names = {"-h", "--help"}, .read = set_flag<&Options::help>, .both = "show the help",
      .help = "show this help and exit"},
     {.names = {"--version"}, .read = set_flag<&Options::version>,

@@ -24,7 +24,9 @@
 //                  (F "-": standard input, for one of them at most)
 //   --columns S,T  the strain and stress columns of the tables
 //   --strain nominal|percent|stretch, --stress nominal|true   the tables' measures
-// And -h, --help: usage; --version: the version.
+// And --strict: exit status 2 for a report that a warning says not to trust
+// (warning.h) as for a fit that is not usable; -h, --help: usage; --version:
+// the version.
 //
 // A value follows its option or joins it after '=' (--plot=F.svg). An
 // option is refused when given twice (flags other than --abaqus may
@@ -55,6 +57,7 @@ struct Options {
   bool details = false;
   bool global = false;
   bool compare = false;
+  bool strict = false;     // a distrust warning gives exit status 2
   ErrorMeasure measure;    // what the fit minimises
   std::optional<CardOptions> card;  // the material card asked for, if any
   std::string plot_path;   // empty: no plot

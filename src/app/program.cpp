@@ -52,7 +52,7 @@ std::vector<std::string> inputs_of(const Options& options) {
 // written leaves no new chart; then the warnings. Returns `status`, or
 // kExitRefused when an output could not be written.
 int write_outputs(const Options& options, ChartTarget&& chart, const Outputs& outputs,
-                  const std::vector<std::string>& warnings, std::ostream& out, std::ostream& err,
+                  const std::vector<Warning>& warnings, std::ostream& out, std::ostream& err,
                   int status) {
   std::string error;
   StagedChart staged;
@@ -67,7 +67,7 @@ int write_outputs(const Options& options, ChartTarget&& chart, const Outputs& ou
   // The report is out: its warnings go with it, whether the chart takes its
   // place or not.
   const bool placed = options.plot_path.empty() || staged.commit(error);
-  for (const std::string& warning : warnings) err << kName << "warning: " << warning << '\n';
+  for (const Warning& warning : warnings) err << kName << "warning: " << warning.text << '\n';
   if (!placed) {
     err << kName << "cannot write the plot " << quote(options.plot_path) << ": " << error
         << " (the report is written)\n";
@@ -76,6 +76,14 @@ int write_outputs(const Options& options, ChartTarget&& chart, const Outputs& ou
   return status;
 }
 
+
+// The status of a run whose report is written: kExitUnusable for a fit
+// that is not usable, and under `strict` for a distrust warning too;
+// kExitUsable otherwise.
+int exit_status(const RunAnalysis& analysis, bool strict) {
+  if (!analysis.fit.verdict.usable) return kExitUnusable;
+  return strict && any_distrust(analysis.warnings) ? kExitUnusable : kExitUsable;
+}
 
 // The run after the command line is parsed; may throw what the library
 // throws (std::bad_alloc above all).
@@ -109,15 +117,13 @@ int run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
   const RunAnalysis analysis =
       analyse_run(input.run, fitted, {options.details, options.compare, options.card,
                                       !options.plot_path.empty(),
-                                      {&input.tables, options.table_form.strain}});
+                                      {&input.tables, options.table_form.strain},
+                                      std::move(input.warnings)});
   const Outputs outputs =
       format_outputs(input.run, fitted, analysis,
                      {options.details, options.units, input.tables});
-  std::vector<std::string> warnings = input.warnings;
-  warnings.insert(warnings.end(), analysis.warnings.begin(), analysis.warnings.end());
-
-  return write_outputs(options, std::move(chart), outputs, warnings, out, err,
-                       analysis.fit.verdict.usable ? kExitUsable : kExitUnusable);
+  return write_outputs(options, std::move(chart), outputs, analysis.warnings, out, err,
+                       exit_status(analysis, options.strict));
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 //
 // Exit statuses:
 //   kExitUsable    0  the report is written; the fit stopped on the step
-//                     tolerance and every printed value is finite
+//                     tolerance and every printed value is finite (which does
+//                     not say the result can be trusted: a distrust warning
+//                     may say otherwise)
 //   kExitRefused   1  the command line or the input was refused, or an output
 //                     could not be written; nothing is on standard output
 //   kExitUnusable  2  the report is written in full, but the fit reached the
 //                     iteration cap or a printed value is not finite; one
-//                     line on the error stream says which
+//                     line on the error stream says which; with --strict,
+//                     also a report with a distrust warning (warning.h)
 // Every message is one line on the error stream, led by "ogden-fit: ".
 // Outputs are written in one piece after the fit, never in part.
 #ifndef OGDEN_FIT_PROGRAM_H

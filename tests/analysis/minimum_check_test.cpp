@@ -149,7 +149,7 @@ TEST(AnalyseRun, WarnsOfAPoorMinimumOfAUsableFixedStartFit) {
   const RunAnalysis analysis = analyse_run(run, outcome, AnalysisRequest{});
   ASSERT_TRUE(analysis.minimum && analysis.minimum->poor());
   ASSERT_FALSE(analysis.warnings.empty());
-  const std::string& warning = analysis.warnings.back();
+  const std::string& warning = analysis.warnings.back().text;
   EXPECT_EQ(warning.rfind("the fit may be a poor minimum and should not be trusted", 0), 0u);
   EXPECT_NE(warning.find("S = 1.72393e-010"), std::string::npos) << warning;
   EXPECT_NE(warning.find("try --global"), std::string::npos) << warning;
@@ -157,7 +157,9 @@ TEST(AnalyseRun, WarnsOfAPoorMinimumOfAUsableFixedStartFit) {
   outcome.result.converged = false;  // at the cap: its own warning says what to try
   const RunAnalysis capped = analyse_run(run, outcome, AnalysisRequest{});
   ASSERT_TRUE(capped.minimum && capped.minimum->poor());
-  for (const std::string& w : capped.warnings) EXPECT_EQ(w.find("poor minimum"), std::string::npos);
+  for (const Warning& w : capped.warnings) {
+    EXPECT_EQ(w.text.find("poor minimum"), std::string::npos);
+  }
 
   FitRequest global;
   global.global = true;

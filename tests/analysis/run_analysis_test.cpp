@@ -2,8 +2,98 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "example_data.h"
+#include "reader.h"
+
 namespace ogden {
 namespace {
+
+// The native data set `text`; a read that fails is a test failure.
+FitProblem native(const std::string& text) {
+  std::istringstream in(text);
+  FitProblem problem;
+  ReadError error;
+  EXPECT_TRUE(read_test_data(in, problem, error)) << text;
+  return problem;
+}
+
+// The warnings of a run, each as its kind and the start of its text.
+struct Expected {
+  WarningKind kind;
+  std::string lead;
+};
+
+void expect_warnings(const std::vector<Warning>& warnings, const std::vector<Expected>& expected,
+                     const std::string& name) {
+  ASSERT_EQ(warnings.size(), expected.size()) << name;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(warnings[i].text.rfind(expected[i].lead, 0), 0u) << name << ": " << warnings[i].text;
+    EXPECT_EQ(warnings[i].kind, expected[i].kind) << name << ": " << warnings[i].text;
+  }
+}
+
+// Each warning of a run comes with its kind, in the order of the run: the
+// readers' lines and what the run leaves out are notes; a data set of no
+// points, misread data and a fit that cannot be used are distrust warnings.
+TEST(AnalyseRun, GivesEachWarningItsKind) {
+  constexpr WarningKind kNote = WarningKind::Note;
+  constexpr WarningKind kDistrust = WarningKind::Distrust;
+  const std::string trailing = "line 3: input goes on after the 0 announced points";
+  ErrorMeasure relative;
+  relative.kind = ErrorKind::Relative;
+  struct Case {
+    std::string name;
+    FitProblem data;
+    ErrorMeasure measure;
+    bool compare_and_card;  // a comparison and an Abaqus card asked for
+    std::vector<std::string> reading;
+    std::vector<Expected> warnings;
+  };
+  const std::vector<Case> cases = {
+      {"the bundled example", testing_sets::example_problem(), {}, false, {}, {}},
+      {"no points, with a comparison and a card asked for", native("3,0,0,0\n"), {}, true,
+       {trailing},
+       {{kNote, trailing},
+        {kDistrust, "the data set has no points: these are the start constants, not a fit"},
+        {kNote, "no comparison of terms: the data set has no points"},
+        {kNote, "no material card: the data set has no points"}}},
+      {"no points and no terms", native("0,0,0,0\n"), {}, false, {},
+       {{kDistrust, "the data set has no points: there is no fit"}}},
+      {"a stress of 0 under the relative measure",
+       native("1,5,0,0\n0,0\n0.1,0\n0.5,1.2\n1,2\n2,3.1\n"), relative, false,
+       {}, {{kNote, "--error relative: uniaxial: point 2 has a stress of 0"}}},
+      {"no terms, with a card asked for", native("0,2,0,0\n0.5,0.6\n1,0.9\n"), {}, true, {},
+       {{kNote, "no material card: the fit has no terms"}}},
+      {"strain in percent", native("1,4,0,0\n10,0.5\n50,1\n100,1.6\n200,2.9\n"), {}, false, {},
+       {{kDistrust, "uniaxial: 3 points from point 2 have a nominal strain above 10"}}},
+  };
+  for (const Case& c : cases) {
+    RunData run;
+    std::string refusal;
+    ASSERT_TRUE(make_run_data(c.data, c.measure, run, refusal)) << refusal;
+    AnalysisRequest request;
+    request.compare = c.compare_and_card;
+    if (c.compare_and_card) request.card = CardOptions{};
+    request.reading = c.reading;
+    const FitOutcome outcome = fit_run(run, {false, c.compare_and_card});
+    expect_warnings(analyse_run(run, outcome, request).warnings, c.warnings, c.name);
+  }
+}
+
+// The line of a fit that cannot be used comes last and says not to trust it.
+TEST(AnalyseRun, AFitAtTheCapEndsOnADistrustWarning) {
+  RunData run;
+  std::string refusal;
+  ASSERT_TRUE(make_run_data(testing_sets::example_problem(), {}, run, refusal)) << refusal;
+  FitOutcome outcome = fit_run(run, {});
+  outcome.result.converged = false;
+  const RunAnalysis analysis = analyse_run(run, outcome, {});
+  ASSERT_FALSE(analysis.warnings.empty());
+  EXPECT_EQ(analysis.warnings.back().text.rfind("the fit reached the cap", 0), 0u);
+  EXPECT_EQ(analysis.warnings.back().kind, WarningKind::Distrust);
+}
 
 // A search at the cap says what it saw: the lowest S, and the terms whose
 // exponents run towards 0 or beyond the grid.

@@ -168,8 +168,8 @@ std::vector<std::string> run_warnings(FitProblem data, const ErrorMeasure& measu
   EXPECT_TRUE(make_run_data(std::move(data), measure, run, refusal)) << refusal;
   const RunAnalysis analysis = analyse_run(run, fit_run(run, {}), {});
   std::vector<std::string> lines;
-  for (const std::string& w : analysis.warnings) {
-    if (w.rfind("the initial shear modulus", 0) == 0) lines.push_back(w);
+  for (const Warning& w : analysis.warnings) {
+    if (w.text.rfind("the initial shear modulus", 0) == 0) lines.push_back(w.text);
   }
   return lines;
 }

@@ -52,6 +52,47 @@ TEST(Golden, WholeRunsMatchTheirFiles) {
   std::filesystem::current_path(previous);
 }
 
+// --strict changes the exit status of a run with a warning that says not to
+// trust the result, from 0 to 2, and nothing else: a clean run, one with a
+// note only, a refused run and a fit that cannot be used keep their status,
+// and every run keeps its report and its messages.
+TEST(RunProgram, StrictExitsTwoOnADistrustWarning) {
+  const std::string example =
+      slurp(std::filesystem::path(OGDEN_EXAMPLES_DIR) / "filled_rubber.csv");
+  const std::string at_cap =
+      slurp(std::filesystem::path(OGDEN_GOLDEN_DIR) / "two_terms_uniaxial.in");
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::string input;
+    int status;         // without --strict
+    int strict_status;  // with it
+  };
+  // Every run but the clean one writes a line on the error stream.
+  const std::vector<Case> cases = {
+      {"a clean run", {}, example, kExitUsable, kExitUsable},
+      {"no points: a distrust warning", {}, "3,0,0,0\n", kExitUsable, kExitUnusable},
+      {"a poorly determined term", {"--terms", "6"}, example, kExitUsable, kExitUnusable},
+      {"a note only", {"--error", "relative"}, "1,5,0,0\n0,0\n0.1,0\n0.5,1.2\n1,2\n2,3.1\n",
+       kExitUsable, kExitUsable},
+      {"input after the points: a note", {}, "0,1,0,0\n0.5,1\n0.6,1.1\n", kExitUsable,
+       kExitUsable},
+      {"a refused input", {}, "3,1,0,0\nx\n", kExitRefused, kExitRefused},
+      {"a fit at the cap", {}, at_cap, kExitUnusable, kExitUnusable},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> strict = c.args;
+    strict.insert(strict.begin(), "--strict");
+    std::istringstream in(c.input), strict_in(c.input);
+    std::ostringstream out, err, strict_out, strict_err;
+    EXPECT_EQ(run_program(c.args, in, out, err), c.status) << c.name;
+    EXPECT_EQ(run_program(strict, strict_in, strict_out, strict_err), c.strict_status) << c.name;
+    EXPECT_EQ(strict_out.str(), out.str()) << c.name;
+    EXPECT_EQ(strict_err.str(), err.str()) << c.name;
+    EXPECT_EQ(err.str().empty(), c.name == "a clean run") << c.name << ": " << err.str();
+  }
+}
+
 // A table named "-" is read from standard input, as its file would be.
 TEST(RunProgram, TableFromStandardInput) {
   const std::filesystem::path table =

@@ -1,0 +1,49 @@
+// The warnings of a run: each one line of text with its kind, so that a run
+// (and every output that carries its warnings) can tell a warning that says
+// the result should not be trusted from one that only notes what the run
+// did. The kind never changes a warning's text.
+//
+// Distrust warnings (the category --strict turns into exit status 2): the
+// input's plausibility (strain that looks like percent, a strain column that
+// looks like a stretch, a stress at strain 0, a stress that falls, stresses
+// of the flipped sign, strains all 0, fewer points than constants), a data
+// set of no points, a fit that misses its data or leaves the search's grid,
+// instability inside the tested range, terms the data do not determine, a
+// poor minimum, μ0 far from the small-strain modulus, terms that cancel,
+// printed constants that lose the fit, and why a fit is not usable.
+// Notes: input after the announced points, the divisor a stress of 0 takes
+// under the relative measure, no comparison of terms and no material card.
+#ifndef OGDEN_FIT_WARNING_H
+#define OGDEN_FIT_WARNING_H
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace ogden {
+
+enum class WarningKind {
+  Note,      // says what the run did or left out: the result is as good as the rest says
+  Distrust,  // says the result should not be trusted as it stands
+};
+
+struct Warning {
+  std::string text;  // one line, without the program's name
+  WarningKind kind = WarningKind::Note;
+};
+
+// Adds each of `lines` to `to` as a warning of `kind`, in their order.
+inline void add_warnings(std::vector<Warning>& to, const std::vector<std::string>& lines,
+                         WarningKind kind) {
+  for (const std::string& line : lines) to.push_back({line, kind});
+}
+
+// Whether any of `warnings` says the result should not be trusted.
+[[nodiscard]] inline bool any_distrust(const std::vector<Warning>& warnings) {
+  return std::any_of(warnings.begin(), warnings.end(),
+                     [](const Warning& w) { return w.kind == WarningKind::Distrust; });
+}
+
+}  // namespace ogden
+
+#endif  // OGDEN_FIT_WARNING_H
