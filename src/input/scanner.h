@@ -141,12 +141,21 @@ class Scanner {
 
  private:
   bool fill() {
-    if (ended_ || source_ == nullptr) return false;
+    if (ended_ || source_ == nullptr || at_source_end()) return false;
     const std::streamsize got = read_into(chunk_.data(), chunk_.size());
     next_ = 0;
     filled_ = got > 0 ? static_cast<std::size_t>(got) : 0;
+    drained_ = filled_ < chunk_.size();
     if (filled_ == 0) ended_ = true;
     return filled_ > 0;
+  }
+
+  // Whether the source has given fewer bytes than asked: a stream buffer
+  // does so only at its end, and a terminal would wait for a second end of
+  // input if it were asked again. Ends the input then.
+  bool at_source_end() {
+    if (drained_) ended_ = true;
+    return drained_;
   }
 
   // Moves the unread bytes to the front of the chunk and reads more after
@@ -154,7 +163,7 @@ class Scanner {
   // it); false when the chunk cannot grow further or nothing more comes.
   bool fill_keeping(std::size_t max_bytes) {
     const std::size_t kept = filled_ - next_;
-    if (ended_ || source_ == nullptr) return false;
+    if (ended_ || source_ == nullptr || at_source_end()) return false;
     if (kept >= chunk_.size()) {
       if (chunk_.size() >= max_bytes) return false;
       chunk_.resize(std::min(max_bytes, 2 * chunk_.size()));
@@ -164,6 +173,7 @@ class Scanner {
     next_ = 0;
     filled_ = kept;
     const std::streamsize got = read_into(chunk_.data() + kept, chunk_.size() - kept);
+    drained_ = got < static_cast<std::streamsize>(chunk_.size() - kept);
     if (got <= 0) {
       ended_ = true;
       return false;
@@ -189,6 +199,7 @@ class Scanner {
   std::size_t next_ = 0;
   std::size_t filled_ = 0;
   bool ended_ = false;
+  bool drained_ = false;  // the last read gave fewer bytes than asked
   std::string failure_;
   bool after_cr_ = false;
   std::int64_t line_ = 1;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -369,6 +370,38 @@ TEST(ReadTable, NotesWhatItFound) {
   std::istringstream spaced("0;0\r\n\n# note\n0.1;0.2\r0.2;0.3");
   ASSERT_TRUE(read_table(spaced, {}, stretch, stress, error, &notes));
   EXPECT_EQ(notes.point_lines, (std::vector<std::int64_t>{1, 4, 5}));
+}
+
+// A source that gives its text in one short read and, if it is asked
+// again, more, as a terminal gives what is typed after an end of input.
+class TypedSource : public std::streambuf {
+ public:
+  explicit TypedSource(std::string first) : first_(std::move(first)) {}
+  int reads = 0;
+
+ protected:
+  std::streamsize xsgetn(char* at, std::streamsize size) override {
+    const std::string& text = reads++ == 0 ? first_ : after_;
+    const std::streamsize n = std::min(size, static_cast<std::streamsize>(text.size()));
+    std::copy(text.begin(), text.begin() + n, at);
+    return n;
+  }
+
+ private:
+  std::string first_;
+  std::string after_ = "typed after the end\n";
+};
+
+// A short read is the end of the input: a table typed at a terminal ends
+// at its first end of input.
+TEST(ReadTable, EndsAtTheFirstShortRead) {
+  TypedSource source("0;0\n0,1;0,2\n");
+  std::istream in(&source);
+  std::vector<double> stretch, stress;
+  ReadError error;
+  ASSERT_TRUE(read_table(in, {}, stretch, stress, error));
+  EXPECT_EQ(stretch.size(), 2u);
+  EXPECT_EQ(source.reads, 1);
 }
 
 // Whole runs on per-mode tables beside the native file holding the same
