@@ -25,13 +25,21 @@ bool write_text(std::ostream& out, const std::string& text) {
   return static_cast<bool>(out);
 }
 
-// What the run says before it reads the native data set typed at a
-// terminal: what to type, and how to end it.
-std::string typing_hint() {
-  return std::string("reading the data set from the terminal: type the header N,U,P,E and one "
-                     "strain,stress pair per point, then ") +
-         kEndOfInputKeys +
-         " at the start of a line to end it (or give FILE; see 'ogden-fit --help')";
+// What the run says before it reads input typed at a terminal: what to
+// type, and how to end it; empty when it reads nothing from standard input.
+std::string typing_hint(const Options& options) {
+  const std::string end = std::string(", then ") + kEndOfInputKeys + " at the start of a line to end it";
+  if (options.reads_standard_input()) {
+    return "reading the data set from the terminal: type the header N,U,P,E and one "
+           "strain,stress pair per point" +
+           end + " (or give FILE; see 'ogden-fit --help')";
+  }
+  for (TestMode mode : kModes) {
+    if (options.tables[static_cast<int>(mode)] != kStandardInputName) continue;
+    return std::string("reading the ") + mode_name(mode) +
+           " table from the terminal: type a strain and a stress on each line" + end;
+  }
+  return "";
 }
 
 // The files the run reads, as the chart's path must not name them; "" for
@@ -104,10 +112,8 @@ int run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
     return kExitRefused;
   }
 
-  if (source == InputStream::Process && options.reads_standard_input() &&
-      standard_input_is_terminal()) {
-    err << kName << typing_hint() << '\n';
-  }
+  const std::string hint = source == InputStream::Process ? typing_hint(options) : "";
+  if (!hint.empty() && standard_input_is_terminal()) err << kName << hint << '\n';
   RunInput input;
   if (!read_run_input(options, in, input, error)) {
     err << kName << error << '\n';
