@@ -4,10 +4,12 @@
 #include <array>
 #include <cmath>
 #include <iterator>
-#include <limits>
+#include <optional>
 #include <utility>
 
 #include "number_format.h"
+#include "printed_fit.h"
+#include "stress_error.h"
 
 namespace ogden {
 
@@ -89,6 +91,44 @@ std::vector<std::string> trust_warnings(const FitProblem& fitted_on,
                     "not need" + remedy);
   }
   return lines;
+}
+
+// The row of the comparison for the global choice `level`, on `problem`
+// (the test points fitted).
+TermsRow terms_row(const FitProblem& problem, const GlobalResult& level) {
+  const FitResult& fit = level.fit;
+  const double m = static_cast<double>(problem.point_count);
+  const Uncertainty u = estimate_uncertainty(problem, fit.parameters, fit.term_count);
+  TermsRow row;
+  row.terms = fit.term_count;
+  row.sum = u.sum;
+  row.rms = std::sqrt(u.sum / m);
+  row.has_relative = u.estimate == Estimate::Known;
+  row.determined = u.estimate == Estimate::Known;
+  for (int j = 0; j < fit.term_count; ++j) {
+    row.largest_relative = std::max(row.largest_relative, u.relative[j]);
+    row.determined = row.determined && !u.poorly_determined[j];
+  }
+  const StressErrorShare share = stress_error_share(problem, u, fit.parameters, fit.term_count);
+  row.has_stress_error = share.known;
+  row.stress_error = share.share;
+  const PrintedFit printed = check_printed_fit(problem, fit, std::nullopt);
+  row.reproduced = printed.checked && !printed.outputs.empty() &&
+                   printed.outputs.front().output == PrintedOutput::ReportLines &&
+                   !printed.outputs.front().departs;
+  row.stable = level.stable;
+  row.converged = fit.converged;
+  const double k = 2.0 * fit.term_count;
+  row.has_aicc = m - k - 1.0 > 0.0 && u.sum > 0.0 && std::isfinite(u.sum);
+  if (row.has_aicc) row.aicc = m * std::log(u.sum / m) + 2 * k + 2 * k * (k + 1) / (m - k - 1);
+  return row;
+}
+
+// Whether a row may be taken: converged, stable, reproduced, with an AICc
+// and a predicted stress within kStressErrorBound (a not-a-number is not).
+bool qualifies(const TermsRow& r) {
+  return r.converged && r.stable && r.reproduced && r.has_aicc && r.has_stress_error &&
+         r.stress_error <= kStressErrorBound;
 }
 
 }  // namespace
@@ -190,40 +230,14 @@ FitAnalysis analyse(const FitProblem& problem, const FitProblem& fitted_on, cons
 TermsComparison compare_terms(const FitProblem& problem, const std::vector<GlobalResult>& levels) {
   TermsComparison table;
   table.points = problem.point_count;
-  const double m = static_cast<double>(problem.point_count);
-  for (const GlobalResult& level : levels) {
-    const FitResult& fit = level.fit;
-    const Uncertainty u = estimate_uncertainty(problem, fit.parameters, fit.term_count);
-    TermsRow row;
-    row.terms = fit.term_count;
-    row.sum = u.sum;
-    row.rms = std::sqrt(u.sum / m);
-    row.has_relative = u.estimate == Estimate::Known;
-    row.determined = u.estimate == Estimate::Known;
-    for (int j = 0; j < fit.term_count; ++j) {
-      row.largest_relative = std::max(row.largest_relative, u.relative[j]);
-      row.determined = row.determined && !u.poorly_determined[j];
-    }
-    row.stable = level.stable;
-    row.converged = fit.converged;
-    const double k = 2.0 * fit.term_count;
-    row.has_aicc = m - k - 1.0 > 0.0 && u.sum > 0.0 && std::isfinite(u.sum);
-    if (row.has_aicc) row.aicc = m * std::log(u.sum / m) + 2 * k + 2 * k * (k + 1) / (m - k - 1);
-    table.rows.push_back(row);
-  }
-  auto eligible = [](const TermsRow& r) {
-    return r.converged && r.stable && r.determined && r.has_aicc;
-  };
-  double lowest = std::numeric_limits<double>::infinity();
+  for (const GlobalResult& level : levels) table.rows.push_back(terms_row(problem, level));
+  const TermsRow* taken = nullptr;
   for (const TermsRow& r : table.rows) {
-    if (eligible(r)) lowest = std::min(lowest, r.aicc);
+    if (!qualifies(r)) continue;
+    // A not-a-number AICc never qualifies, so the comparison is of numbers.
+    if (taken == nullptr || r.aicc < taken->aicc - kAiccSupport) taken = &r;
   }
-  for (const TermsRow& r : table.rows) {
-    if (eligible(r) && r.aicc <= lowest + kAiccSupport) {
-      table.recommended = r.terms;
-      break;
-    }
-  }
+  table.recommended = taken == nullptr ? 0 : taken->terms;
   return table;
 }
 

@@ -108,6 +108,11 @@ struct TermsRow {
   bool has_relative = false;   // whether the standard errors are known
   double largest_relative = 0.0;  // the largest se/|value| over every b and α
   bool determined = false;     // no term poorly determined
+  bool has_stress_error = false;  // whether the predicted stress's standard error is known
+  double stress_error = 0.0;   // its largest share of the stress at the test points
+                               // (stress_error.h), when known
+  bool reproduced = false;     // the report's six-digit b and α lines give the fit
+                               // (printed_fit.h)
   bool stable = false;         // stable over the tested range, in every mode
   bool converged = false;      // stopped on the step tolerance
   bool has_aicc = false;       // M − 2N − 1 > 0 and S > 0
@@ -115,10 +120,22 @@ struct TermsRow {
 };
 
 // The comparison of the global choices for 1 to 6 terms (`levels`, from
-// global_fits), and the N to take: the smallest N of a row that converged,
-// is stable and determined and has an AICc within kAiccSupport of the
-// lowest AICc of such rows; 0 when no row qualifies.
-inline constexpr double kAiccSupport = 2.0;  // AICc above the lowest that still has support
+// global_fits), and the N to take. A row qualifies when it converged, is
+// stable over the tested range, is reproduced by its six-digit lines, has an
+// AICc and a predicted stress whose standard error stays within
+// kStressErrorBound of the stress at every test point. The smallest N that
+// qualifies is taken; a larger one that qualifies replaces it, in the order
+// of N, only when its AICc is lower than the taken one's by more than
+// kAiccSupport. 0 when no row qualifies. One constant that the data do not
+// fix on its own does not refuse an N whose curve they fix.
+inline constexpr double kAiccSupport = 2.0;  // AICc lower by more than this: support for more terms
+// The largest share of the stress that the predicted stress's standard error
+// may make at a test point of a set to take (stress_error.h): beyond a tenth
+// the data do not fix the curve there. The qualifying fits of the examples
+// and the golden runs, of data with 1% to 2% of scatter, stay within 0.066;
+// a one-term fit that misses the small strains reaches 0.17, fits on four
+// or five points 0.14 to 1.
+inline constexpr double kStressErrorBound = 0.1;
 struct TermsComparison {
   std::int64_t points = 0;
   std::vector<TermsRow> rows;

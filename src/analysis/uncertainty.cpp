@@ -7,7 +7,7 @@ namespace ogden {
 
 namespace {
 
-using Matrix = std::array<std::array<double, kMaxParameters>, kMaxParameters>;
+using Matrix = CovarianceMatrix;
 
 // Eigenvalues (into `values`) and eigenvectors (the columns of `vectors`) of
 // the symmetric np × np matrix a, destroyed, by cyclic Jacobi rotations.
@@ -220,10 +220,10 @@ Uncertainty estimate_uncertainty(const FitProblem& problem, const ParameterVecto
   }
   u.estimate = Estimate::Known;
   u.variance = u.sum / static_cast<double>(problem.point_count - np);
-  const Matrix covariance = covariance_of(scaled, np, u.variance);
-  record_correlation(covariance, np, u);
-  record_errors(covariance, p, n, u);
-  u.mu0 = mu0_error(covariance, p, n);
+  u.covariance = covariance_of(scaled, np, u.variance);
+  record_correlation(u.covariance, np, u);
+  record_errors(u.covariance, p, n, u);
+  u.mu0 = mu0_error(u.covariance, p, n);
   return u;
 }
 

@@ -27,6 +27,9 @@ inline constexpr double kSingularShare = 1e-13;  // scaled eigenvalues below thi
 inline constexpr double kNullShare = 0.1;        // a constant whose share of such a direction
                                                  // is at least this is undetermined with it
 
+// The covariance of the parameter slots (slots as in ParameterVector).
+using CovarianceMatrix = std::array<std::array<double, kMaxParameters>, kMaxParameters>;
+
 // Whether the standard errors could be estimated.
 enum class Estimate {
   Known,        // they are in the record
@@ -40,6 +43,7 @@ struct Uncertainty {
   std::int64_t points = 0;        // M
   Estimate estimate = Estimate::NoTerms;
   double variance = 0.0;          // s² = S/(M − 2N), when Known
+  CovarianceMatrix covariance{};  // s²·(JᵀJ)⁻¹ of the first 2N slots, when Known
   std::array<double, kMaxTerms> b{}, alpha{}, mu{};  // standard errors, when Known
   double mu0 = 0.0;               // standard error of μ0 = Σ μ_j, when Known
   double correlation = 0.0;       // the largest correlation by magnitude (signed), when Known

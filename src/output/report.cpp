@@ -329,32 +329,37 @@ std::string format_minimum_check(const MinimumCheck& check, const FitResult& res
 }
 
 std::string format_comparison(const TermsComparison& table, const ErrorMeasure& measure) {
-  constexpr std::size_t kColumns[] = {3, 14, 14, 15, 8, 11};  // N, S, RMS, rel. s.e., stable,
-                                                              // converged; then AICc
+  // N, S, RMS, rel. s.e., stress s.e., reproduced, stable, converged; then AICc
+  constexpr std::size_t kColumns[] = {3, 14, 14, 15, 15, 12, 8, 11};
   const auto& w = kColumns;
   std::string out = "Terms compared: the global search for each N, " +
                     (table.points == 1 ? std::string("on the only point")
                                        : "on all " + points_count(table.points)) +
                     " (S of the constants, " + measure_name(measure) + ")\n";
   out += column("N", w[0]) + column("S", w[1]) + column("RMS residual", w[2]) +
-         column("Max rel. s.e.", w[3]) + column("Stable", w[4]) + column("Converged", w[5]) +
+         column("Max rel. s.e.", w[3]) + column("Stress s.e.", w[4]) +
+         column("Reproduced", w[5]) + column("Stable", w[6]) + column("Converged", w[7]) +
          "AICc\n";
   for (const TermsRow& r : table.rows) {
     out += column(std::to_string(r.terms), w[0]) + column(format_g(r.sum), w[1]) +
            column(format_g(r.rms), w[2]) +
            column(r.has_relative ? format_g(r.largest_relative) : "-", w[3]) +
-           column(r.stable ? "yes" : "no", w[4]) + column(r.converged ? "yes" : "no", w[5]) +
+           column(r.has_stress_error ? format_g(r.stress_error) : "-", w[4]) +
+           column(r.reproduced ? "yes" : "no", w[5]) + column(r.stable ? "yes" : "no", w[6]) +
+           column(r.converged ? "yes" : "no", w[7]) +
            (r.has_aicc ? format_fixed(r.aicc, 2) : "-") + "\n";
   }
-  const std::string rule =
-      "the smallest N that converged, is stable over the tested range, has every term "
-      "determined (no relative standard error above 1) and an AICc within " +
-      format_g(kAiccSupport) + " of the lowest of such N";
+  const std::string qualified =
+      "converged, is stable over the tested range, is reproduced by its six-digit lines and "
+      "has a predicted stress whose standard error is at most " +
+      format_g(kStressErrorBound) + " of the stress at every test point";
   if (table.recommended > 0) {
-    out += "Take N = " + std::to_string(table.recommended) + ": " + rule + "\n";
+    out += "Take N = " + std::to_string(table.recommended) + ": the smallest N that " +
+           qualified + "; a larger such N only where its AICc is lower by more than " +
+           format_g(kAiccSupport) + "\n";
   } else {
-    out += "No N to recommend: none converged, is stable over the tested range and has every "
-           "term determined; more test data, in more modes, may give one\n";
+    out += "No N to recommend: none " + qualified +
+           "; more test data, in more modes, may give one\n";
   }
   return out;
 }

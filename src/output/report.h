@@ -64,8 +64,10 @@ std::string format_search_note(const GlobalResult& global);
 std::string format_minimum_check(const MinimumCheck& check, const FitResult& result);
 
 // The --compare table: one row per N with S (of `measure`), RMS residual, the largest
-// relative standard error, stability, convergence and AICc, and the N to
-// take with the rule that chose it.
+// relative standard error of a constant, the predicted stress's standard
+// error as a share of the stress, whether the six-digit lines reproduce the
+// fit, stability, convergence and AICc, and the N to take with the rule that
+// chose it.
 std::string format_comparison(const TermsComparison& table, const ErrorMeasure& measure = {});
 
 }  // namespace ogden

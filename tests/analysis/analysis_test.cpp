@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fitted_sets.h"
+#include "reader.h"
 #include "small_sets.h"
 
 namespace ogden {
@@ -123,24 +126,34 @@ TEST(Judge, UsableOnlyWhenConvergedAndFinite) {
   EXPECT_TRUE(judge(unused).usable);
 }
 
-// The comparison takes the smallest N that converged, is stable and
-// determined, with an AICc near the lowest; a term of b = 0 leaves its row
-// undetermined, and a row that did not converge is never taken.
-TEST(CompareTerms, TakesTheSmallestUsableNWithSupport) {
+// A converged choice of the n-term set p, stable or not.
+GlobalResult level(const ParameterVector& p, int n, bool converged, bool stable) {
+  GlobalResult global;
+  global.fit = fitted(p, n);
+  global.fit.converged = converged;
+  global.stable = stable;
+  return global;
+}
+
+// Ten uniaxial points of the one-term set (1, 2), with ±`scatter` in turn.
+FitProblem one_term_points(double scatter) {
   FitProblem problem = make_problem(1, 10, 0, 0);
   for (int k = 1; k <= 10; ++k) {
     const double strain = 0.3 * k;
     problem.stretch.push_back(1.0 + strain);
     problem.stress.push_back(model_stress(terms({1.0, 2.0}), 1, TestMode::Uniaxial, strain) *
-                             (1.0 + (k % 2 ? 0.01 : -0.01)));
+                             (1.0 + (k % 2 ? scatter : -scatter)));
   }
-  auto level = [](const ParameterVector& p, int n, bool converged, bool stable) {
-    GlobalResult global;
-    global.fit = fitted(p, n);
-    global.fit.converged = converged;
-    global.stable = stable;
-    return global;
-  };
+  return problem;
+}
+
+// The comparison takes the smallest N that converged, is stable, is
+// reproduced and whose curve the data fix; a term of b = 0 leaves its row
+// without a standard error, and a row that did not converge, is unstable or
+// whose predicted stress the scattered points do not fix within
+// kStressErrorBound is never taken.
+TEST(CompareTerms, TakesTheSmallestQualifyingN) {
+  const FitProblem problem = one_term_points(0.01);
   const ParameterVector one = terms({1.0, 2.0});
   const ParameterVector padded = terms({1.0, 2.0, 0.0, 5.0});
   const TermsComparison usable = compare_terms(problem, {level(one, 1, true, true),
@@ -149,9 +162,73 @@ TEST(CompareTerms, TakesTheSmallestUsableNWithSupport) {
   EXPECT_TRUE(usable.rows[0].determined);
   EXPECT_FALSE(usable.rows[1].determined);
   EXPECT_TRUE(usable.rows[0].has_aicc);
+  EXPECT_TRUE(usable.rows[0].has_stress_error && usable.rows[0].reproduced);
+  EXPECT_FALSE(usable.rows[1].has_stress_error);
   EXPECT_EQ(usable.recommended, 1);
   EXPECT_EQ(compare_terms(problem, {level(one, 1, false, true)}).recommended, 0);
   EXPECT_EQ(compare_terms(problem, {level(one, 1, true, false)}).recommended, 0);
+  const TermsComparison scattered =
+      compare_terms(one_term_points(0.4), {level(one, 1, true, true)});
+  EXPECT_TRUE(scattered.rows[0].has_stress_error && scattered.rows[0].reproduced);
+  EXPECT_GT(scattered.rows[0].stress_error, kStressErrorBound);
+  EXPECT_EQ(scattered.recommended, 0);
+}
+
+// The test data of a golden run and the global choices for 1 to 6 terms on
+// them, as --compare makes them.
+std::vector<GlobalResult> golden_levels(const std::string& name, FitProblem& problem) {
+  std::ifstream file(std::string(OGDEN_GOLDEN_DIR "/") + name + ".in", std::ios::binary);
+  ReadError error;
+  EXPECT_TRUE(read_test_data(file, problem, error)) << name;
+  FitProblem all_terms = problem;
+  all_terms.term_count = kMaxTerms;
+  return global_fits(std::move(all_terms));
+}
+
+// One constant that the data do not fix alone does not refuse the N whose
+// curve they fix: three modes of a three-term material, whose three-term b1
+// has a relative standard error just above 1 (b1 and α1 correlate), take
+// N = 3; uniaxial points whose upturn one term misses take N = 2, whose b2
+// is not fixed alone. The rule that refused every undetermined term took
+// N = 1 for both.
+TEST(CompareTerms, TakesTheNWhoseCurveTheDataFix) {
+  struct Case {
+    const char* name;
+    int taken;
+  };
+  for (const Case& c : {Case{"compare_correlated_constants", 3},
+                        Case{"compare_uniaxial_upturn", 2}}) {
+    SCOPED_TRACE(c.name);
+    FitProblem problem;
+    const TermsComparison table = compare_terms(problem, golden_levels(c.name, problem));
+    ASSERT_EQ(table.rows.size(), 6u);
+    const TermsRow& taken = table.rows[c.taken - 1];
+    EXPECT_FALSE(taken.determined);
+    EXPECT_GT(taken.largest_relative, 1.0);
+    EXPECT_TRUE(taken.has_stress_error && taken.reproduced);
+    EXPECT_LT(taken.stress_error, kStressErrorBound / 2);
+    EXPECT_LT(taken.aicc, table.rows[0].aicc - 10 * kAiccSupport);
+    EXPECT_EQ(table.recommended, c.taken);
+  }
+}
+
+// A larger N replaces the taken one, in the order of N, only with an AICc
+// lower than the taken one's by more than kAiccSupport: of three modes
+// whose AICc falls to N = 4 (by 11.8 from N = 3) and rises after, N = 5
+// (6.9 below N = 3, 4.9 above N = 4) is taken only without N = 4.
+TEST(CompareTerms, ALargerNNeedsALowerAiccThanTheTakenOne) {
+  FitProblem problem;
+  const std::vector<GlobalResult> levels = golden_levels("compare_three_modes", problem);
+  ASSERT_EQ(levels.size(), 6u);
+  auto taken = [&](std::vector<int> ns) {
+    std::vector<GlobalResult> some;
+    for (int n : ns) some.push_back(levels[n - 1]);
+    return compare_terms(problem, some).recommended;
+  };
+  EXPECT_EQ(taken({1, 2, 3, 4, 5, 6}), 4);
+  EXPECT_EQ(taken({1, 2, 3, 5, 6}), 5);
+  EXPECT_EQ(taken({1, 2, 3}), 3);
+  EXPECT_EQ(taken({1}), 1);
 }
 
 // Uniaxial and planar points of the classic rubber, the planar stresses
