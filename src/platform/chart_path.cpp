@@ -115,19 +115,26 @@ std::string extension_of(const std::string& plot) {
   return dot == std::string::npos || dot <= name ? "" : plot.substr(dot);
 }
 
-// Whether a file named `plot` may take the chart by its name: a name without
-// an extension, or one of kChartExtension in any case; `error` says why not.
-bool named_as_chart(const std::string& plot, std::string& error) {
-  const std::string extension = extension_of(plot);
-  if (extension.empty()) return true;
+// Whether `extension` is kChartExtension, in any case.
+bool is_chart_extension(const std::string& extension) {
   std::string lower = extension;
   for (char& c : lower) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  if (lower == kChartExtension) return true;
+  return lower == kChartExtension;
+}
+
+// Whether a file named `plot` may take the chart by its name: a name without
+// an extension, or one of kChartExtension in any case; `error` says why not,
+// offering the name without its extension when that ends in kChartExtension
+// ("fit.svg.png"), else with kChartExtension in place of its own.
+bool named_as_chart(const std::string& plot, std::string& error) {
+  const std::string extension = extension_of(plot);
+  if (extension.empty() || is_chart_extension(extension)) return true;
+  const std::string stem = plot.substr(0, plot.size() - extension.size());
   error = std::string("the chart is an SVG file: its name must end in '") + kChartExtension +
           "' (in any case), found " + quote(extension) + "; name it " +
-          quote(plot.substr(0, plot.size() - extension.size()) + kChartExtension);
+          quote(is_chart_extension(extension_of(stem)) ? stem : stem + kChartExtension);
   return false;
 }
 

@@ -192,7 +192,8 @@ TEST_F(PlotPath, TheNameSaysSvg) {
   } cases[] = {
       {"fit.png", ".png", "fit.svg"},
       {"old.PNG", ".PNG", "old.svg"},
-      {"fit.svg.pdf", ".pdf", "fit.svg.svg"},
+      {"fit.svg.pdf", ".pdf", "fit.svg"},
+      {"fit.SVG.png", ".png", "fit.SVG"},
       {"fit.", ".", "fit.svg"},
       {"fit.SVG", nullptr, ""},
       {"fit.Svg", nullptr, ""},
