@@ -74,10 +74,11 @@ std::vector<std::string> trust_warnings(const FitProblem& fitted_on,
   for (const ModeQuality& q : quality) {
     // A mode of weight 0 was not fitted; a NaN figure warns of nothing.
     if (mode_range(fitted_on, q.mode).empty()) continue;
-    if (!q.has_relative_rms || !(q.relative_rms > kMissedFitRelativeRms)) continue;
+    if (!q.has_relative_rms || !(q.strained_relative_rms > kMissedFitRelativeRms)) continue;
     lines.push_back(std::string(mode_name(q.mode)) +
                     ": the fit misses the test data by a relative RMS residual of " +
-                    format_general(q.relative_rms, 2) + " (more than " +
+                    format_general(q.strained_relative_rms, 2) +
+                    " over its points of non-zero strain (more than " +
                     format_general(kMissedFitRelativeRms, 2) + ")" + remedy);
   }
   const double lowest = kGridExponents[0];
@@ -165,13 +166,18 @@ std::vector<ModeQuality> mode_quality(const FitProblem& problem, const Parameter
     q.points = range.size();
     q.min_strain = range.min_strain;
     q.max_strain = range.max_strain;
-    double squares = 0.0, relative = 0.0, mean = 0.0;
+    double squares = 0.0, relative = 0.0, strained_relative = 0.0, mean = 0.0;
+    std::int64_t strained = 0;
     q.has_relative_rms = divisors[range.begin] > 0.0;
     for (std::int64_t i = range.begin; i < range.end; ++i) {
       squares += residuals[i] * residuals[i];
       if (q.has_relative_rms) {
         const double r = residuals[i] / divisors[i];
         relative += r * r;
+        if (problem.stretch[i] != 1.0) {
+          strained_relative += r * r;
+          ++strained;
+        }
       }
       // NaN residuals propagate into the figures rather than vanish in max.
       q.max_residual = std::fabs(residuals[i]) > q.max_residual || std::isnan(residuals[i])
@@ -186,6 +192,8 @@ std::vector<ModeQuality> mode_quality(const FitProblem& problem, const Parameter
     }
     q.rms = std::sqrt(squares / static_cast<double>(q.points));
     q.relative_rms = std::sqrt(relative / static_cast<double>(q.points));
+    q.strained_relative_rms =
+        strained > 0 ? std::sqrt(strained_relative / static_cast<double>(strained)) : 0.0;
     q.has_r_squared = spread > 0.0;
     q.r_squared = q.has_r_squared ? 1.0 - squares / spread : 0.0;
     modes.push_back(q);

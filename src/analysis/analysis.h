@@ -39,6 +39,10 @@ struct ModeQuality {
   double rms = 0.0;            // sqrt(Σ r²/n)
   double relative_rms = 0.0;   // sqrt(Σ (r/d)²/n), d the relative divisors (error_measure.h)
   bool has_relative_rms = false;  // false when the mode's stresses are all 0
+  // The same over the points of non-zero strain only, where the model's
+  // stress is not 0 whatever the constants (0 without such points): a
+  // preload at strain 0 is a residual no fit can take up.
+  double strained_relative_rms = 0.0;
   double max_residual = 0.0;   // max |r|
   double r_squared = 0.0;      // 1 − Σ r² / Σ (stress − mean)², when the stresses vary
   bool has_r_squared = false;  // false when all the mode's stresses are equal
@@ -49,7 +53,8 @@ struct ModeQuality {
 // factors).
 std::vector<ModeQuality> mode_quality(const FitProblem& problem, const ParameterVector& p);
 
-// A mode's relative RMS residual above this: the fit misses the mode's data.
+// A mode's relative RMS residual over its strained points above this: the
+// fit misses the mode's data.
 // The honest fits of the bundled examples and the golden runs stay below 0.2,
 // a one-term fit of three modes included; a stretch column read as nominal
 // strain or in percent, a percentage read as nominal strain or swapped
@@ -82,7 +87,7 @@ struct FitAnalysis {
   // name: "term 3 is poorly determined: ...".
   std::vector<std::string> determination_warnings;
   // For a usable fit with terms, one line per mode the fit misses (a
-  // relative RMS residual above kMissedFitRelativeRms, in a mode it was
+  // strained relative RMS residual above kMissedFitRelativeRms, in a mode it was
   // fitted on) and per term whose exponent lies outside the global search's
   // grid (kGridExponents), which rubber data do not need: each says the
   // fit should not be trusted. Without the program's name.

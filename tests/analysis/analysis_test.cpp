@@ -248,8 +248,8 @@ FitProblem rubber_points(double planar_factor) {
 
 // A usable fit that misses a mode it was fitted on by a relative RMS above
 // the bound, or has an exponent outside the grid, should not be trusted; a
-// mode left out of the fit, a fit that is not usable and one without terms
-// draw no such line.
+// preload at strain 0, a mode left out of the fit, a fit that is not usable
+// and one without terms draw no such line.
 TEST(Analyse, TrustWarningsForFitsThatMissTheirData) {
   using testing_sets::fit_of;
   const std::string remedy =
@@ -260,6 +260,18 @@ TEST(Analyse, TrustWarningsForFitsThatMissTheirData) {
   uniaxial_only.stretch.assign(missed.stretch.begin(), missed.stretch.begin() + 3);
   uniaxial_only.stress.assign(missed.stress.begin(), missed.stress.begin() + 3);
   const FitProblem no_points = make_problem(3, 0, 0, 0);
+  // The exact points with a preload at strain 0 in each mode: a residual no
+  // fit takes up, whose relative residual is 1.
+  const FitProblem exact = rubber_points(1.0);
+  FitProblem preloaded = make_problem(3, 4, 4, 0);
+  for (std::size_t i = 0; i < exact.stretch.size(); ++i) {
+    if (i % 3 == 0) {  // the first point of a mode
+      preloaded.stretch.push_back(1.0);
+      preloaded.stress.push_back(0.005);
+    }
+    preloaded.stretch.push_back(exact.stretch[i]);
+    preloaded.stress.push_back(exact.stress[i]);
+  }
   const FitResult rubber = fit_of(testing_sets::kRubber);
   struct Case {
     const char* name;
@@ -270,9 +282,10 @@ TEST(Analyse, TrustWarningsForFitsThatMissTheirData) {
   };
   const Case cases[] = {
       {"planar missed", missed, missed, rubber,
-       {"planar: the fit misses the test data by a relative RMS residual of 0.75 (more than "
-        "0.25)" + remedy}},
+       {"planar: the fit misses the test data by a relative RMS residual of 0.75 over its "
+        "points of non-zero strain (more than 0.25)" + remedy}},
       {"within the bound", close, close, rubber, {}},
+      {"a preload at strain 0", preloaded, preloaded, rubber, {}},
       {"planar left out", missed, uniaxial_only, rubber, {}},
       {"not usable", missed, missed, fit_of(testing_sets::kRubber, false), {}},
       {"no terms", missed, missed, fit_of({}), {}},
