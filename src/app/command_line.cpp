@@ -537,7 +537,8 @@ std::string last_name(const OptionRule& rule) {
     first = m;
   }
   if (reading.options.reads_tables() && reading.options.terms < 0) {
-    error = "tables need the term count: add --terms N (0 to 6)";
+    error = "tables need the term count: add --terms N (0 to 6); a native file, whose first "
+            "line N,U,P,E gives it, is given as FILE, not as a table";
     return false;
   }
   return true;

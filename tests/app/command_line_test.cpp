@@ -213,7 +213,8 @@ TEST(ParseOptions, OrderOfTheRefusals) {
        "them (found 'a.csv')"},
       {"tables need the term count before any option's need",
        {"--planar", "p.csv", "--units", "MPa"},
-       "tables need the term count: add --terms N (0 to 6)"},
+       "tables need the term count: add --terms N (0 to 6); a native file, whose first "
+       "line N,U,P,E gives it, is given as FILE, not as a table"},
       {"the term count is read where it stands", {"--units", "MPa", "--terms", "7"},
        "option '--terms' needs a term count from 0 to 6, found '7'"},
       {"the tables' need comes before the chart's", {"--units", "MPa", "--stress", "true"},
