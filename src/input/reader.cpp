@@ -112,8 +112,7 @@ std::string describe(const ReadError& error, const std::string& source) {
   if (!error.failure.empty()) return out + "cannot read the input: " + error.failure;
   if (error.point > 0) out += "point " + std::to_string(error.point) + ": ";
   out += "expected " + error.expected + ", found " + error.found;
-  if (error.point == 0) out += "; " + std::string(kHeaderForm);
-  if (error.point == 0 && error.table_like) out += "; " + std::string(kTableHint);
+  if (error.point == 0) out += "; " + std::string(error.table_like ? kTableHint : kHeaderForm);
   return out + " (see 'ogden-fit --help')";
 }
 

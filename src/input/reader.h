@@ -56,10 +56,11 @@ inline constexpr const char* kHeaderForm =
     "the first line holds four counts: terms, uniaxial, planar and equibiaxial points, "
     "e.g. 3,16,11,11";
 
-// What a header fault adds when the first line looks like a table's.
+// What a header fault adds, in place of kHeaderForm, when the first line
+// looks like a table's.
 inline constexpr const char* kTableHint =
-    "the first line looks like a table's: give a table with --uniaxial FILE --terms N (or "
-    "--planar, --equibiaxial)";
+    "this looks like a table: give it as --uniaxial FILE --terms N (or --planar, "
+    "--equibiaxial); a native file begins with four counts, e.g. 3,16,11,11";
 
 // What the reader saw besides the data set.
 struct ReadNotes {

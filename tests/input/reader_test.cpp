@@ -296,10 +296,9 @@ TEST(Describe, NamesLinePointAndSourceAndTheWayOut) {
        "line 1: cannot read the input: Is a directory"},
       {"a table's first line",
        {1, 0, "the term count (a whole number)", "'Strain;Stress'", "", true}, "t.csv",
-       "t.csv:1: expected the term count (a whole number), found 'Strain;Stress'; the first line "
-       "holds four counts: terms, uniaxial, planar and equibiaxial points, e.g. 3,16,11,11; the "
-       "first line looks like a table's: give a table with --uniaxial FILE --terms N (or "
-       "--planar, --equibiaxial) (see 'ogden-fit --help')"},
+       "t.csv:1: expected the term count (a whole number), found 'Strain;Stress'; this looks "
+       "like a table: give it as --uniaxial FILE --terms N (or --planar, --equibiaxial); a "
+       "native file begins with four counts, e.g. 3,16,11,11 (see 'ogden-fit --help')"},
   };
   for (const Case& c : cases) EXPECT_EQ(describe(c.error, c.source), c.message) << c.name;
 }

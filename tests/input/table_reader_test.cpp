@@ -465,7 +465,8 @@ TEST_F(TableRuns, RefuseOptionsThatDoNotFit) {
     std::string message;
   };
   const Refusal refusals[] = {
-      {{"--uniaxial", u}, "ogden-fit: tables need the term count: add --terms N (0 to 6); a native file, whose "
+      {{"--uniaxial", u},
+       "ogden-fit: tables need the term count: add --terms N (0 to 6); a native file, whose "
        "first line N,U,P,E gives it, is given as FILE, not as a table\n"},
       {{"--uniaxial", u, "--terms", "2", native_file},
        "ogden-fit: the tables of --uniaxial, --planar and --equibiaxial are the input: give no "
