@@ -10,6 +10,8 @@ namespace ogden {
 
 namespace {
 
+constexpr double kPercentPerUnit = 100.0;  // a strain of 1 is 100 %
+
 // The points of a mode that meet a condition: how many, and the first.
 struct Hits {
   std::int64_t count = 0;
@@ -60,8 +62,8 @@ std::string large_strain_warning(const Hits& large, double first_strain,
                                  const ModeSource& source) {
   const std::string lead = source.lead(large.first) + points_have(large, source);
   if (source.table != nullptr && source.strain == StrainForm::Percent) {
-    return lead + " a strain above " + format_g(100 * kPercentStrainHint) +
-           " %: it is read as a percentage (" + format_g(100 * first_strain) +
+    return lead + " a strain above " + format_g(kPercentPerUnit * kPercentStrainHint) +
+           " %: it is read as a percentage (" + format_g(kPercentPerUnit * first_strain) +
            " % is a nominal strain of " + format_g(first_strain) +
            "), more than rubber reaches; check the strain column";
   }
@@ -81,20 +83,24 @@ std::string large_strain_warning(const Hits& large, double first_strain,
 // empty; `largest` is the mode's largest |stress|.
 std::string stretch_warning(const FitProblem& problem, double largest, std::int64_t lowest,
                             const ModeSource& source) {
-  if (source.strain != StrainForm::Nominal) return "";
+  const bool percent = source.strain == StrainForm::Percent;
+  if (source.strain == StrainForm::Stretch) return "";
   const double strain = problem.stretch[lowest] - 1.0;
+  const double written = percent ? kPercentPerUnit * strain : strain;
   const double stress = problem.stress[lowest];
-  // Strains and stresses are finite: no comparison here meets a NaN.
-  if (!(largest > 0.0) || std::fabs(strain - 1.0) > kStretchStartBand ||
-      std::fabs(stress) > kUnloadedStressShare * largest) {
+  // A percentage of 1 bears a small load: only an unloaded one reads as a
+  // stretch. Strains and stresses are finite: no comparison meets a NaN.
+  if (!(largest > 0.0) || std::fabs(written - 1.0) > kStretchStartBand ||
+      std::fabs(stress) > (percent ? 0.0 : kUnloadedStressShare * largest)) {
     return "";
   }
   return source.lead(lowest) + source.point(lowest) + " has the smallest strain, " +
-         format_strain(strain) + ", at a stress of " + format_g(stress) +
-         ": the strain column looks like a stretch, but " +
-         (source.table != nullptr ? "it is read as nominal strain; if it is one, give --strain "
+         format_strain(written) + (percent ? " %" : "") + ", at a stress of " +
+         format_g(stress) + ": the strain column looks like a stretch, but " +
+         (source.table == nullptr ? "the native file holds nominal strain (the stretch - 1)"
+          : percent               ? "it is read as a percentage; if it is one, give --strain "
                                     "stretch"
-                                  : "the native file holds nominal strain (the stretch - 1)") +
+                    : "it is read as nominal strain; if it is one, give --strain stretch") +
          "; as read, the fit should not be trusted";
 }
 

@@ -52,8 +52,9 @@ PointName point_name(const FitProblem& problem, const DataOrigin& origin, TestMo
 //   value is read as);
 // - a mode read as nominal strain whose smallest strain lies within
 //   kStretchStartBand of 1 and carries no load (kUnloadedStressShare of the
-//   mode's largest |stress| above 0, at most): the column looks like a
-//   stretch, and the fit should not be trusted;
+//   mode's largest |stress| above 0, at most), or read in percent whose
+//   smallest strain lies within kStretchStartBand of 1 % at a stress of 0:
+//   the column looks like a stretch, and the fit should not be trusted;
 // - in a mode with a non-zero strain, points of strain 0 whose |stress| is
 //   above kUnstrainedStressShare of the mode's largest: are the columns in
 //   the wrong order (the fit should not be trusted);

@@ -113,7 +113,13 @@ TEST(DataWarnings, TablesNameTheirLinesAndTheFormOfTheirStrain) {
         "column looks like a stretch, but the native file holds nominal strain (the stretch - "
         "1)" + trusted}},
       {"read as a stretch already", stretch, StrainForm::Stretch, true, {}},
-      {"read in percent", stretch, StrainForm::Percent, true, {}},
+      {"a stretch read in percent",
+       make_problem(1, 3, 0, 0, {1.02, 1.01, 1.03}, {0.9, 0.0, 1.4}), StrainForm::Percent, true,
+       {"u.csv:4: uniaxial: line 4 has the smallest strain, 1 %, at a stress of 0: the strain "
+        "column looks like a stretch, but it is read as a percentage; if it is one, give "
+        "--strain stretch" + trusted}},
+      {"a loaded 1 % in percent", make_problem(1, 2, 0, 0, {1.01, 1.03}, {0.01, 1.4}),
+       StrainForm::Percent, true, {}},
       {"loaded at strain 1", make_problem(1, 2, 0, 0, {2.0, 3.0}, {0.6, 1.4}),
        StrainForm::Nominal, false, {}},
       {"a smaller strain below it", make_problem(1, 3, 0, 0, {1.5, 2.0, 3.0}, {0.4, 0.0, 1.4}),
