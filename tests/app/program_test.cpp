@@ -72,7 +72,7 @@ TEST(RunProgram, StrictExitsTwoOnADistrustWarning) {
   const std::vector<Case> cases = {
       {"a clean run", {}, example, kExitUsable, kExitUsable},
       {"no points: a distrust warning", {}, "3,0,0,0\n", kExitUsable, kExitUnusable},
-      {"a poorly determined term", {"--terms", "6"}, example, kExitUsable, kExitUnusable},
+      {"a poorly determined term", {"--terms", "4"}, example, kExitUsable, kExitUnusable},
       {"a note only", {"--error", "relative"}, "1,5,0,0\n0,0\n0.1,0\n0.5,1.2\n1,2\n2,3.1\n",
        kExitUsable, kExitUsable},
       {"input after the points: a note", {}, "0,1,0,0\n0.5,1\n0.6,1.1\n", kExitUsable,
