@@ -524,12 +524,17 @@ void add_merged_run(const FitProblem& problem, std::vector<Candidate>& candidate
 
 // Each run of `candidates`, refined on all of `problem`, whose class ranks
 // above Unprintable and whose terms cancel or whose six-digit lines do not
-// give its S (printed_sums.h), marked unprintable.
-void mark_unprintable(const FitProblem& problem, std::vector<Candidate>& candidates) {
-  for (Candidate& c : candidates) {
-    if (c.standing >= Standing::Unprintable) continue;
+// give its S (printed_sums.h), marked unprintable; the runs are tested side
+// by side, as `options` allow.
+void mark_unprintable(const FitProblem& problem, std::vector<Candidate>& candidates,
+                      const FitOptions& options) {
+  const int threads =
+      thread_count(static_cast<std::int64_t>(candidates.size()), 1, options.threads);
+  for_each_parallel(threads, candidates.size(), [&](std::size_t k) {
+    Candidate& c = candidates[k];
+    if (c.standing >= Standing::Unprintable) return;
     c.unprintable = !six_digit_lines_reproduce(problem, c.fit);
-  }
+  }, options.start);
 }
 
 // The reason of the Set aside line for a run of class `standing` (above
@@ -618,7 +623,7 @@ GlobalResult level_fit(const FitProblem& problem, const GlobalResult* lower,
   if (lower != nullptr && lower->fit.constants_finite()) {
     candidates.push_back(fewer_candidate(problem, lower->fit, n, tested));
   }
-  mark_unprintable(problem, candidates);
+  mark_unprintable(problem, candidates, options);
   record_choice(candidates, global);
   return global;
 }
