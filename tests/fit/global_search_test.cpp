@@ -260,8 +260,10 @@ FitProblem one_mode_data(const std::vector<MaterialTerm>& terms, TestMode mode, 
 // A natural rubber that is stable everywhere (every μ_j·α_j > 0).
 const std::vector<MaterialTerm> kNaturalRubber = {{0.63, 1.3}, {0.0012, 5.0}, {0.01, -2.0}};
 
-// The class of the choice: 0 stable and converged, 1 converged, 2 the rest.
-int standing(const GlobalResult& global) {
+// The class of the choice: 0 stable and converged, 1 converged, 2 the rest,
+// 3 its constants cannot be printed (on the points of `problem`).
+int standing(const FitProblem& problem, const GlobalResult& global) {
+  if (!six_digit_lines_reproduce(problem, global.fit)) return 3;
   return global.fit.converged ? (global.stable ? 0 : 1) : 2;
 }
 
@@ -275,9 +277,9 @@ bool exponents_agree(const FitResult& fit) {
   return false;
 }
 
-// Each choice for N terms is in no worse a class than the one for N − 1, and
-// in the same class has no higher S; it prints when that one does; none
-// has two agreeing exponents.
+// Each choice for N terms is in no worse a class than the one for N − 1
+// (one that cannot be printed the worst), and in the same class has no
+// higher S; none has two agreeing exponents.
 TEST(GlobalFits, MoreTermsAreNeverWorse) {
   struct Case {
     const char* name;
@@ -298,11 +300,9 @@ TEST(GlobalFits, MoreTermsAreNeverWorse) {
       EXPECT_EQ(levels[k].fit.term_count, static_cast<int>(k) + 1);
       EXPECT_FALSE(exponents_agree(levels[k].fit));
       if (k == 0) continue;
-      if (six_digit_lines_reproduce(c.problem, levels[k - 1].fit)) {
-        EXPECT_TRUE(six_digit_lines_reproduce(c.problem, levels[k].fit));
-      }
-      EXPECT_LE(standing(levels[k]), standing(levels[k - 1]));
-      if (standing(levels[k]) == standing(levels[k - 1])) {
+      const int now = standing(c.problem, levels[k]), before = standing(c.problem, levels[k - 1]);
+      EXPECT_LE(now, before);
+      if (now == before) {
         EXPECT_LE(levels[k].fit.sum, levels[k - 1].fit.sum);
       }
     }
