@@ -522,19 +522,20 @@ void add_merged_run(const FitProblem& problem, std::vector<Candidate>& candidate
   }
 }
 
-// Each run of `candidates`, refined on all of `problem`, whose class ranks
-// above Unprintable and whose terms cancel or whose six-digit lines do not
-// give its S (printed_sums.h), marked unprintable; the runs are tested side
-// by side, as `options` allow.
+// The runs of `candidates` (on all of `problem`) tested in the order of the
+// rule, best first, until one prints or none is left above the class
+// Unprintable: each whose terms cancel or whose six-digit lines do not give
+// its S (printed_sums.h) is marked unprintable, and the rule ranks it again.
+// Runs below the first that prints are not tested; each test spreads its
+// points over the threads of `options`.
 void mark_unprintable(const FitProblem& problem, std::vector<Candidate>& candidates,
                       const FitOptions& options) {
-  const int threads =
-      thread_count(static_cast<std::int64_t>(candidates.size()), 1, options.threads);
-  for_each_parallel(threads, candidates.size(), [&](std::size_t k) {
-    Candidate& c = candidates[k];
-    if (c.standing >= Standing::Unprintable) return;
-    c.unprintable = !six_digit_lines_reproduce(problem, c.fit);
-  }, options.start);
+  for (std::size_t tested = 0; tested < candidates.size(); ++tested) {
+    Candidate& best = candidates[ranked(candidates).front()];
+    if (rank_of(best) >= Standing::Unprintable) return;
+    best.unprintable = !six_digit_lines_reproduce(problem, best.fit, options);
+    if (!best.unprintable) return;
+  }
 }
 
 // The reason of the Set aside line for a run of class `standing` (above

@@ -20,6 +20,7 @@
 #define OGDEN_FIT_PRINTED_SUMS_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -54,9 +55,13 @@ using ConstantWriter = std::string (*)(double);
 // significant digits (format_g).
 [[nodiscard]] ParameterVector six_digit_constants(const FitResult& result);
 
+inline constexpr std::size_t kMaxSumSets = 8;  // sets one pass takes at most
+inline constexpr std::int64_t kSumBlockPoints = 4096;  // points each thread of a pass takes
+                                                       // before their sums are added up
+
 // Sets of n terms whose S one pass over the points takes, the set whose C
-// it takes first; a set whose exponents are those of an earlier one shares
-// the powers of each point with it.
+// it takes first, at most kMaxSumSets of them; a set whose exponents are
+// those of an earlier one shares the powers of each point with it.
 struct SumPass {
   int n = 0;
   std::vector<ParameterVector> sets;
@@ -74,8 +79,12 @@ struct PassSums {
   double cancellation = 1.0;
 };
 
-// The pass on `problem`, as the module's promises say.
-[[nodiscard]] PassSums take_pass(const FitProblem& problem, const SumPass& pass);
+// The pass on `problem`, as the module's promises say: the points spread
+// over threads as `options` allow, kSumBlockPoints to a thread at a time,
+// their sums then added in index order, so that the result is the same bits
+// for any number of threads.
+[[nodiscard]] PassSums take_pass(const FitProblem& problem, const SumPass& pass,
+                                 const FitOptions& options = {1});
 
 // The departure from `sum`, a fit's S on `problem`, that S of its printed
 // constants may have.
@@ -94,7 +103,9 @@ struct PassSums {
 // the allowance of S of its constants (a not-a-number departs), and C not
 // above kCancellationBound. A fit without terms, points or finite constants
 // is reproducible.
-[[nodiscard]] bool six_digit_lines_reproduce(const FitProblem& problem, const FitResult& result);
+// Its pass is spread as `options` say.
+[[nodiscard]] bool six_digit_lines_reproduce(const FitProblem& problem, const FitResult& result,
+                                             const FitOptions& options = {1});
 
 }  // namespace ogden
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -72,6 +73,35 @@ TEST(PrintedSums, AllowanceAndBounds) {
   EXPECT_TRUE(terms_cancel(2 * kCancellationBound));
   EXPECT_FALSE(terms_cancel(kCancellationBound));
   EXPECT_FALSE(terms_cancel(std::nan("")));
+}
+
+// A pass spread over threads, several blocks to each, gives the bits of one
+// thread: S of each set, and C.
+TEST(PrintedSums, ThreadsChangeNoBit) {
+  const FitResult cluster = fit_of(kCancelling);
+  FitProblem problem = make_problem(cluster.term_count, 30000, 20000, 10000);
+  const std::int64_t counts[] = {30000, 20000, 10000};
+  for (TestMode mode : kModes) {
+    const std::int64_t count = counts[static_cast<int>(mode)];
+    for (std::int64_t k = 1; k <= count; ++k) {
+      const double strain = 2.0 * static_cast<double>(k) / static_cast<double>(count);
+      problem.stretch.push_back(1.0 + strain);
+      problem.stress.push_back(model_stress(cluster.parameters, 4, mode, strain) + 1e-3 * strain);
+    }
+  }
+  SumPass pass{cluster.term_count, {}, {}};
+  add_set(pass, cluster.parameters);
+  add_set(pass, six_digit_constants(cluster));
+  FitOptions four;
+  four.threads = 4;
+  four.min_points_per_thread = 1;
+  const PassSums one = take_pass(problem, pass), spread = take_pass(problem, pass, four);
+  ASSERT_EQ(one.sums.size(), 2u);
+  for (std::size_t s = 0; s < 2; ++s) {
+    EXPECT_EQ(std::memcmp(&one.sums[s], &spread.sums[s], sizeof(double)), 0);
+  }
+  EXPECT_EQ(std::memcmp(&one.cancellation, &spread.cancellation, sizeof(double)), 0);
+  EXPECT_GT(one.cancellation, kCancellationBound);
 }
 
 }  // namespace
