@@ -18,6 +18,7 @@
 #include "minimum_check.h"
 #include "ogden_fit.h"
 #include "printed_fit.h"
+#include "printed_sums.h"
 #include "reference_fit.h"
 #include "whole_step.h"
 #include "rubber_data.h"
@@ -298,6 +299,23 @@ void BM_PrintedFit(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PrintedFit)->Arg(24)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The global search's test of one run on all points, on T threads (T = 0:
+// one per processor): S of its constants and of its six-digit lines, and
+// the measure of its terms' cancelling; the search takes it once for each
+// run it may choose.
+void BM_SixDigitLines(benchmark::State& state) {
+  const FitProblem& problem = problem_of(3, state.range(0));
+  const FitResult result = run_fit(problem, start_vector(problem.term_count), FitOptions{});
+  FitOptions options;
+  options.threads = static_cast<int>(state.range(1));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(six_digit_lines_reproduce(problem, result, options));
+  }
+}
+BENCHMARK(BM_SixDigitLines)
+    ->ArgsProduct({{200, 20000, 1000000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
 
 // The check of a fixed-start fit's minimum on T threads of the screen (T =
 // 0: one per processor), at its dearest: a fit of S = +inf and the start's

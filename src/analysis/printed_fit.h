@@ -22,6 +22,10 @@
 // constants have no meaning apart and about log10(C) of their digits go
 // into the cancelling.
 //
+// The allowance, the measure C, kCancellationBound and the pass that takes
+// S and C are the fit folder's (printed_sums.h), which the global search's
+// choice shares.
+//
 // Promises: one pass over the points takes every S and C, the powers of a
 // point computed once for each set of exponents (the report's two forms
 // share theirs, a 20-character card shares the fit's); the S of the fitted
@@ -36,22 +40,9 @@
 #include "card_plan.h"
 #include "data_set.h"
 #include "ogden_fit.h"
+#include "printed_sums.h"
 
 namespace ogden {
-
-// Share of S by which printed constants may move it: a tenth, about 5% on
-// the RMS residual (the examples and golden runs move it by 0.3% at most).
-inline constexpr double kPrintedSumTolerance = 0.1;
-// Share of the S of a set without terms (Σ of the squared, weighed
-// stresses) by which printed constants may move any S: an RMS departure of
-// 0.1% of the stresses' RMS, which matters to no simulation.
-inline constexpr double kPrintedSumFloor = 1e-6;
-// C above this: the terms cancel, two of six printed digits going into the
-// cancelling. The examples and golden runs reach 16; of 150 global fits of
-// 2 to 6 terms to noisy data of two terms, those of 2 to 4 terms reach 3.5,
-// and the six-digit lines lose the fit of every one above 1000 and of some
-// from 31 up.
-inline constexpr double kCancellationBound = 100.0;
 
 // The outputs that print constants.
 enum class PrintedOutput {

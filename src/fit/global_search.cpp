@@ -1,5 +1,6 @@
 #include "global_search.h"
 
+#include "printed_sums.h"
 #include "stability.h"
 
 #include <algorithm>
@@ -352,6 +353,7 @@ enum class Standing {
   Stable,         // stopped on the tolerance, stable over the tested range
   Converged,      // stopped on the tolerance, unstable there
   Rest,           // reached the cap
+  Unprintable,    // on all points, its terms cancel or its six-digit lines lose its S
   SameExponents,  // two exponents agree: one term in disguise
   NotFinite,      // S or a constant not finite
 };
@@ -366,12 +368,20 @@ Standing standing_of(const FitProblem& checked, const FitResult& fit, const Test
                                                              : Standing::Converged;
 }
 
-// A run that may be chosen: the fit, where it began, its class.
+// A run that may be chosen: the fit, where it began, its class as
+// standing_of gives it, and whether mark_unprintable found it so.
 struct Candidate {
   FitResult fit;
   Start start;
   Standing standing = Standing::NotFinite;
+  bool unprintable = false;
 };
+
+// The class that ranks `c`: Unprintable for a run so marked whose class
+// would rank above it, else its own.
+Standing rank_of(const Candidate& c) {
+  return c.unprintable && c.standing < Standing::Unprintable ? Standing::Unprintable : c.standing;
+}
 
 // The fits of `starts` on `problem` as candidates.
 std::vector<Candidate> candidates_of(const FitProblem& problem, const std::vector<Start>& starts,
@@ -390,7 +400,7 @@ std::vector<std::size_t> ranked(const std::vector<Candidate>& candidates) {
   std::vector<std::size_t> order(candidates.size());
   for (std::size_t c = 0; c < order.size(); ++c) order[c] = c;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-    const Standing sx = candidates[x].standing, sy = candidates[y].standing;
+    const Standing sx = rank_of(candidates[x]), sy = rank_of(candidates[y]);
     if (sx != sy) return sx < sy;
     return sx != Standing::NotFinite && candidates[x].fit.sum < candidates[y].fit.sum;
   });
@@ -512,6 +522,36 @@ void add_merged_run(const FitProblem& problem, std::vector<Candidate>& candidate
   }
 }
 
+// The runs of `candidates` (on all of `problem`) tested in the order of the
+// rule, best first, until one prints or none is left above the class
+// Unprintable: each whose terms cancel or whose six-digit lines do not give
+// its S (printed_sums.h) is marked unprintable, and the rule ranks it again.
+// Runs below the first that prints are not tested; each test spreads its
+// points over the threads of `options`.
+void mark_unprintable(const FitProblem& problem, std::vector<Candidate>& candidates,
+                      const FitOptions& options) {
+  for (std::size_t tested = 0; tested < candidates.size(); ++tested) {
+    Candidate& best = candidates[ranked(candidates).front()];
+    if (rank_of(best) >= Standing::Unprintable) return;
+    best.unprintable = !six_digit_lines_reproduce(problem, best.fit, options);
+    if (!best.unprintable) return;
+  }
+}
+
+// The reason of the Set aside line for a run of class `standing` (above
+// NotFinite).
+SetAside reason_of(Standing standing) {
+  switch (standing) {
+    case Standing::Stable: break;
+    case Standing::Converged: return SetAside::Unstable;
+    case Standing::Rest: return SetAside::Capped;
+    case Standing::Unprintable: return SetAside::Unprintable;
+    case Standing::SameExponents: return SetAside::SameExponents;
+    case Standing::NotFinite: break;
+  }
+  return SetAside::None;
+}
+
 // The (n − 1)-term choice `lower` (its constants finite) as an n-term
 // candidate on `problem`, unrefined: one more term of b = 0 at a free
 // exponent.
@@ -542,16 +582,21 @@ void record_choice(const std::vector<Candidate>& candidates, GlobalResult& globa
   global.added_exponent = chosen.start.added_exponent;
   std::copy_n(chosen.start.grid_exponents, kMaxTerms, global.grid_exponents);
   const Candidate* lowest = nullptr;
+  const Candidate* unprintable = nullptr;  // the unprintable run of the lowest S
   for (const Candidate& c : candidates) {
     if (c.standing == Standing::NotFinite) continue;
     if (lowest == nullptr || c.fit.sum < lowest->fit.sum) lowest = &c;
+    if (rank_of(c) != Standing::Unprintable) continue;
+    if (unprintable == nullptr || c.fit.sum < unprintable->fit.sum) unprintable = &c;
+  }
+  if (unprintable != nullptr && unprintable != lowest && unprintable->fit.sum < chosen.fit.sum) {
+    global.unprintable_aside = true;
+    global.unprintable_aside_sum = unprintable->fit.sum;
   }
   global.lowest_sum = lowest != nullptr ? lowest->fit.sum : chosen.fit.sum;
   if (lowest != nullptr && lowest->fit.sum < chosen.fit.sum) {
     global.set_aside_sum = lowest->fit.sum;
-    global.set_aside = lowest->standing == Standing::Converged ? SetAside::Unstable
-                       : lowest->standing == Standing::Rest    ? SetAside::Capped
-                                                               : SetAside::SameExponents;
+    global.set_aside = reason_of(rank_of(*lowest));
   }
 }
 
@@ -579,6 +624,7 @@ GlobalResult level_fit(const FitProblem& problem, const GlobalResult* lower,
   if (lower != nullptr && lower->fit.constants_finite()) {
     candidates.push_back(fewer_candidate(problem, lower->fit, n, tested));
   }
+  mark_unprintable(problem, candidates, options);
   record_choice(candidates, global);
   return global;
 }

@@ -20,13 +20,17 @@
 // The choice, by one ordered rule: runs that stopped on the step tolerance
 // and are stable over the tested range (stability.h) first, then the other
 // runs that stopped on the tolerance, then the rest; within a class the
-// lowest S. A run with two exponents within kSameExponent of each other is
-// one term in disguise and is never chosen while anything else is left; the
-// best such run is merged into one term less and refined again. The
-// (N − 1)-term choice with a term of b = 0 added is a candidate as it stands,
-// so the N-term choice is never in a worse class than the (N − 1)-term one
-// and, in the same class, never has a higher S. The same data give the same
-// result, whatever the number of threads.
+// lowest S. A run on all points whose terms cancel (C above
+// kCancellationBound) or whose constants, as the report's six-digit b and α
+// lines print them, do not give its S (beyond printed_allowance;
+// printed_sums.h) ranks below all three: its constants cannot be printed. A
+// run with two exponents within kSameExponent of each other is one term in
+// disguise and is never chosen while anything else is left; the best such
+// run is merged into one term less and refined again. The (N − 1)-term
+// choice with a term of b = 0 added is a candidate as it stands, and prints
+// as that choice does, so the N-term choice is never in a worse class than
+// the (N − 1)-term one and, in the same class, never has a higher S. The
+// same data give the same result, whatever the number of threads.
 #ifndef OGDEN_FIT_GLOBAL_SEARCH_H
 #define OGDEN_FIT_GLOBAL_SEARCH_H
 
@@ -99,6 +103,7 @@ enum class SetAside {
   Unstable,       // it turns unstable over the tested range
   Capped,         // it reached the iteration cap
   SameExponents,  // two of its exponents agree within kSameExponent
+  Unprintable,    // its terms cancel, or its six-digit b and α lines do not give its S
 };
 
 struct GlobalResult {
@@ -116,6 +121,9 @@ struct GlobalResult {
   double added_exponent = 0.0;  // the exponent of the term of b = 0 its start added
   SetAside set_aside = SetAside::None;    // the run with the lowest S, when not chosen
   double set_aside_sum = 0.0;             // and its S
+  bool unprintable_aside = false;  // a run of an S below the chosen's was set aside as
+                                   // Unprintable, and it is not the one of set_aside
+  double unprintable_aside_sum = 0.0;  // the lowest S of such runs
   double lowest_sum = 0.0;  // the lowest finite S of the runs on all points (the chosen's
                             // when none is finite)
 };

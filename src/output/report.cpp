@@ -247,6 +247,43 @@ std::string format_table_note(TestMode mode, const std::string& source, std::siz
   return note + "\n";
 }
 
+namespace {
+
+// The Set aside line of a run of S = `sum` that could not be printed.
+std::string unprintable_line(double sum) {
+  return "Set aside: a run with the lower S = " + format_g(sum) +
+         ", its terms cancel or its six-digit b and alpha lines do not give its S "
+         "(its constants cannot be printed)\n";
+}
+
+// The Set aside lines of `global`'s search, when the rule set aside a run
+// of a lower S (the run of the lowest S, then the unprintable run of the
+// lowest S when that is another); empty when it did not.
+std::string format_set_aside(const GlobalResult& global) {
+  std::string note;
+  switch (global.set_aside) {
+    case SetAside::None: break;
+    case SetAside::Unstable:
+      note += "Set aside: a run with the lower S = " + format_g(global.set_aside_sum) +
+              ", unstable over the tested range\n";
+      break;
+    case SetAside::Capped:
+      note += "Set aside: a run with the lower S = " + format_g(global.set_aside_sum) +
+              ", stopped at the iteration cap\n";
+      break;
+    case SetAside::SameExponents:
+      note += "Set aside: a run with the lower S = " + format_g(global.set_aside_sum) +
+              ", two of its exponents agree within " + format_g(kSameExponent) +
+              " (one term in disguise)\n";
+      break;
+    case SetAside::Unprintable: note += unprintable_line(global.set_aside_sum); break;
+  }
+  if (global.unprintable_aside) note += unprintable_line(global.unprintable_aside_sum);
+  return note;
+}
+
+}  // namespace
+
 std::string format_search_note(const GlobalResult& global) {
   const int n = global.fit.term_count;
   const std::string fewer = std::to_string(n - 1) + "-term choice";
@@ -284,23 +321,7 @@ std::string format_search_note(const GlobalResult& global) {
       break;
   }
   note += "\n";
-  switch (global.set_aside) {
-    case SetAside::None: break;
-    case SetAside::Unstable:
-      note += "Set aside: a run with the lower S = " + format_g(global.set_aside_sum) +
-              ", unstable over the tested range\n";
-      break;
-    case SetAside::Capped:
-      note += "Set aside: a run with the lower S = " + format_g(global.set_aside_sum) +
-              ", stopped at the iteration cap\n";
-      break;
-    case SetAside::SameExponents:
-      note += "Set aside: a run with the lower S = " + format_g(global.set_aside_sum) +
-              ", two of its exponents agree within " + format_g(kSameExponent) +
-              " (one term in disguise)\n";
-      break;
-  }
-  return note;
+  return note + format_set_aside(global);
 }
 
 std::string format_minimum_check(const MinimumCheck& check, const FitResult& result) {

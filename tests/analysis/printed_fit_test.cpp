@@ -21,6 +21,7 @@ namespace ogden {
 namespace {
 
 using testing_sets::fit_of;
+using testing_sets::kCancelling;
 using testing_sets::kRubber;
 
 // Points in the three modes at nominal strains 0.1 to 2, each with the
@@ -37,14 +38,6 @@ FitProblem points_of(const FitResult& result) {
   }
   return problem;
 }
-
-// Four terms of ±1.2e7 and ±3.7e7 at exponents 2.07 to 2.10, whose
-// stresses cancel to their third difference in α: about 12 times the third
-// derivative of the stress shape.
-const std::vector<Term> kCancelling = {{12345678.9012345, 2.07},
-                                       {-37037036.7037035, 2.08},
-                                       {37037036.7037035, 2.09},
-                                       {-12345678.9012345, 2.10}};
 
 // The card of `result` in `form`, as the run plans it.
 std::optional<MaterialCard> card_of(const FitResult& result, CardForm form) {

@@ -13,6 +13,7 @@
 #include "analysis.h"
 #include "reader.h"
 #include "failing_starter.h"
+#include "printed_sums.h"
 
 namespace ogden {
 namespace {
@@ -259,8 +260,10 @@ FitProblem one_mode_data(const std::vector<MaterialTerm>& terms, TestMode mode, 
 // A natural rubber that is stable everywhere (every μ_j·α_j > 0).
 const std::vector<MaterialTerm> kNaturalRubber = {{0.63, 1.3}, {0.0012, 5.0}, {0.01, -2.0}};
 
-// The class of the choice: 0 stable and converged, 1 converged, 2 the rest.
-int standing(const GlobalResult& global) {
+// The class of the choice: 0 stable and converged, 1 converged, 2 the rest,
+// 3 its constants cannot be printed (on the points of `problem`).
+int standing(const FitProblem& problem, const GlobalResult& global) {
+  if (!six_digit_lines_reproduce(problem, global.fit)) return 3;
   return global.fit.converged ? (global.stable ? 0 : 1) : 2;
 }
 
@@ -274,8 +277,9 @@ bool exponents_agree(const FitResult& fit) {
   return false;
 }
 
-// Each choice for N terms is in no worse a class than the one for N − 1, and
-// in the same class has no higher S; none has two agreeing exponents.
+// Each choice for N terms is in no worse a class than the one for N − 1
+// (one that cannot be printed the worst), and in the same class has no
+// higher S; none has two agreeing exponents.
 TEST(GlobalFits, MoreTermsAreNeverWorse) {
   struct Case {
     const char* name;
@@ -296,8 +300,9 @@ TEST(GlobalFits, MoreTermsAreNeverWorse) {
       EXPECT_EQ(levels[k].fit.term_count, static_cast<int>(k) + 1);
       EXPECT_FALSE(exponents_agree(levels[k].fit));
       if (k == 0) continue;
-      EXPECT_LE(standing(levels[k]), standing(levels[k - 1]));
-      if (standing(levels[k]) == standing(levels[k - 1])) {
+      const int now = standing(c.problem, levels[k]), before = standing(c.problem, levels[k - 1]);
+      EXPECT_LE(now, before);
+      if (now == before) {
         EXPECT_LE(levels[k].fit.sum, levels[k - 1].fit.sum);
       }
     }
@@ -322,6 +327,62 @@ TEST(GlobalFit, PrefersAStableSetAndSaysWhatItSetAside) {
   // The fixed start's own fit is unstable over the tested range.
   const FitResult fixed = run_fit(problem, start_vector(3));
   EXPECT_FALSE(analyse(problem, fixed, false).stability_warnings.empty());
+}
+
+// Exact data that no few terms fit but a cluster of cancelling ones: the
+// stress b·g + c₁·∂g/∂α + c₂·∂²g/∂α² of one term (b = 0.5, α = 2; g the
+// stress per unit b), which terms at exponents close to α reach by their
+// differences; at the points of material_data, fitted with n terms.
+FitProblem cancelling_data(int n) {
+  FitProblem problem = make_problem(n, 14, 10, 10);
+  const int counts[] = {problem.uniaxial_count, problem.planar_count, problem.equibiaxial_count};
+  const double tops[] = {3.0, 2.0, 1.5};
+  const double factors[] = {-0.5, -1.0, -2.0};
+  const double alpha = 2.0, b = 0.5, c1 = 0.3, c2 = 0.1;
+  for (int mode = 0; mode < 3; ++mode) {
+    for (int k = 1; k <= counts[mode]; ++k) {
+      const double lambda = 1.0 + tops[mode] * k / counts[mode];
+      const double log = std::log(lambda), a = factors[mode];
+      const double upper = std::pow(lambda, alpha - 1), lower = std::pow(lambda, a * alpha - 1);
+      const double g = upper - lower, dg = log * (upper - a * lower);
+      const double d2g = log * log * (upper - a * a * lower);
+      problem.stretch.push_back(lambda);
+      problem.stress.push_back(b * g + c1 * dg + c2 * d2g);
+    }
+  }
+  return problem;
+}
+
+// Where the lowest S belongs to terms that cancel, every N-choice is one
+// whose six-digit lines give its S, the run of the lower S is named as set
+// aside, and the choices are the same bits for any number of threads.
+TEST(GlobalFits, SetAsideRunsWhoseConstantsCannotBePrinted) {
+  const FitProblem problem = cancelling_data(3);
+  FitOptions one, four;
+  one.threads = 1;
+  four.threads = 4;
+  four.min_points_per_thread = 1;
+  const std::vector<GlobalResult> levels = global_fits(problem, one);
+  const std::vector<GlobalResult> again = global_fits(problem, four);
+  ASSERT_EQ(levels.size(), 3u);
+  ASSERT_EQ(again.size(), 3u);
+  FitProblem level = problem;
+  for (std::size_t k = 0; k < levels.size(); ++k) {
+    SCOPED_TRACE(testing::Message() << "N = " << k + 1);
+    level.term_count = static_cast<int>(k) + 1;
+    EXPECT_TRUE(six_digit_lines_reproduce(level, levels[k].fit));
+    EXPECT_EQ(levels[k].fit.parameters, again[k].fit.parameters);
+    EXPECT_EQ(std::memcmp(&levels[k].fit.sum, &again[k].fit.sum, sizeof(double)), 0);
+    EXPECT_EQ(levels[k].set_aside, again[k].set_aside);
+  }
+  const GlobalResult& three = levels.back();
+  const bool named = three.set_aside == SetAside::Unprintable || three.unprintable_aside;
+  ASSERT_TRUE(named);
+  const double aside = three.set_aside == SetAside::Unprintable ? three.set_aside_sum
+                                                                 : three.unprintable_aside_sum;
+  EXPECT_LT(aside, three.fit.sum);
+  // The run set aside is the cancelling cluster: far below the choice.
+  EXPECT_LT(aside, 1e-3 * three.fit.sum);
 }
 
 // The screen alone finds the material's own grid exponents, with the same

@@ -33,6 +33,14 @@ inline const std::vector<Term> kRubber = {{0.9459113069369858, 1.326743639391386
                                    {0.008586948417088994, -2.071825743529358},
                                    {2.645692755028e-4, 5.291925765364011}};
 
+// Four terms of ±1.2e7 and ±3.7e7 at exponents 2.07 to 2.10, whose
+// stresses cancel to their third difference in α: about 12 times the third
+// derivative of the stress shape.
+inline const std::vector<Term> kCancelling = {{12345678.9012345, 2.07},
+                                              {-37037036.7037035, 2.08},
+                                              {37037036.7037035, 2.09},
+                                              {-12345678.9012345, 2.10}};
+
 }  // namespace ogden::testing_sets
 
 #endif  // OGDEN_FIT_TESTS_FITTED_SETS_H
