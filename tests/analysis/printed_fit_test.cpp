@@ -21,23 +21,9 @@ namespace ogden {
 namespace {
 
 using testing_sets::fit_of;
+using testing_sets::points_of;
 using testing_sets::kCancelling;
 using testing_sets::kRubber;
-
-// Points in the three modes at nominal strains 0.1 to 2, each with the
-// stress that the set of `result` gives: S of the set itself is 0.
-FitProblem points_of(const FitResult& result) {
-  constexpr int kPerMode = 20;  // points in each mode
-  FitProblem problem = make_problem(result.term_count, kPerMode, kPerMode, kPerMode);
-  for (TestMode mode : kModes) {
-    for (int k = 1; k <= kPerMode; ++k) {
-      const double strain = 0.1 * k;
-      problem.stretch.push_back(1.0 + strain);
-      problem.stress.push_back(model_stress(result.parameters, result.term_count, mode, strain));
-    }
-  }
-  return problem;
-}
 
 // The card of `result` in `form`, as the run plans it.
 std::optional<MaterialCard> card_of(const FitResult& result, CardForm form) {

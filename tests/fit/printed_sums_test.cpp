@@ -14,24 +14,9 @@ namespace ogden {
 namespace {
 
 using testing_sets::fit_of;
+using testing_sets::points_of;
 using testing_sets::kCancelling;
 using testing_sets::kRubber;
-
-// Points in the three modes at nominal strains 0.1 to 2, each with the
-// stress of the set of `result` plus `offset`.
-FitProblem points_of(const FitResult& result, double offset) {
-  constexpr int kPerMode = 20;  // points in each mode
-  FitProblem problem = make_problem(result.term_count, kPerMode, kPerMode, kPerMode);
-  for (TestMode mode : kModes) {
-    for (int k = 1; k <= kPerMode; ++k) {
-      const double strain = 0.1 * k;
-      problem.stretch.push_back(1.0 + strain);
-      problem.stress.push_back(
-          model_stress(result.parameters, result.term_count, mode, strain) + offset);
-    }
-  }
-  return problem;
-}
 
 // The search's test: a plain fit reproduces; a cancelling cluster does not,
 // on its own points or beside others; what the check cannot judge (no

@@ -87,6 +87,12 @@ struct OriginCase {
   std::vector<std::string> warnings;
 };
 
+// The warnings of `c`'s data read from `tables`, or from the native form.
+void expect_warnings(const OriginCase& c, const std::vector<TableSource>& tables) {
+  const DataOrigin origin{c.tables ? &tables : nullptr, c.strain};
+  EXPECT_EQ(data_warnings(c.problem, origin), c.warnings) << c.name;
+}
+
 // A smallest strain of 1 without load reads as a stretch taken for strain;
 // points read from tables are named by their file and line, and the hint of
 // a large strain says how the table's strain was read.
@@ -146,10 +152,7 @@ TEST(DataWarnings, TablesNameTheirLinesAndTheFormOfTheirStrain) {
         "p;1.csv:2: planar: the strains of all 2 points from line 2 are 0: the mode tells the "
         "fit nothing"}},
   };
-  for (const OriginCase& c : cases) {
-    const DataOrigin origin{c.tables ? &tables : nullptr, c.strain};
-    EXPECT_EQ(data_warnings(c.problem, origin), c.warnings) << c.name;
-  }
+  for (const OriginCase& c : cases) expect_warnings(c, tables);
 }
 
 // The bundled examples and the golden inputs are plausible data; only the

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <vector>
 
+#include "data_set.h"
 #include "ogden_fit.h"
+#include "ogden_model.h"
 
 namespace ogden::testing_sets {
 
@@ -26,6 +28,23 @@ inline FitResult fit_of(const std::vector<Term>& terms, bool converged = true) {
   for (std::size_t j = 0; j < terms.size(); ++j) set_term(result.parameters, static_cast<int>(j), terms[j]);
   result.converged = converged;
   return result;
+}
+
+// Points in the three modes at nominal strains 0.1 to 2, each with the
+// stress that the set of `result` gives plus `offset`: with no offset, S of
+// the set itself is 0.
+inline FitProblem points_of(const FitResult& result, double offset = 0.0) {
+  constexpr int kPerMode = 20;  // points in each mode
+  FitProblem problem = make_problem(result.term_count, kPerMode, kPerMode, kPerMode);
+  for (TestMode mode : kModes) {
+    for (int k = 1; k <= kPerMode; ++k) {
+      const double strain = 0.1 * k;
+      problem.stretch.push_back(1.0 + strain);
+      problem.stress.push_back(
+          model_stress(result.parameters, result.term_count, mode, strain) + offset);
+    }
+  }
+  return problem;
 }
 
 // A classic natural rubber's three terms, one with a negative α.
