@@ -45,8 +45,15 @@ std::optional<MinimumCheck> check_minimum(const FitProblem& fitted_on, const Fit
   check.screened_sum = sum_on_all(fitted_on, check.screened, n);
   const TestedStrains tested = tested_strains(data);
   check.screened_stable = stable_when_tested(fitted_on, check.screened, tested);
-  // Not a number on either side is no evidence: the comparison is false.
+  // The report's S is the sum before the last step, which no step raises:
+  // only above the bound is the S of the constants themselves needed. Not a
+  // number on either side is no evidence: the comparisons are false.
+  // A fit within round-off of its data is no poor minimum, whatever the set.
   if (result.sum > kPoorMinimumFactor * check.screened_sum) {
+    check.fit_sum = sum_on_all(fitted_on, result.parameters, n);
+    check.exact = !(check.fit_sum > kExactFitShare * sum_on_all(fitted_on, {}, 0));
+  }
+  if (!check.exact && check.fit_sum > kPoorMinimumFactor * check.screened_sum) {
     const bool as_sound =
         check.screened_stable || !stable_when_tested(fitted_on, result.parameters, tested);
     check.verdict = as_sound ? MinimumVerdict::Poor : MinimumVerdict::SetUnstable;
@@ -67,7 +74,7 @@ std::string poor_minimum_warning(const MinimumCheck& check, const FitResult& res
   return "the fit may be a poor minimum and should not be trusted as it stands: the grid "
          "exponents " + exponents + " with their best coefficients give S = " +
          format_g(check.screened_sum) + ", less than 1/" + format_g(kPoorMinimumFactor) +
-         " of the fit's S = " + format_g(result.sum) +
+         " of the S = " + format_g(check.fit_sum) + " of the fit's constants" +
          "; try --global, which searches every exponent set";
 }
 

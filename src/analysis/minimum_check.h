@@ -5,9 +5,11 @@
 // best set's coefficients are then solved on all points (on the screen's
 // subsample beyond kCheckAllPoints points, so that memory stays that of the
 // fit), and S of that set on all points, the measure the fit minimises, is
-// set beside the fit's S. A fit whose S is more than kPoorMinimumFactor times
+// set beside the S of the fit's constants (not the report's S, the sum
+// before the last step). A fit whose S is more than kPoorMinimumFactor times
 // that S is a poor minimum when the set is as sound as the fit by the global
-// search's rule: stable over the tested range, or the fit is not. The
+// search's rule: stable over the tested range, or the fit is not, and the fit
+// is not exact to the data's round-off (kExactFitShare). The
 // screened set, as it stands, then fits clearly better, and the search,
 // which refines it, would not set it aside for the fit.
 //
@@ -34,13 +36,15 @@ namespace ogden {
 
 inline constexpr double kPoorMinimumFactor = 2.0;  // a fit's S above this many times the
                                                    // screened set's is a poor minimum
+inline constexpr double kExactFitShare = 1e-12;  // a fit's S below this share of the S of
+                                                 // no terms is exact to the data's round-off
 inline constexpr std::int64_t kCheckAllPoints = 20000;  // data sets up to this size solve the
                                                         // set's coefficients on all points
 
 // What the check found of the fit.
 enum class MinimumVerdict {
   Sound,         // its S is not above kPoorMinimumFactor times the set's (or either is
-                 // not a number)
+                 // not a number), or it is exact to the data's round-off
   SetUnstable,   // it is, but the set is unstable over the tested range and the fit is not
   Poor,          // it is, and the set is as sound as the fit: a poor minimum
 };
@@ -51,6 +55,9 @@ struct MinimumCheck {
   bool found = false;              // a set's basis had full rank (else nothing below is set)
   ParameterVector screened{};      // the best set with its coefficients, term_count terms
   double screened_sum = 0.0;       // S of `screened` on all points, when found
+  double fit_sum = 0.0;            // S of the fit's constants on all points, when the
+                                   // report's S is above kPoorMinimumFactor times that
+  bool exact = false;              // fit_sum is within kExactFitShare of S of no terms
   bool solved_on_all = false;      // its coefficients were solved on all points
   bool screened_stable = false;    // `screened` is stable over the tested range
   MinimumVerdict verdict = MinimumVerdict::Sound;
@@ -72,8 +79,8 @@ struct MinimumCheck {
                                                             const FitOutcome& outcome);
 
 // The warning of a poor minimum, one line without the program's name: the
-// screened set's exponents and S beside the fit's S, that the fit should not
-// be trusted as it stands, and to try --global.
+// screened set's exponents and S beside the S of the fit's constants, that
+// the fit should not be trusted as it stands, and to try --global.
 std::string poor_minimum_warning(const MinimumCheck& check, const FitResult& result);
 
 }  // namespace ogden

@@ -338,7 +338,9 @@ std::string format_minimum_check(const MinimumCheck& check, const FitResult& res
   line += std::string("; coefficients solved on ") +
           (check.solved_on_all ? "all points" : "the screen's subsample") + ") gives S = " +
           format_g(check.screened_sum) + ", " + (check.screened_stable ? "stable" : "unstable") +
-          " over the tested range; the fit's S is ";
+          " over the tested range; ";
+  if (check.exact) return line + "the fit's constants give the data to their round-off\n";
+  line += "the S of the fit's constants is ";
   const std::string factor = format_g(kPoorMinimumFactor);
   switch (check.verdict) {
     case MinimumVerdict::Sound: return line + "not above " + factor + " times that\n";

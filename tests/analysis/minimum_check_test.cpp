@@ -7,10 +7,13 @@
 #include <string>
 
 #include "example_data.h"
+#include "small_sets.h"
 #include "run_analysis.h"
 
 namespace ogden {
 namespace {
+
+using testing_sets::terms;
 
 // The bundled example with every stress times `factor`.
 FitProblem scaled_example(double factor) {
@@ -64,7 +67,8 @@ TEST(CheckMinimum, FindsAPoorMinimumWhereTheSearchDoesFarBetter) {
 
 // Fits at the best minimum are sound; a clearly lower S of a set that is
 // unstable where the fit is stable is no poor minimum (the search would set
-// that set aside), nor is a fit whose S is not a number.
+// that set aside), nor is a fit whose report's S, the sum before its last
+// step, alone is the higher, nor one whose S is not a number.
 TEST(CheckMinimum, GoodFitsAndUnstableSetsAreNoPoorMinimum) {
   const FitProblem example = testing_sets::example_problem();
   const FitResult fit = run_fit(example, start_vector(example.term_count));
@@ -87,6 +91,28 @@ TEST(CheckMinimum, GoodFitsAndUnstableSetsAreNoPoorMinimum) {
   EXPECT_FALSE(unstable_set->screened_stable);
   EXPECT_LT(kPoorMinimumFactor * unstable_set->screened_sum, stable.sum);
   EXPECT_EQ(unstable_set->verdict, MinimumVerdict::SetUnstable);
+
+  // One term, b = 0.5 and α = 2, its stresses to six digits and exact: the
+  // report's S, the sum before the last step, is far above the screened
+  // set's; the S of the constants is not, or is within round-off.
+  const double strains[] = {0.02,    0.472727, 0.925455, 1.37818, 1.83091, 2.28364,
+                            2.73636, 3.18909,  3.64182,  4.09455, 4.54727, 5};
+  const double printed[] = {0.0294156, 0.505835, 0.827861, 1.10069, 1.35306, 1.59545,
+                            1.83237,   2.06605,  2.2977,   2.52801, 2.75739, 2.98611};
+  FitProblem rounded = make_problem(1, 12, 0, 0), exact = make_problem(1, 12, 0, 0);
+  for (std::size_t k = 0; k < std::size(strains); ++k) {
+    for (FitProblem* p : {&rounded, &exact}) p->stretch.push_back(1.0 + strains[k]);
+    rounded.stress.push_back(printed[k]);
+    exact.stress.push_back(model_stress(terms({0.5, 2.0}), 1, TestMode::Uniaxial, strains[k]));
+  }
+  for (const FitProblem* p : {&rounded, &exact}) {
+    const FitResult last_step = run_fit(*p, start_vector(1));
+    const std::optional<MinimumCheck> last = check_minimum(*p, *p, last_step);
+    ASSERT_TRUE(last && last->found);
+    EXPECT_LT(kPoorMinimumFactor * last->screened_sum, last_step.sum);
+    EXPECT_EQ(last->verdict, MinimumVerdict::Sound);
+    EXPECT_EQ(last->exact, p == &exact);
+  }
 
   FitResult not_a_number = fit;
   not_a_number.sum = std::numeric_limits<double>::quiet_NaN();

@@ -106,14 +106,14 @@ TEST(FormatMinimumCheck, NamesTheSetItsSumAndTheVerdict) {
   };
   const Case cases[] = {
       {true, true, MinimumVerdict::Sound,
-       "all points) gives S = 0.125, stable over the tested range; the fit's S is not above 2 "
-       "times that\n"},
+       "all points) gives S = 0.125, stable over the tested range; the S of the fit's "
+       "constants is not above 2 times that\n"},
       {false, false, MinimumVerdict::SetUnstable,
-       "the screen's subsample) gives S = 0.125, unstable over the tested range; the fit's S is "
-       "above 2 times that, but the fit is stable there\n"},
+       "the screen's subsample) gives S = 0.125, unstable over the tested range; the S of the "
+       "fit's constants is above 2 times that, but the fit is stable there\n"},
       {true, false, MinimumVerdict::Poor,
-       "all points) gives S = 0.125, unstable over the tested range; the fit's S is above 2 "
-       "times that: a poor minimum\n"},
+       "all points) gives S = 0.125, unstable over the tested range; the S of the fit's "
+       "constants is above 2 times that: a poor minimum\n"},
   };
   for (const Case& c : cases) {
     check.solved_on_all = c.on_all;
