@@ -80,7 +80,8 @@ std::vector<std::string> small_strain_warnings(const SmallStrainCheck& check,
   std::vector<std::string> lines;
   const std::string remedy = remedies(measure, terms);
   for (const ModeSmallStrain& m : check.modes) {
-    if (!m.disagrees) continue;
+    // A mode of weight 0 was not fitted: the fit is not asked to meet it.
+    if (!m.disagrees || !(measure.weights[static_cast<int>(m.mode)] > 0.0)) continue;
     std::string line = "the initial shear modulus mu0 = " + format_g(check.mu0) + " is " +
                        format_general(m.ratio, 3) + " times the small-strain shear modulus " +
                        format_g(m.modulus) + " of the " + std::to_string(m.points) + " " +

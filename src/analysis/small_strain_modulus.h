@@ -73,7 +73,8 @@ struct SmallStrainCheck {
 // `mu0` of a set of `terms` terms when it has any and mu0 is finite.
 [[nodiscard]] SmallStrainCheck check_small_strain(const FitProblem& data, double mu0, int terms);
 
-// One warning per mode that disagrees, without the program's name, saying
+// One warning per mode that disagrees and that `measure` fits (its weight
+// above 0), without the program's name, saying
 // how far apart the two are and what to try: --error relative (unless
 // `measure` is relative already) and more terms (unless `terms` is
 // kMaxTerms).

@@ -126,7 +126,8 @@ TEST(SmallStrainModulus, ComparesMu0WithinTheAgreementFactor) {
   }
 }
 
-// The warning gives both figures and the points, and what is left to try.
+// The warning gives both figures and the points, and what is left to try;
+// a mode left out of the fit draws none.
 TEST(SmallStrainModulus, WarnsWithWhatIsLeftToTry) {
   const FitProblem data = data_of({{{0.05, 0.15}, {0.1, 0.3}}, {}, {}});
   const SmallStrainCheck check = check_small_strain(data, 0.25, 1);
@@ -134,8 +135,8 @@ TEST(SmallStrainModulus, WarnsWithWhatIsLeftToTry) {
   relative.kind = ErrorKind::Relative;
   const std::string head =
       "the initial shear modulus mu0 = 0.25 is 0.25 times the small-strain shear modulus 1 of "
-      "the 2 uniaxial points between nominal strains -0.1 and 0.1 (more than a factor 1.5 apart): the fit "
-      "misses the small strains and should not be trusted there";
+      "the 2 uniaxial points between nominal strains -0.1 and 0.1 (more than a factor 1.5 "
+      "apart): the fit misses the small strains and should not be trusted there";
   const std::string either = "; try --error relative, which weighs the small stresses as the "
                              "large, or more terms";
   EXPECT_EQ(small_strain_warnings(check, {}, 1), std::vector<std::string>{head + either});
@@ -143,6 +144,9 @@ TEST(SmallStrainModulus, WarnsWithWhatIsLeftToTry) {
             std::vector<std::string>{head + "; try more terms"});
   EXPECT_EQ(small_strain_warnings(check, relative, kMaxTerms), std::vector<std::string>{head});
   EXPECT_TRUE(small_strain_warnings(check_small_strain(data, 1.0, 1), {}, 1).empty());
+  ErrorMeasure unfitted;  // the uniaxial mode left out of the fit
+  unfitted.weights = {0.0, 1.0, 1.0};
+  EXPECT_TRUE(small_strain_warnings(check, unfitted, 1).empty());
 }
 
 // Uniaxial points of a stiffening material, 0.4 at α = 1.3 with a small
