@@ -207,10 +207,15 @@ FitAnalysis analyse(const FitProblem& problem, const FitResult& result, bool wit
 
 FitAnalysis analyse(const FitProblem& problem, const FitProblem& fitted_on, const FitResult& result,
                     bool with_quality) {
+  return analyse(problem, fitted_on, problem, result, with_quality);
+}
+
+FitAnalysis analyse(const FitProblem& problem, const FitProblem& fitted_on, const FitProblem& judged,
+                    const FitResult& result, bool with_quality) {
   FitAnalysis analysis;
   analysis.verdict = judge(result);
   analysis.initial_shear_modulus = initial_shear_modulus(result.parameters, result.term_count);
-  std::vector<ModeQuality> quality = mode_quality(problem, result.parameters);
+  std::vector<ModeQuality> quality = mode_quality(judged, result.parameters);
   analysis.trust_warnings = trust_warnings(fitted_on, result, analysis.verdict, quality);
   if (with_quality) analysis.quality = std::move(quality);
   if (fitted_on.point_count > 0) {

@@ -74,6 +74,8 @@ struct FitAnalysis {
   Verdict verdict;
   double initial_shear_modulus = 0.0;     // μ0 = Σ μ_j
   std::vector<ModeQuality> quality;       // per mode with points, when asked for
+  // Per mode with points outside the fit range, when asked for with a range.
+  std::vector<ModeQuality> outside_quality;
   StabilityCheck stability_check = StabilityCheck::NoTerms;
   TestedRange tested_range;               // the principal stretches of the test points
   std::vector<ModeStability> stability;   // the three modes, when checked
@@ -101,6 +103,10 @@ struct FitAnalysis {
 // warnings take it always).
 FitAnalysis analyse(const FitProblem& data, const FitProblem& fitted_on, const FitResult& result,
                     bool with_quality);
+// The same with the quality judged on `judged` (the points inside a fit
+// range, as read) in place of `data`.
+FitAnalysis analyse(const FitProblem& data, const FitProblem& fitted_on, const FitProblem& judged,
+                    const FitResult& result, bool with_quality);
 // The same for a fit on the test data as they are.
 FitAnalysis analyse(const FitProblem& problem, const FitResult& result, bool with_quality);
 

@@ -240,6 +240,57 @@ template <std::string Options::*field>
   return true;
 }
 
+// The fields of `text` between its commas, in their order.
+std::vector<std::string> comma_fields(const std::string& text) {
+  std::vector<std::string> fields;
+  std::size_t begin = 0;
+  for (std::size_t comma = text.find(','); comma != std::string::npos;
+       comma = text.find(',', begin)) {
+    fields.push_back(text.substr(begin, comma - begin));
+    begin = comma + 1;
+  }
+  fields.push_back(text.substr(begin));
+  return fields;
+}
+
+// The fit range of `text`: "LO,HI" for every mode or "LOU,HIU,LOP,HIP,LOE,HIE"
+// one pair per mode, each a finite nominal strain, no LO above its HI.
+[[nodiscard]] bool read_fit_range(std::size_t, const std::string& text, Reading& reading,
+                                  std::string& error) {
+  const std::vector<std::string> fields = comma_fields(text);
+  if (fields.size() != 2 && fields.size() != 6) {
+    error = "option '--fit-range' needs two nominal strains LO,HI or six LOU,HIU,LOP,HIP,LOE,HIE "
+            "(a pair per mode), found " + quote(text);
+    return false;
+  }
+  std::vector<double> bounds(fields.size(), 0.0);
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    const NumberText read = read_number(fields[k], bounds[k]);
+    if (read == NumberText::OutOfRange) {
+      error = refuse_too_large("--fit-range", "strains", fields[k], text);
+      return false;
+    }
+    if (read != NumberText::Finite) {
+      error = "option '--fit-range' needs finite nominal strains, found " + quote(fields[k]) +
+              " in " + quote(text);
+      return false;
+    }
+  }
+  FitRange& range = reading.options.measure.range;
+  for (int m = 0; m < 3; ++m) {
+    const std::size_t k = fields.size() == 2 ? 0 : 2 * static_cast<std::size_t>(m);
+    if (bounds[k] > bounds[k + 1]) {
+      error = "option '--fit-range' needs each LO at most its HI, found " + quote(fields[k]) +
+              " above " + quote(fields[k + 1]) + " in " + quote(text);
+      return false;
+    }
+    range.low[m] = bounds[k];
+    range.high[m] = bounds[k + 1];
+  }
+  range.given = true;
+  return true;
+}
+
 [[nodiscard]] bool read_card_form(std::size_t, const std::string& text, Reading& reading,
                                   std::string& error) {
   if (card_form_of(text, reading.card.form)) return true;
@@ -339,6 +390,10 @@ constexpr OptionRule kOptionRules[] = {
      .read = read_weights,
      .help = "weigh the squared residuals of the uniaxial, planar and\n"
              "equibiaxial points (default 1,1,1; 0 leaves a mode out)"},
+    {.names = {"--fit-range"}, .value = "LO,HI", .missing = "a strain range LO,HI",
+     .read = read_fit_range,
+     .help = "fit only the points of nominal strain LO to HI (six bounds\n"
+             "LOU,HIU,LOP,HIP,LOE,HIE: a pair per mode)"},
     {.names = {"--strict"}, .read = set_flag<&Options::strict>,
      .help = "exit with status 2 when a warning says not to trust the result"},
     {.names = {"-h", "--help"}, .read = set_flag<&Options::help>, .both = "show the help",

@@ -19,6 +19,8 @@
 //   --global       search all exponent sets for the best fit first
 //   --error KIND   minimise the absolute (default) or the relative error
 //   --weights WU,WP,WE   a weight per mode for the squared residuals
+//   --fit-range LO,HI    fit only the points of these nominal strains (or a
+//                  pair per mode, LOU,HIU,LOP,HIP,LOE,HIE)
 // These choose the input:
 //   --uniaxial F, --planar F, --equibiaxial F   one mode's table, instead of FILE
 //                  (F "-": standard input, for one of them at most)

@@ -1,6 +1,7 @@
 #include "error_measure.h"
 
 #include <cmath>
+#include <utility>
 
 #include "number_format.h"
 #include "ogden_model.h"
@@ -28,19 +29,52 @@ std::string measure_name(const ErrorMeasure& measure) {
     name += ", weights " + format_g(measure.weights[0]) + ", " + format_g(measure.weights[1]) +
             ", " + format_g(measure.weights[2]);
   }
+  if (measure.range.given) {
+    const FitRange& r = measure.range;
+    const bool same = r.low[0] == r.low[1] && r.low[0] == r.low[2] && r.high[0] == r.high[1] &&
+                      r.high[0] == r.high[2];
+    name += ", strains " + format_g(r.low[0]) + " to " + format_g(r.high[0]);
+    for (int m = 1; m < 3 && !same; ++m) {
+      name += ", " + format_g(r.low[m]) + " to " + format_g(r.high[m]);
+    }
+  }
   return name;
 }
 
-std::vector<double> relative_divisors(const FitProblem& data) {
+bool in_fit_range(const FitProblem& data, const FitRange& range, std::int64_t index) {
+  if (!range.given) return true;
+  const int m = static_cast<int>(mode_of(data, index));
+  const double stretch = data.stretch[index];
+  return stretch >= 1.0 + range.low[m] && stretch <= 1.0 + range.high[m];
+}
+
+FitProblem range_points(const FitProblem& data, const FitRange& range, bool inside) {
+  std::int32_t counts[3] = {0, 0, 0};
+  std::vector<double> stretch, stress;
+  for (TestMode mode : kModes) {
+    const ModeRange points = mode_range(data, mode);
+    for (std::int64_t i = points.begin; i < points.end; ++i) {
+      if (in_fit_range(data, range, i) != inside) continue;
+      counts[static_cast<int>(mode)] += 1;
+      stretch.push_back(data.stretch[i]);
+      stress.push_back(data.stress[i]);
+    }
+  }
+  return make_problem(data.term_count, counts[0], counts[1], counts[2], std::move(stretch),
+                      std::move(stress));
+}
+
+std::vector<double> relative_divisors(const FitProblem& data, const FitRange& range) {
   std::vector<double> divisors(data.stress.size(), 0.0);
   for (TestMode mode : kModes) {
-    const ModeRange range = mode_range(data, mode);
+    const ModeRange points = mode_range(data, mode);
     double smallest = 0.0;  // the smallest non-zero |σ| of the mode; 0: none
-    for (std::int64_t i = range.begin; i < range.end; ++i) {
+    for (std::int64_t i = points.begin; i < points.end; ++i) {
       const double size = std::fabs(data.stress[i]);
+      if (!in_fit_range(data, range, i)) continue;
       if (size > 0.0 && (smallest == 0.0 || size < smallest)) smallest = size;
     }
-    for (std::int64_t i = range.begin; i < range.end; ++i) {
+    for (std::int64_t i = points.begin; i < points.end; ++i) {
       const double size = std::fabs(data.stress[i]);
       divisors[i] = size > 0.0 ? size : smallest;
     }
@@ -50,12 +84,13 @@ std::vector<double> relative_divisors(const FitProblem& data) {
 
 namespace {
 
-// The relative fit's check of a mode with points and a weight above 0:
-// false, with `refusal` set, when all its stresses are 0; a warning naming
+// The relative fit's check of a mode with points inside the range and a
+// weight above 0: false, with `refusal` set, when all its stresses there are 0; a warning naming
 // the first point of stress 0 and its divisor when some of a non-zero strain
 // are (at strain 0 the model's stress is 0 too, so the divisor of such a
 // point weighs a residual of 0).
 [[nodiscard]] bool check_relative_mode(const FitProblem& data, TestMode mode,
+                                       const FitRange& fitted,
                                        const std::vector<double>& divisors,
                                        const DataOrigin& origin,
                                        std::vector<std::string>& warnings,
@@ -63,7 +98,10 @@ namespace {
   const ModeRange range = mode_range(data, mode);
   std::int64_t zeros = 0, first = -1;  // of stress 0, and among them of a non-zero strain
   std::int64_t strained_zeros = 0, first_strained = -1;
+  std::int64_t inside = 0;  // the points inside the range
   for (std::int64_t i = range.begin; i < range.end; ++i) {
+    if (!in_fit_range(data, fitted, i)) continue;
+    inside += 1;
     if (data.stress[i] != 0.0) continue;
     zeros += 1;
     if (first < 0) first = i;
@@ -71,7 +109,7 @@ namespace {
     strained_zeros += 1;
     if (first_strained < 0) first_strained = i;
   }
-  if (zeros == range.size()) {
+  if (zeros == inside) {
     const PointName only = point_name(data, origin, mode, first);
     const std::string zero_stresses =
         zeros == 1 ? only.lead + "the stress of its only point, " + only.point + ", is 0"
@@ -96,14 +134,16 @@ namespace {
   return true;
 }
 
-// The points of `data` in the modes of kept[mode] > 0 (all the mode's
-// points), in their order, each with its residual factor: sqrt(W_mode /
-// `smallest`), for a relative measure divided by the point's entry of
-// `divisors`.
+// The points of `data` in the modes of kept[mode] > 0 that lie inside the
+// measure's range, in their order, each with its residual factor: sqrt(W_mode
+// / `smallest`), for a relative measure divided by the point's entry of
+// `divisors`; without factors for an absolute measure of weights 1, so
+// that a range alone fits its points as a data set of only those points does.
 FitProblem weighed_points(const FitProblem& data, const ErrorMeasure& measure,
                           const std::int32_t (&kept)[3], const std::vector<double>& divisors,
                           double smallest) {
   const bool relative = measure.kind == ErrorKind::Relative;
+  const bool factors = relative || measure.weighted();
   FitProblem fitted = make_problem(data.term_count, kept[0], kept[1], kept[2]);
   for (TestMode mode : kModes) {
     const int m = static_cast<int>(mode);
@@ -111,9 +151,10 @@ FitProblem weighed_points(const FitProblem& data, const ErrorMeasure& measure,
     const ModeRange range = mode_range(data, mode);
     const double root = std::sqrt(measure.weights[m] / smallest);
     for (std::int64_t i = range.begin; i < range.end; ++i) {
+      if (!in_fit_range(data, measure.range, i)) continue;
       fitted.stretch.push_back(data.stretch[i]);
       fitted.stress.push_back(data.stress[i]);
-      fitted.weight.push_back(relative ? root / divisors[i] : root);
+      if (factors) fitted.weight.push_back(relative ? root / divisors[i] : root);
     }
   }
   return fitted;
@@ -143,6 +184,23 @@ FitProblem weighed_points(const FitProblem& data, const ErrorMeasure& measure,
   return true;
 }
 
+// The points of `mode` in `data` inside `range`.
+std::int32_t points_inside(const FitProblem& data, const FitRange& range, TestMode mode) {
+  const ModeRange points = mode_range(data, mode);
+  std::int32_t inside = 0;
+  for (std::int64_t i = points.begin; i < points.end; ++i) inside += in_fit_range(data, range, i);
+  return inside;
+}
+
+// The refusal of `range`, which keeps none of the points `points` of `mode`.
+std::string range_refusal(const FitRange& range, const ModeRange& points, TestMode mode) {
+  const int m = static_cast<int>(mode);
+  return "option '--fit-range' needs a range that keeps " + std::string(mode_name(mode)) +
+         " points, found " + format_g(range.low[m]) + " to " + format_g(range.high[m]) +
+         " and its points' strains " + format_g(points.min_strain) + " to " +
+         format_g(points.max_strain) + "; give the mode a weight of 0 (--weights) to leave it out";
+}
+
 }  // namespace
 
 bool weigh_data(const FitProblem& data, const ErrorMeasure& measure, FitProblem& fitted,
@@ -153,7 +211,8 @@ bool weigh_data(const FitProblem& data, const ErrorMeasure& measure, FitProblem&
     return true;
   }
   const bool relative = measure.kind == ErrorKind::Relative;
-  const std::vector<double> divisors = relative ? relative_divisors(data) : std::vector<double>{};
+  const std::vector<double> divisors =
+      relative ? relative_divisors(data, measure.range) : std::vector<double>{};
   std::int32_t kept[3] = {0, 0, 0};
   std::string unweighted;  // the modes with points that a weight of 0 leaves out
   for (TestMode mode : kModes) {
@@ -164,8 +223,15 @@ bool weigh_data(const FitProblem& data, const ErrorMeasure& measure, FitProblem&
       unweighted += std::string(unweighted.empty() ? "" : ", ") + mode_name(mode);
       continue;
     }
-    kept[m] = static_cast<std::int32_t>(range.size());
-    if (relative && !check_relative_mode(data, mode, divisors, origin, warnings, refusal)) return false;
+    kept[m] = points_inside(data, measure.range, mode);
+    if (kept[m] == 0) {
+      refusal = range_refusal(measure.range, range, mode);
+      return false;
+    }
+    if (relative &&
+        !check_relative_mode(data, mode, measure.range, divisors, origin, warnings, refusal)) {
+      return false;
+    }
   }
   if (data.point_count > 0 && kept[0] + kept[1] + kept[2] == 0) {
     refusal = "option '--weights' gives every mode with points a weight of 0 (" + unweighted +

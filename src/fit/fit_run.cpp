@@ -11,6 +11,10 @@ bool make_run_data(FitProblem data, const ErrorMeasure& measure, RunData& run,
       !weigh_data(data, measure, run.weighed, run.measure_warnings, refusal, origin)) {
     return false;
   }
+  if (measure.range.given) {
+    run.inside = range_points(data, measure.range, true);
+    run.outside = range_points(data, measure.range, false);
+  }
   run.data = std::move(data);
   return true;
 }

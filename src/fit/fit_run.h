@@ -22,12 +22,17 @@ struct RunData {
   ErrorMeasure measure;   // what the fit minimises
   FitProblem weighed;     // the data set weighed for a measure other than the default
   std::vector<std::string> measure_warnings;  // from weighing, one line each
+  FitProblem inside;      // with a fit range, the points of `data` inside it, as read
+  FitProblem outside;     // with a fit range, the points of `data` outside it, as read
   // What the fit minimises its measure on: the data as read, or weighed.
   const FitProblem& fitted_on() const { return measure.is_default() ? data : weighed; }
+  // The points whose fit quality is judged: those inside the fit range, or all.
+  const FitProblem& judged() const { return measure.range.given ? inside : data; }
 };
 
 // The data of a run on `data` (read as `origin` says) with `measure`,
-// weighed (weigh_data) when the measure is not the default. On a refusal returns false with
+// weighed (weigh_data) when the measure is not the default, and split by its
+// fit range when it has one. On a refusal returns false with
 // `refusal` set to one line, without the program's name.
 [[nodiscard]] bool make_run_data(FitProblem data, const ErrorMeasure& measure, RunData& run,
                                  std::string& refusal, const DataOrigin& origin = {});

@@ -387,6 +387,19 @@ std::string format_comparison(const TermsComparison& table, const ErrorMeasure& 
   return out;
 }
 
+// The residuals of the points outside the fit range, per mode with such
+// points; empty without them.
+std::string outside_section(const std::vector<ModeQuality>& modes) {
+  if (modes.empty()) return "";
+  std::string out = "\nOutside the fitted range (not fitted):\n";
+  out += column("Mode", kModeColumn) + column("Points", kQualityColumns[1]) + "RMS residual\n";
+  for (const ModeQuality& q : modes) {
+    out += column(mode_name(q.mode), kModeColumn) +
+           column(std::to_string(q.points), kQualityColumns[1]) + format_g(q.rms) + "\n";
+  }
+  return out;
+}
+
 std::string format_measure(const ErrorMeasure& measure) {
   std::string out = measure.kind == ErrorKind::Relative
                         ? "Minimised: the relative error, sum of ((stress - model)/stress)^2"
@@ -396,6 +409,14 @@ std::string format_measure(const ErrorMeasure& measure) {
     for (TestMode mode : kModes) {
       out += std::string(mode == TestMode::Uniaxial ? " " : ", ") + mode_name(mode) + " " +
              format_g(measure.weights[static_cast<int>(mode)]);
+    }
+  }
+  if (measure.range.given) {
+    out += "; over the points of nominal strain";
+    for (TestMode mode : kModes) {
+      const int m = static_cast<int>(mode);
+      out += std::string(mode == TestMode::Uniaxial ? " " : ", ") + mode_name(mode) + " " +
+             format_g(measure.range.low[m]) + " to " + format_g(measure.range.high[m]);
     }
   }
   return out;
@@ -411,6 +432,7 @@ std::string format_details(const std::vector<TermConstants>& constants, const Fi
     out += constants_table(constants, analysis.uncertainty);
   }
   if (!analysis.quality.empty()) out += quality_table(analysis.quality);
+  out += outside_section(analysis.outside_quality);
   return out + stability_section(analysis);
 }
 

@@ -127,6 +127,53 @@ TEST(ParseOptions, ErrorMeasureAndItsRefusals) {
   }
 }
 
+// The fit range: one pair for every mode or a pair per mode, and the
+// refusals of a malformed range and of a LO above its HI.
+TEST(ParseOptions, FitRangeAndItsRefusals) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string error;  // empty: accepted
+    std::array<double, 3> low = {0, 0, 0};
+    std::array<double, 3> high = {0, 0, 0};
+  };
+  const std::string pairs = "option '--fit-range' needs two nominal strains LO,HI or six "
+                            "LOU,HIU,LOP,HIP,LOE,HIE (a pair per mode), found ";
+  const Case cases[] = {
+      {"one pair for every mode", {"--fit-range", "0,0.5"}, "", {0, 0, 0}, {0.5, 0.5, 0.5}},
+      {"a pair per mode", {"--fit-range=-0.2,1,0,2,0.1,0.1"}, "", {-0.2, 0, 0.1}, {1, 2, 0.1}},
+      {"three bounds", {"--fit-range", "0,1,2"}, pairs + "'0,1,2'"},
+      {"one bound", {"--fit-range", "0.5"}, pairs + "'0.5'"},
+      {"an empty bound", {"--fit-range", "0,"},
+       "option '--fit-range' needs finite nominal strains, found '' in '0,'"},
+      {"not a number", {"--fit-range", "0,x"},
+       "option '--fit-range' needs finite nominal strains, found 'x' in '0,x'"},
+      {"not finite", {"--fit-range", "-inf,1"},
+       "option '--fit-range' needs finite nominal strains, found '-inf' in '-inf,1'"},
+      {"beyond a double", {"--fit-range", "0,1e400"},
+       "option '--fit-range' needs strains within the range of a double, found '1e400' in "
+       "'0,1e400'"},
+      {"LO above HI", {"--fit-range", "0.5,0.2"},
+       "option '--fit-range' needs each LO at most its HI, found '0.5' above '0.2' in '0.5,0.2'"},
+      {"a mode's LO above its HI", {"--fit-range", "0,1,0,1,2,1"},
+       "option '--fit-range' needs each LO at most its HI, found '2' above '1' in "
+       "'0,1,0,1,2,1'"},
+      {"no value", {"--fit-range"}, "option '--fit-range' needs a strain range LO,HI"},
+      {"twice", {"--fit-range", "0,1", "--fit-range", "0,2"}, "option '--fit-range' given twice"},
+  };
+  for (const Case& c : cases) {
+    Options options;
+    std::string error;
+    const bool accepted = parse_options(c.args, options, error);
+    EXPECT_EQ(error, c.error) << c.name;
+    EXPECT_EQ(accepted, c.error.empty()) << c.name;
+    if (!accepted) continue;
+    EXPECT_TRUE(options.measure.range.given) << c.name;
+    EXPECT_EQ(options.measure.range.low, c.low) << c.name;
+    EXPECT_EQ(options.measure.range.high, c.high) << c.name;
+  }
+}
+
 // A command line, named for what it shows, and the refusal it meets.
 struct NamedCase {
   const char* name;

@@ -76,6 +76,81 @@ TEST(ErrorMeasure, RelativeErrorFollowsTheSmallStrains) {
   }
 }
 
+// A fit range fits, to the last bit, what a data set of only its points
+// does, with the same measure: alone, beside weights and beside the
+// relative error, whose divisors are those of the points in range.
+TEST(ErrorMeasure, FitRangeIsTheFitOfItsPointsAlone) {
+  const FitProblem all = rubber(3, {TestMode::Uniaxial, TestMode::Planar, TestMode::Equibiaxial}, 12);
+  FitRange range;
+  range.given = true;
+  range.low = {0.1, 0.0, 0.05};
+  range.high = {2.0, 1.5, 3.0};
+  const FitProblem inside = range_points(all, range, true);
+  const FitProblem outside = range_points(all, range, false);
+  ASSERT_EQ(inside.point_count + outside.point_count, all.point_count);
+  ASSERT_TRUE(inside.uniaxial_count > 0 && outside.uniaxial_count > 0 && outside.planar_count > 0);
+  struct Case {
+    const char* name;
+    ErrorKind kind;
+    std::array<double, 3> weights;
+  };
+  const Case cases[] = {
+      {"absolute", ErrorKind::Absolute, {1, 1, 1}},
+      {"weights", ErrorKind::Absolute, {2, 0, 0.5}},
+      {"relative", ErrorKind::Relative, {1, 3, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorMeasure plain;
+    plain.kind = c.kind;
+    plain.weights = c.weights;
+    ErrorMeasure ranged = plain;
+    ranged.range = range;
+    const FitResult on_range = fit_with(all, ranged);
+    const FitResult alone = fit_with(inside, plain);
+    EXPECT_EQ(on_range.count, alone.count);
+    EXPECT_TRUE(same_bits(on_range.sum, alone.sum));
+    EXPECT_EQ(on_range.parameters, alone.parameters);
+  }
+}
+
+// A bound equal to a point's strain as read takes the point; a range that
+// keeps no point of a mode with points is refused, one of a mode of
+// weight 0 is not.
+TEST(ErrorMeasure, FitRangeBoundsAndRefusals) {
+  const double strain = 0.1;  // 1 + 0.1 - 1 is not 0.1: the bounds are held against 1 + strain
+  const FitProblem data = make_problem(1, 3, 1, 0, {1.0 + 0.05, 1.0 + strain, 1.0 + 0.3, 1.5},
+                                       {0.1, 0.2, 0.5, 0.6});
+  FitRange range;
+  range.given = true;
+  range.low = {strain, 0.0, 0.0};
+  range.high = {strain, 0.4, 0.0};
+  EXPECT_FALSE(in_fit_range(data, range, 0));
+  EXPECT_TRUE(in_fit_range(data, range, 1));
+  EXPECT_FALSE(in_fit_range(data, range, 2));
+  EXPECT_FALSE(in_fit_range(data, range, 3));
+  ErrorMeasure measure;
+  measure.range = range;
+  FitProblem fitted;
+  std::vector<std::string> warnings;
+  std::string refusal;
+  EXPECT_FALSE(weigh_data(data, measure, fitted, warnings, refusal));
+  EXPECT_EQ(refusal, "option '--fit-range' needs a range that keeps planar points, found 0 to 0.4 "
+                     "and its points' strains 0.5 to 0.5; give the mode a weight of 0 "
+                     "(--weights) to leave it out");
+  measure.weights = {1.0, 0.0, 1.0};
+  refusal.clear();
+  ASSERT_TRUE(weigh_data(data, measure, fitted, warnings, refusal)) << refusal;
+  EXPECT_EQ(fitted.point_count, 1);
+  EXPECT_EQ(fitted.stretch, std::vector<double>{1.0 + strain});
+  EXPECT_EQ(fitted.weight, std::vector<double>{1.0});
+  measure.weights = {1.0, 1.0, 1.0};  // a range alone: the points fitted as read, no factors
+  measure.range.high[1] = 0.5;
+  ASSERT_TRUE(weigh_data(data, measure, fitted, warnings, refusal)) << refusal;
+  EXPECT_EQ(fitted.stretch, (std::vector<double>{1.0 + strain, 1.5}));
+  EXPECT_TRUE(fitted.weight.empty());
+}
+
 // A mode of weight 0 is left out: the fit is the fit without its points, to
 // the last bit; weights of 1 give the data set itself.
 TEST(ErrorMeasure, ModeOfWeightZeroIsTheFitWithoutItsPoints) {
