@@ -189,6 +189,31 @@ template <std::string Options::*field>
   return true;
 }
 
+// The weight column of `text` (1-based), another than the strain's and the
+// stress's (those --columns picks, else 1 and 2); read after --columns.
+[[nodiscard]] bool read_weight_column(std::size_t, const std::string& text, Reading& reading,
+                                      std::string& error) {
+  TableForm& form = reading.options.table_form;
+  int column = 0;
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, column);
+  if (result.ec != std::errc() || result.ptr != end || column < 1) {
+    error = "option '--weight-column' needs a column W counted from 1 (of at most " +
+            std::to_string(std::numeric_limits<int>::max()) + "), found " + quote(text);
+    return false;
+  }
+  const int strain = form.strain_column > 0 ? form.strain_column : 1;
+  const int stress = form.stress_column > 0 ? form.stress_column : 2;
+  if (column == strain || column == stress) {
+    error = "option '--weight-column' needs a column other than the strain's and the "
+            "stress's (" + std::to_string(strain) + " and " + std::to_string(stress) +
+            "), found " + quote(text);
+    return false;
+  }
+  form.weight_column = column;
+  return true;
+}
+
 [[nodiscard]] bool read_strain(std::size_t, const std::string& text, Reading& reading,
                                std::string& error) {
   if (strain_form_of(text, reading.options.table_form.strain)) return true;
@@ -374,6 +399,9 @@ constexpr OptionRule kOptionRules[] = {
      .help = "fit N terms (0 to 6): with tables, or instead of the header's"},
     {.names = {"--columns"}, .value = "S,T", .missing = "two columns S,T", .read = read_columns,
      .need = Need::Tables, .help = "the strain and stress columns of the tables (1-based)"},
+    {.names = {"--weight-column"}, .value = "W", .missing = "a column W",
+     .read = read_weight_column, .stage = Stage::Last, .need = Need::Tables,
+     .help = "the tables' column of point weights (1-based; 0 leaves a point out)"},
     {.names = {"--strain"}, .value = "FORM",
      .missing = "a strain form (nominal, percent or stretch)", .read = read_strain,
      .need = Need::Tables, .help = "the tables' strain: nominal (default), percent or stretch"},

@@ -25,6 +25,7 @@
 //   --uniaxial F, --planar F, --equibiaxial F   one mode's table, instead of FILE
 //                  (F "-": standard input, for one of them at most)
 //   --columns S,T  the strain and stress columns of the tables
+//   --weight-column W   the tables' column of point weights
 //   --strain nominal|percent|stretch, --stress nominal|true   the tables' measures
 // And --strict: exit status 2 for a report that a warning says not to trust
 // (warning.h) as for a fit that is not usable; -h, --help: usage; --version:
@@ -33,8 +34,8 @@
 // A value follows its option or joins it after '=' (--plot=F.svg). An
 // option is refused when given twice (flags other than --abaqus may
 // repeat) and without what it needs: --units needs --plot; --bulk, --poisson
-// and --density a card (--density the LS-DYNA one); --columns, --strain and
-// --stress tables; tables --terms. A card option's refusal names the one
+// and --density a card (--density the LS-DYNA one); --columns,
+// --weight-column, --strain and --stress tables; tables --terms. A card option's refusal names the one
 // card form that takes every card option given. One table of the options
 // drives the parsing, the refusals and the option lines of --help.
 #ifndef OGDEN_FIT_COMMAND_LINE_H

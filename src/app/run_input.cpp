@@ -100,8 +100,16 @@ bool read_run_input(const Options& options, std::istream& in, RunInput& input,
   const bool read = options.reads_tables()
                         ? read_tables(options, in, data, input.tables, refusal)
                         : read_native(options, in, data, input.warnings, refusal);
-  return read && make_run_data(std::move(data), options.measure, input.run, refusal,
-                               {&input.tables, options.table_form.strain});
+  if (!read) return false;
+  ErrorMeasure measure = options.measure;
+  if (options.table_form.weight_column > 0) {
+    for (const TableSource& table : input.tables) {
+      const std::vector<double>& weights = table.notes.point_weights;
+      measure.point_weights.insert(measure.point_weights.end(), weights.begin(), weights.end());
+    }
+  }
+  return make_run_data(std::move(data), measure, input.run, refusal,
+                       {&input.tables, options.table_form.strain});
 }
 
 }  // namespace ogden

@@ -13,6 +13,9 @@
 // A fit range keeps, of each mode, only the points whose nominal strain lies
 // inside the mode's [low, high]; the points outside are left out of the sum
 // as a mode of weight 0 is, and of the smallest weight and the divisors.
+// Point weights (of a table's weight column) multiply their mode's weight,
+// W_i = W_mode · w_i divided by the smallest such product above 0 of the
+// points taken; a point of weight 0 is left out as those outside the range.
 #ifndef OGDEN_FIT_ERROR_MEASURE_H
 #define OGDEN_FIT_ERROR_MEASURE_H
 
@@ -41,11 +44,20 @@ struct ErrorMeasure {
   ErrorKind kind = ErrorKind::Absolute;
   std::array<double, 3> weights = {1.0, 1.0, 1.0};  // per mode, in the order of kModes
   FitRange range;                                   // the points fitted
+  // The weight of each point of the data, 0 or more, multiplying its mode's
+  // weight; empty: every point's is 1.
+  std::vector<double> point_weights;
   // Whether a mode weight is not 1.
   bool weighted() const { return weights != std::array<double, 3>{1.0, 1.0, 1.0}; }
   // Absolute with every weight 1 over every point: the data set is fitted as it is.
-  bool is_default() const { return kind == ErrorKind::Absolute && !weighted() && !range.given; }
+  bool is_default() const {
+    return kind == ErrorKind::Absolute && !weighted() && !range.given && point_weights.empty();
+  }
 };
+
+// Whether the fit on `measure` takes point `index` of `data`: inside the
+// range and of a point weight above 0 (its mode's weight aside).
+bool takes_point(const FitProblem& data, const ErrorMeasure& measure, std::int64_t index);
 
 // Whether point `index` of `data` lies inside `range` (always, for none given).
 bool in_fit_range(const FitProblem& data, const FitRange& range, std::int64_t index);
@@ -63,9 +75,9 @@ const char* error_kind_name(ErrorKind kind);
 std::string measure_name(const ErrorMeasure& measure);
 
 // The divisor of each point's relative residual (see above), the smallest
-// non-zero |σ| of a mode taken over its points inside `range`; 0 for the
-// points of a mode whose stresses there are all 0.
-std::vector<double> relative_divisors(const FitProblem& data, const FitRange& range = {});
+// non-zero |σ| of a mode taken over the points the fit on `measure` takes
+// (takes_point); 0 for the points of a mode whose stresses there are all 0.
+std::vector<double> relative_divisors(const FitProblem& data, const ErrorMeasure& measure = {});
 
 // The data set the fit minimises `measure` on, into `fitted`, with a warning
 // line (without the program's name) for each mode whose points of stress 0
@@ -73,8 +85,8 @@ std::vector<double> relative_divisors(const FitProblem& data, const FitRange& ra
 // point_name does for `origin` (data_checks.h). Refuses, with `refusal` set to one line
 // (without the program's name), a relative measure on a mode of weight
 // above 0 whose stresses are all 0, a range that keeps no point of a mode
-// with points and a weight above 0, weights that leave out every mode
-// with points, and weights whose ratio leaves the range of a double. A default measure leaves `fitted` a copy of `data`.
+// with points and a weight above 0, weights that leave out every point,
+// and weights whose products or ratios leave the range of a double. A default measure leaves `fitted` a copy of `data`.
 [[nodiscard]] bool weigh_data(const FitProblem& data, const ErrorMeasure& measure,
                               FitProblem& fitted, std::vector<std::string>& warnings,
                               std::string& refusal, const DataOrigin& origin = {});

@@ -195,6 +195,7 @@ struct Columns {
   int strain = 1;
   int stress = 2;
   bool picked = false;
+  int weight = 0;  // the weight's column; 0: none
 };
 
 // Sets `point` to the decimal point of a table's numbers as a data line shows
@@ -242,8 +243,8 @@ bool header_by_columns(std::string_view line, const Columns& picked) {
 // One data line as written: the strain and the stress, the text of each
 // (for messages) and the columns the line holds.
 struct Row {
-  double values[2] = {0.0, 0.0};  // strain, stress
-  std::string texts[2];
+  double values[3] = {0.0, 0.0, 1.0};  // strain, stress, weight (1 without a weight column)
+  std::string texts[3];
   std::int64_t columns = 0;
 };
 
@@ -391,7 +392,7 @@ constexpr const char* kNativeFormHint =
   const std::string native = layout.native_header ? kNativeFormHint : "";
   if (notes.columns == 0) {
     notes.columns = columns;
-    if (!picked.picked && columns != 2) {
+    if (!picked.picked && picked.weight == 0 && columns != 2) {
       why = {"2 columns (strain, stress)",
              std::to_string(columns) + (columns == 1 ? " column" : " columns") +
                  (layout.native_header
@@ -409,6 +410,12 @@ constexpr const char* kNativeFormHint =
   if (columns < needed) {
     why = {"at least " + std::to_string(needed) + " columns for --columns " +
                std::to_string(picked.strain) + "," + std::to_string(picked.stress),
+           std::to_string(columns)};
+    return false;
+  }
+  if (columns < picked.weight) {
+    why = {"at least " + std::to_string(picked.weight) + " columns for --weight-column " +
+               std::to_string(picked.weight),
            std::to_string(columns)};
     return false;
   }
@@ -472,7 +479,7 @@ Refusal column_refusal(const std::string& field, int stop, const char* expected,
   return {expected, quote(field, kQuoteBytes)};
 }
 
-// Reads the number of one column (`which`: 0 the strain, 1 the stress) into
+// Reads the number of one column (`which`: 0 the strain, 1 the stress, 2 the weight) into
 // `value` and `text`, a percentage strain with its exponent moved. Refuses a
 // column that does not begin with a number, holds more than the number, or
 // whose value lies beyond the range of a double; the refusal quotes the
@@ -480,7 +487,9 @@ Refusal column_refusal(const std::string& field, int stop, const char* expected,
 // the column holds another.
 [[nodiscard]] bool scan_field(Scanner& s, int which, const TableForm& form, const Layout& layout,
                               double& value, std::string& text, Refusal& why) {
-  const char* expected = which == 0 ? "a number (the strain)" : "a number (the stress)";
+  const char* const kExpected[] = {"a number (the strain)", "a number (the stress)",
+                                   "a number (the weight)"};
+  const char* expected = kExpected[which];
   const char delimiter = layout.notes.delimiter;
   const int first = s.peek();
   const bool other_point = delimiter != ',' && first == (layout.point == ',' ? '.' : ',');
@@ -499,9 +508,10 @@ Refusal column_refusal(const std::string& field, int stop, const char* expected,
     return false;
   }
   if (scan == Scan::OutOfRange) {
-    why = {which == 0 ? "a strain within the range of a double"
-                      : "a stress within the range of a double",
-           quote(text, kQuoteBytes)};
+    const char* const kInRange[] = {"a strain within the range of a double",
+                                    "a stress within the range of a double",
+                                    "a weight within the range of a double"};
+    why = {kInRange[which], quote(text, kQuoteBytes)};
     return false;
   }
   return true;
@@ -539,11 +549,13 @@ Refusal column_refusal(const std::string& field, int stop, const char* expected,
                             const Columns& picked, Row& row, Refusal& why) {
   row.values[0] = 0.0;
   row.values[1] = 0.0;
+  row.values[2] = 1.0;
   row.columns = 0;
   for (bool more = true; more;) {
     ++row.columns;
     const int which = row.columns == picked.strain   ? 0
                       : row.columns == picked.stress ? 1
+                      : row.columns == picked.weight ? 2
                                                      : -1;
     if (which < 0) {
       if (!skip_field(s, layout.notes.delimiter, why)) return false;
@@ -558,9 +570,14 @@ Refusal column_refusal(const std::string& field, int stop, const char* expected,
 // The stretch λ and the nominal stress P of a row as the form holds them:
 // ε as written, from a percentage, or λ − 1 from a stretch; then λ = ε + 1,
 // and P = σ/λ from a true stress σ. Refuses a stretch that is not above 0
-// and a true stress whose nominal stress leaves the range of a double.
+// and a true stress whose nominal stress leaves the range of a double, and
+// a weight below 0.
 [[nodiscard]] bool convert_row(const TableForm& form, const Row& row, double& lambda,
                                double& nominal, Refusal& why) {
+  if (!(row.values[2] >= 0.0)) {
+    why = {"a weight of 0 or more", quote(row.texts[2], kQuoteBytes)};
+    return false;
+  }
   double strain = row.values[0];
   if (form.strain == StrainForm::Stretch) {
     if (!(row.values[0] > 0.0)) {
@@ -657,7 +674,8 @@ bool read_table(std::istream& in, const TableForm& form, std::vector<double>& st
   Layout layout(notes != nullptr ? *notes : local);
   layout.notes = TableNotes{};
   const Columns picked{form.strain_column > 0 ? form.strain_column : 1,
-                       form.stress_column > 0 ? form.stress_column : 2, form.strain_column > 0};
+                       form.stress_column > 0 ? form.stress_column : 2, form.strain_column > 0,
+                       form.weight_column};
   std::string taken;
   bool broken_mark = !skip_byte_order_mark(s, taken);  // a broken mark begins a header line
   std::int64_t points = 0;
@@ -689,6 +707,7 @@ bool read_table(std::istream& in, const TableForm& form, std::vector<double>& st
     stretch.push_back(lambda);
     stress.push_back(nominal);
     layout.notes.point_lines.push_back(s.line());
+    if (picked.weight > 0) layout.notes.point_weights.push_back(row.values[2]);
     end_line(s);
   }
   if (!s.failure().empty()) return refuse(s, {}, error);

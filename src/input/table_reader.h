@@ -23,7 +23,11 @@
 //   a comma there hold a ',': then every number takes ',' as its point;
 //   with a ',' delimiter the point is '.'. Other columns never decide it.
 // - Two columns, strain then stress, unless the form picks two columns of
-//   more; the others may hold anything but the delimiter.
+//   more; the others may hold anything but the delimiter. A weight column,
+//   when the form names one, holds a number of 0 or more on every data
+//   line; it decides neither the header lines nor the decimal point, and
+//   beside it a table without picked columns holds strain and stress in
+//   columns 1 and 2 and as many columns as the weight's needs at least.
 // - Numbers as the native reader reads them (sign, digits with the point,
 //   exponent; bounded memory however long). A percentage strain has its
 //   decimal exponent moved by −2 before the one rounding to a double.
@@ -71,6 +75,7 @@ struct TableForm {
   StressForm stress = StressForm::Nominal;
   int strain_column = 0;  // 1-based columns; 0: the table has exactly two, strain first
   int stress_column = 0;
+  int weight_column = 0;  // 1-based column of each point's weight; 0: none
 };
 
 // "nominal", "percent" or "stretch"; "nominal" or "true": false for any
@@ -96,6 +101,7 @@ struct TableNotes {
   bool decimal_comma = false;
   std::int64_t columns = 0;
   std::vector<std::int64_t> point_lines;  // the 1-based line of each point read, in order
+  std::vector<double> point_weights;      // with a weight column, each point's weight, in order
 };
 
 // One mode's table as it was read, for the head of the details.

@@ -411,6 +411,14 @@ std::string format_measure(const ErrorMeasure& measure) {
              format_g(measure.weights[static_cast<int>(mode)]);
     }
   }
+  if (!measure.point_weights.empty()) {
+    std::int64_t left_out = 0;
+    for (double w : measure.point_weights) left_out += w == 0.0;
+    const std::int64_t weighted = static_cast<std::int64_t>(measure.point_weights.size()) - left_out;
+    out += "; each point's squares also times its weight from the tables: " +
+           points_count(weighted) + " weighted, " + std::to_string(left_out) +
+           " left out by a weight of 0";
+  }
   if (measure.range.given) {
     out += "; over the points of nominal strain";
     for (TestMode mode : kModes) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <array>
 #include <string>
 #include <vector>
@@ -171,6 +173,48 @@ TEST(ParseOptions, FitRangeAndItsRefusals) {
     EXPECT_TRUE(options.measure.range.given) << c.name;
     EXPECT_EQ(options.measure.range.low, c.low) << c.name;
     EXPECT_EQ(options.measure.range.high, c.high) << c.name;
+  }
+}
+
+// The weight column: a column of tables other than the strain's and the
+// stress's, as --columns picks them or by default.
+TEST(ParseOptions, WeightColumnAndItsRefusals) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string error;  // empty: accepted
+    int column = 0;
+  };
+  const std::string column = "option '--weight-column' needs a column W counted from 1 (of at most " +
+                             std::to_string(std::numeric_limits<int>::max()) + "), found ";
+  const Case cases[] = {
+      {"a third column", {"--uniaxial", "u.csv", "--terms", "1", "--weight-column", "3"}, "", 3},
+      {"before picked columns, given first",
+       {"--weight-column=1", "--uniaxial", "u.csv", "--terms", "1", "--columns", "2,3"}, "", 1},
+      {"the default stress column", {"--uniaxial", "u.csv", "--terms", "1", "--weight-column", "2"},
+       "option '--weight-column' needs a column other than the strain's and the stress's (1 and "
+       "2), found '2'"},
+      {"a picked strain column, given first",
+       {"--weight-column", "4", "--uniaxial", "u.csv", "--terms", "1", "--columns", "4,5"},
+       "option '--weight-column' needs a column other than the strain's and the stress's (4 and "
+       "5), found '4'"},
+      {"column 0", {"--uniaxial", "u.csv", "--terms", "1", "--weight-column", "0"}, column + "'0'"},
+      {"not a column", {"--uniaxial", "u.csv", "--terms", "1", "--weight-column", "3x"},
+       column + "'3x'"},
+      {"beyond an int", {"--uniaxial", "u.csv", "--terms", "1", "--weight-column", "99999999999"},
+       column + "'99999999999'"},
+      {"without tables", {"--weight-column", "3"},
+       "option '--weight-column' is for tables: give them with --uniaxial, --planar or "
+       "--equibiaxial"},
+  };
+  for (const Case& c : cases) {
+    Options options;
+    std::string error;
+    const bool accepted = parse_options(c.args, options, error);
+    EXPECT_EQ(error, c.error) << c.name;
+    EXPECT_EQ(accepted, c.error.empty()) << c.name;
+    if (!accepted) continue;
+    EXPECT_EQ(options.table_form.weight_column, c.column) << c.name;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -149,6 +150,101 @@ TEST(ErrorMeasure, FitRangeBoundsAndRefusals) {
   ASSERT_TRUE(weigh_data(data, measure, fitted, warnings, refusal)) << refusal;
   EXPECT_EQ(fitted.stretch, (std::vector<double>{1.0 + strain, 1.5}));
   EXPECT_TRUE(fitted.weight.empty());
+}
+
+// Point weights multiply their mode's: weights of 1 fit as none, equal
+// ones as none too (only the ratios count), a point of weight 0 is left out
+// to the last bit, and a weight of 2 fits as the point given twice.
+TEST(ErrorMeasure, PointWeightsMultiplyTheModeWeights) {
+  const FitProblem all = rubber(2, {TestMode::Uniaxial, TestMode::Planar}, 10);
+  const std::size_t m = static_cast<std::size_t>(all.point_count);
+  ErrorMeasure none;
+  none.weights = {1.0, 3.0, 1.0};
+  const FitResult plain = fit_with(all, none);
+  struct Case {
+    const char* name;
+    std::vector<double> weights;
+  };
+  for (const Case& c : {Case{"ones", std::vector<double>(m, 1.0)},
+                        Case{"all the same", std::vector<double>(m, 0.25)}}) {
+    SCOPED_TRACE(c.name);
+    ErrorMeasure measure = none;
+    measure.point_weights = c.weights;
+    const FitResult weighed = fit_with(all, measure);
+    EXPECT_TRUE(same_bits(weighed.sum, plain.sum));
+    EXPECT_EQ(weighed.parameters, plain.parameters);
+  }
+  ErrorMeasure left_out = none;  // the first planar point of weight 0
+  left_out.point_weights.assign(m, 1.0);
+  left_out.point_weights[10] = 0.0;
+  FitProblem without = make_problem(2, 10, 9, 0);
+  for (std::size_t i = 0; i < m; ++i) {
+    if (i == 10) continue;
+    without.stretch.push_back(all.stretch[i]);
+    without.stress.push_back(all.stress[i]);
+  }
+  const FitResult a = fit_with(all, left_out);
+  const FitResult b = fit_with(without, none);
+  EXPECT_TRUE(same_bits(a.sum, b.sum));
+  EXPECT_EQ(a.parameters, b.parameters);
+  ErrorMeasure doubled = none;  // the last uniaxial point counted twice
+  doubled.point_weights.assign(m, 1.0);
+  doubled.point_weights[9] = 2.0;
+  FitProblem twice = make_problem(2, 11, 10, 0);
+  for (std::size_t i = 0; i < m; ++i) {
+    twice.stretch.push_back(all.stretch[i]);
+    twice.stress.push_back(all.stress[i]);
+    if (i == 9) {
+      twice.stretch.push_back(all.stretch[i]);
+      twice.stress.push_back(all.stress[i]);
+    }
+  }
+  // The factor sqrt(2) squares to 2 only to a rounding, so the two fits
+  // agree to the step tolerance's scale, not to the bit.
+  constexpr double kSameFit = 1e-9;
+  const FitResult d = fit_with(all, doubled);
+  const FitResult t = fit_with(twice, none);
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(d.parameters[k], t.parameters[k], kSameFit) << k;
+}
+
+// Point weights that leave out every point, or whose products or ratios
+// leave the range of a double, are refused.
+TEST(ErrorMeasure, PointWeightRefusals) {
+  const FitProblem data = make_problem(1, 2, 1, 0, {1.1, 1.2, 1.3}, {0.1, 0.2, 0.3});
+  struct Case {
+    const char* name;
+    std::array<double, 3> modes;
+    std::vector<double> points;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"every point of weight 0", {1, 1, 1}, {0, 0, 0},
+       "options '--weights' and '--weight-column' give every point a weight of 0 in its mode or "
+       "its table (uniaxial, planar): no point is left to fit"},
+      {"the points of weight 0 and the mode", {1, 0, 1}, {0, 0, 5},
+       "options '--weights' and '--weight-column' give every point a weight of 0 in its mode or "
+       "its table (uniaxial, planar): no point is left to fit"},
+      {"a product beyond a double", {1e300, 1, 1}, {1e300, 1, 1},
+       "options '--weights' and '--weight-column' need weights whose products are within the "
+       "range of a double, found 1e+300 times 1e+300"},
+      {"a product that rounds to 0", {1e-300, 1, 1}, {1e-300, 1, 1},
+       "options '--weights' and '--weight-column' need weights whose products are within the "
+       "range of a double, found 1e-300 times 1e-300"},
+      {"a ratio beyond a double", {1, 1, 1}, {1e-300, 1e300, 1},
+       "options '--weights' and '--weight-column' need weights whose ratios are within the range "
+       "of a double, found 1e+300 and 1e-300"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorMeasure measure;
+    measure.weights = c.modes;
+    measure.point_weights = c.points;
+    FitProblem fitted;
+    std::vector<std::string> warnings;
+    std::string refusal;
+    EXPECT_FALSE(weigh_data(data, measure, fitted, warnings, refusal));
+    EXPECT_EQ(refusal, c.refusal);
+  }
 }
 
 // A mode of weight 0 is left out: the fit is the fit without its points, to

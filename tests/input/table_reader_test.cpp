@@ -256,6 +256,66 @@ TEST(ReadTable, PickedColumnsDecideThePointAndTheDataLines) {
   }
 }
 
+// The form `form` with the weight column `w`.
+TableForm with_weights(TableForm form, int w) {
+  form.weight_column = w;
+  return form;
+}
+
+// A weight column travels with the points, one weight a point in order,
+// beside picked columns or without them, and leaves the points as they
+// read without it; without one the notes hold no weights.
+TEST(ReadTable, WeightColumnGivesEachPointItsWeight) {
+  struct Case {
+    const char* name;
+    std::string text;
+    TableForm form;
+    std::string pairs;             // the same points in the native form
+    std::vector<double> weights;   // as the notes hold them
+  };
+  const TableForm plain;
+  const Case cases[] = {
+      {"a third column", "strain,stress,weight\n0.1,0.2,1\n0.3,0.4,2.5\n0.5,0.6,0\n",
+       with_weights(plain, 3), "0.1,0.2\n0.3,0.4\n0.5,0.6\n", {1.0, 2.5, 0.0}},
+      {"before the picked columns, with a decimal comma", "2;0,1;0,2\n1e-3;0,3;0,4\n",
+       with_weights(form_of(StrainForm::Nominal, StressForm::Nominal, 2, 3), 1),
+       "0.1,0.2\n0.3,0.4\n", {2.0, 1e-3}},
+      {"more columns than the weight's", "0.1 0.2 4 x\n0.3 0.4 5 y\n", with_weights(plain, 3),
+       "0.1,0.2\n0.3,0.4\n", {4.0, 5.0}},
+      {"no weight column", "0.1,0.2\n", plain, "0.1,0.2\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(c.text);
+    Points got;
+    ReadError error;
+    TableNotes notes;
+    ASSERT_TRUE(read_table(in, c.form, got.stretch, got.stress, error, &notes))
+        << describe_table(error, "t.csv");
+    const Points expected = native(c.pairs, static_cast<int>(got.stretch.size()));
+    EXPECT_TRUE(same_bits(got.stretch, expected.stretch));
+    EXPECT_TRUE(same_bits(got.stress, expected.stress));
+    EXPECT_EQ(notes.point_weights, c.weights);
+  }
+}
+
+TEST(ReadTable, RefusesAWeightThatIsNoneOfZeroOrMore) {
+  const TableForm third = with_weights(TableForm{}, 3);
+  expect_refused({
+      {"a negative weight", "0.1,0.2,1\n0.3,0.4,-1\n", third,
+       "t.csv:2: expected a weight of 0 or more, found '-1'"},
+      {"no number", "0.1,0.2,1\n0.3,0.4,heavy\n", third,
+       "t.csv:2: expected a number (the weight), found 'heavy'"},
+      {"not finite", "0.1,0.2,inf\n", third, "t.csv:1: expected a number (the weight), found 'inf'"},
+      {"beyond a double", "0.1,0.2,1e999\n", third,
+       "t.csv:1: expected a weight within the range of a double, found '1e999'"},
+      {"too few columns", "0.1,0.2\n", third,
+       "t.csv:1: expected at least 3 columns for --weight-column 3, found 2"},
+      {"a weight column missing from a later line", "0.1,0.2,1\n0.3,0.4\n", third,
+       "t.csv:2: expected 3 columns, as on line 1, found 2"},
+  });
+}
+
 // A table without a data line names its header lines and why they are
 // such.
 TEST(ReadTable, RefusalsNameTheHeaderLines) {
