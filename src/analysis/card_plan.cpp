@@ -117,4 +117,15 @@ CardPlan plan_card(const FitResult& result, std::int64_t points, const CardOptio
   return plan;
 }
 
+std::string compressibility_warning(const MaterialCard& card) {
+  // A ν that is not a number has no card (plan_card): it warns of nothing.
+  if (!card.compressible || !(card.poisson < kRubberPoissonFloor)) return "";
+  return "the card's Poisson's ratio is " + format_g(card.poisson) + ", below " +
+         format_g(kRubberPoissonFloor) +
+         ": no rubber is that compressible (its ratio lies between 0.49 and 0.5), and the "
+         "card's stresses depart from the incompressible fit; check " +
+         (card.from_poisson ? "--poisson" : "--bulk (K = 2*mu0*(1 + nu)/(3*(1 - 2*nu)))") +
+         "; the card should not be trusted";
+}
+
 }  // namespace ogden

@@ -27,6 +27,9 @@ inline constexpr std::size_t kNarrowField = 10;  // characters of a field on LS-
 inline constexpr double kLsDynaDefaultPoisson = 0.495;  // PR of an LS-DYNA card without K or ν:
                                                         // it has no incompressible form
 
+inline constexpr double kRubberPoissonFloor = 0.45;  // a Poisson's ratio below this is no
+                                                     // rubber's (theirs: 0.49 to 0.5)
+
 // Everything a card states, computed from the fit.
 struct MaterialCard {
   CardForm form = CardForm::Abaqus;
@@ -50,6 +53,11 @@ struct CardPlan {
   std::string obstacle;  // empty when the card can be written
 };
 [[nodiscard]] CardPlan plan_card(const FitResult& result, std::int64_t points, const CardOptions& options);
+
+// For a compressible card whose Poisson's ratio (given, or from the given K
+// and μ0) is below kRubberPoissonFloor, one line without the program's name
+// that says so and that the card should not be trusted; else empty.
+std::string compressibility_warning(const MaterialCard& card);
 
 }  // namespace ogden
 

@@ -28,6 +28,23 @@ std::string search_at_cap(const GlobalResult& global) {
   return out + "; fewer terms may fit as well";
 }
 
+// Plans the card `options` ask for into `analysis`, adding a note when it
+// cannot be written and a distrust warning when its compressibility is no
+// rubber's.
+void add_card(RunAnalysis& analysis, const FitResult& result, std::int64_t points,
+              const CardOptions& options) {
+  CardPlan plan = plan_card(result, points, options);
+  if (!plan.obstacle.empty()) {
+    analysis.warnings.push_back({"no material card: " + plan.obstacle, WarningKind::Note});
+    return;
+  }
+  std::string compressibility = compressibility_warning(plan.card);
+  if (!compressibility.empty()) {
+    analysis.warnings.push_back({std::move(compressibility), WarningKind::Distrust});
+  }
+  analysis.card = std::move(plan.card);
+}
+
 }  // namespace
 
 std::string no_points_warning(int terms) {
@@ -74,14 +91,7 @@ RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
   } else if (request.compare) {
     analysis.comparison = compare_terms(run.fitted_on(), outcome.levels);
   }
-  if (request.card) {
-    CardPlan plan = plan_card(outcome.result, run.data.point_count, *request.card);
-    if (plan.obstacle.empty()) {
-      analysis.card = std::move(plan.card);
-    } else {
-      warnings.push_back({"no material card: " + plan.obstacle, kNote});
-    }
-  }
+  if (request.card) add_card(analysis, outcome.result, run.data.point_count, *request.card);
   analysis.printed = check_printed_fit(run.fitted_on(), outcome.result, analysis.card);
   add_warnings(warnings, analysis.printed.warnings, kDistrust);
   if (request.chart) analysis.chart = chart_data(run.data, outcome.result, run.measure);

@@ -10,7 +10,8 @@
 // set of no points, a fit that misses its data or leaves the search's grid,
 // instability inside the tested range, terms the data do not determine, a
 // poor minimum, μ0 far from the small-strain modulus, terms that cancel,
-// printed constants that lose the fit, and why a fit is not usable.
+// printed constants that lose the fit, a card's compressibility that no
+// rubber has, and why a fit is not usable.
 // Notes: input after the announced points, the divisor a stress of 0 takes
 // under the relative measure, no comparison of terms and no material card.
 #ifndef OGDEN_FIT_WARNING_H

@@ -44,6 +44,39 @@ TEST(CardPlan, CompressibilityAsTheUserGaveIt) {
   EXPECT_NE(text.find("$ RO: LS-DYNA needs the density"), std::string::npos);
 }
 
+// A compressibility that no rubber has is said, with the option that gave
+// it; a rubber's, and an incompressible card, are not.
+TEST(CardPlan, WarnsOfACompressibilityNoRubberHas) {
+  const FitResult result = fit_of(kRubber);
+  const std::string tail =
+      ": no rubber is that compressible (its ratio lies between 0.49 and 0.5), and the card's "
+      "stresses depart from the incompressible fit; check ";
+  struct Case {
+    const char* name;
+    std::optional<double> bulk, poisson;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {"nu given", std::nullopt, 0.3,
+       "the card's Poisson's ratio is 0.3, below 0.45" + tail +
+           "--poisson; the card should not be trusted"},
+      {"K given", 1.5, std::nullopt,
+       "the card's Poisson's ratio is 0.318541, below 0.45" + tail +
+           "--bulk (K = 2*mu0*(1 + nu)/(3*(1 - 2*nu))); the card should not be trusted"},
+      {"nu at the floor", std::nullopt, kRubberPoissonFloor, ""},
+      {"a rubber's nu", std::nullopt, 0.499, ""},
+      {"incompressible", std::nullopt, std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    CardOptions options;
+    options.bulk_modulus = c.bulk;
+    options.poisson = c.poisson;
+    const CardPlan plan = plan_card(result, 10, options);
+    ASSERT_TRUE(plan.obstacle.empty()) << c.name;
+    EXPECT_EQ(compressibility_warning(plan.card), c.warning) << c.name;
+  }
+}
+
 TEST(CardPlan, NoCardForAFitThatCannotBeUsed) {
   struct Case {
     const char* name;
