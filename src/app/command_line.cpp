@@ -380,7 +380,8 @@ constexpr OptionRule kOptionRules[] = {
     {.names = {"--bulk"}, .value = "K", .missing = "a number", .read = read_bulk,
      .stage = Stage::Last, .need = Need::Card, .excludes = "--poisson",
      .both = "give the compressibility",
-     .help = "state the initial bulk modulus K on the card (else incompressible)"},
+     .help = "state the initial bulk modulus K on the card (else\n"
+             "incompressible)"},
     {.names = {"--poisson"}, .value = "NU", .missing = "a number", .read = read_poisson,
      .stage = Stage::Last, .need = Need::Card,
      .help = "state Poisson's ratio NU on the card instead (-1 < NU < 0.5)"},
@@ -401,7 +402,8 @@ constexpr OptionRule kOptionRules[] = {
      .need = Need::Tables, .help = "the strain and stress columns of the tables (1-based)"},
     {.names = {"--weight-column"}, .value = "W", .missing = "a column W",
      .read = read_weight_column, .stage = Stage::Last, .need = Need::Tables,
-     .help = "the tables' column of point weights (1-based; 0 leaves a point out)"},
+     .help = "the tables' column of point weights (1-based; 0 leaves a\n"
+             "point out)"},
     {.names = {"--strain"}, .value = "FORM",
      .missing = "a strain form (nominal, percent or stretch)", .read = read_strain,
      .need = Need::Tables, .help = "the tables' strain: nominal (default), percent or stretch"},

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include <array>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -382,6 +383,15 @@ TEST(ParseOptions, ValuesGoToTheirPlaces) {
   ASSERT_TRUE(parse_options({"--abaqus", "--", "--abaqus"}, after_dashes, error)) << error;
   EXPECT_EQ(after_dashes.input_path, "--abaqus");
   EXPECT_EQ(after_dashes.card->form, CardForm::Abaqus);
+}
+
+// The help fits a terminal of 80 columns, each option's text wrapped.
+TEST(UsageText, FitsEightyColumns) {
+  constexpr std::size_t kTerminalColumns = 80;
+  std::istringstream help(usage_text());
+  for (std::string line; std::getline(help, line);) {
+    EXPECT_LE(line.size(), kTerminalColumns) << line;
+  }
 }
 
 }  // namespace
