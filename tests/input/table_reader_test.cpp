@@ -26,14 +26,21 @@ bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
 }
 
-// The table `text` read in `form`; fails the test on a refusal.
-Points table(const std::string& text, const TableForm& form = {}) {
+// The table `text` read in `form`, its notes into `notes` where given;
+// fails the test on a refusal.
+Points table(const std::string& text, const TableForm& form = {}, TableNotes* notes = nullptr) {
   std::istringstream in(text);
   Points points;
   ReadError error;
-  EXPECT_TRUE(read_table(in, form, points.stretch, points.stress, error))
+  EXPECT_TRUE(read_table(in, form, points.stretch, points.stress, error, notes))
       << describe_table(error, "t.csv");
   return points;
+}
+
+// Expects `got` to hold the bits of `expected`, stretches and stresses.
+void expect_same_bits(const Points& got, const Points& expected) {
+  EXPECT_TRUE(same_bits(got.stretch, expected.stretch));
+  EXPECT_TRUE(same_bits(got.stress, expected.stress));
 }
 
 // The points of a native data set of one uniaxial mode holding `pairs`.
@@ -82,15 +89,13 @@ TEST(ReadTable, TablesAsTheyComeReadAsTheNativeForm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Points got = table(c.text, c.form);
-    EXPECT_TRUE(same_bits(got.stretch, expected.stretch));
-    EXPECT_TRUE(same_bits(got.stress, expected.stress));
+    expect_same_bits(got, expected);
   }
   // A first row of whole numbers, as a pull often begins, leaves the decimal
   // point to the rows after it.
   const Points zero_first = table("0;0\n0,1;0,1666\n0,25;0,3044\n2,7e-1;1e-3\n-0,05;-0,125\n");
   const Points zero_native = native("0,0\n" + same, 5);
-  EXPECT_TRUE(same_bits(zero_first.stretch, zero_native.stretch));
-  EXPECT_TRUE(same_bits(zero_first.stress, zero_native.stress));
+  expect_same_bits(zero_first, zero_native);
   // A percentage moves the decimal exponent before the one rounding.
   EXPECT_EQ(table("2.7,1\n", form_of(StrainForm::Percent)).stretch[0], 0.027 + 1.0);
   EXPECT_EQ(table("0.1,1\n", form_of(StrainForm::Percent)).stretch[0], 0.001 + 1.0);
@@ -112,8 +117,7 @@ TEST(ReadTable, StretchAndTrueStressAsTheConvertedDoubles) {
   }
   const Points got = table(text, form_of(StrainForm::Stretch, StressForm::True));
   const Points expected = native(pairs, 4);
-  EXPECT_TRUE(same_bits(got.stretch, expected.stretch));
-  EXPECT_TRUE(same_bits(got.stress, expected.stress));
+  expect_same_bits(got, expected);
 }
 
 // `count` header lines "h".
@@ -243,15 +247,9 @@ TEST(ReadTable, PickedColumnsDecideThePointAndTheDataLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::istringstream in(c.text);
-    Points got;
-    ReadError error;
     TableNotes notes;
-    ASSERT_TRUE(read_table(in, c.form, got.stretch, got.stress, error, &notes))
-        << describe_table(error, "t.csv");
-    const Points expected = native(c.pairs, static_cast<int>(got.stretch.size()));
-    EXPECT_TRUE(same_bits(got.stretch, expected.stretch));
-    EXPECT_TRUE(same_bits(got.stress, expected.stress));
+    const Points got = table(c.text, c.form, &notes);
+    expect_same_bits(got, native(c.pairs, static_cast<int>(got.stretch.size())));
     EXPECT_EQ(notes.header_count, c.header_count);
   }
 }
@@ -286,15 +284,9 @@ TEST(ReadTable, WeightColumnGivesEachPointItsWeight) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::istringstream in(c.text);
-    Points got;
-    ReadError error;
     TableNotes notes;
-    ASSERT_TRUE(read_table(in, c.form, got.stretch, got.stress, error, &notes))
-        << describe_table(error, "t.csv");
-    const Points expected = native(c.pairs, static_cast<int>(got.stretch.size()));
-    EXPECT_TRUE(same_bits(got.stretch, expected.stretch));
-    EXPECT_TRUE(same_bits(got.stress, expected.stress));
+    const Points got = table(c.text, c.form, &notes);
+    expect_same_bits(got, native(c.pairs, static_cast<int>(got.stretch.size())));
     EXPECT_EQ(notes.point_weights, c.weights);
   }
 }
