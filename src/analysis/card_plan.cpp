@@ -41,10 +41,10 @@ std::string compressibility_obstacle(const MaterialCard& card, double mu0) {
            " K or --poisson NU";
   }
   const char* d1 = card.form == CardForm::Ansys ? "d1" : "D1";
-  if (card.bulk_modulus > 0.0 && std::isfinite(card.bulk_modulus) && std::isfinite(card.d1)) {
+  if (card.bulk_modulus > 0.0 && std::isfinite(card.bulk_modulus) && std::isfinite(card.d[0])) {
     return "";
   }
-  if (!card.from_poisson) {  // a given K is finite and positive: D1 overflows
+  if (!card.from_poisson()) {  // a given K is finite and positive: D1 overflows
     return "the bulk modulus K = " + format_g(card.bulk_modulus) + " is too small for " + d1 +
            " = 2/K to be finite; give a K of at least 1.2e-308";
   }
@@ -97,8 +97,10 @@ CardPlan plan_card(const FitResult& result, std::int64_t points, const CardOptio
   card.density = options.density;
   card.terms = term_constants(result);
   const double mu0 = initial_shear_modulus(result.parameters, result.term_count);
-  card.compressible = options.bulk_modulus.has_value() || options.poisson.has_value();
-  if (!card.compressible) return plan;
+  card.source = options.poisson        ? CompressibilitySource::Poisson
+                : options.bulk_modulus ? CompressibilitySource::Bulk
+                                       : CompressibilitySource::None;
+  if (!card.compressible()) return plan;
   // A conversion through μ0 needs μ0 > 0 (written so that not-a-number fails).
   const bool through_mu0 = options.form == CardForm::LsDyna ? !options.poisson.has_value()
                                                             : !options.bulk_modulus.has_value();
@@ -108,23 +110,22 @@ CardPlan plan_card(const FitResult& result, std::int64_t points, const CardOptio
                                      : "no bulk modulus gives a Poisson's ratio below 0.5");
     return plan;
   }
-  card.from_poisson = options.poisson.has_value();
   card.bulk_modulus = options.bulk_modulus ? *options.bulk_modulus
                                            : bulk_from_poisson(mu0, *options.poisson);
   card.poisson = options.poisson ? *options.poisson : poisson_from_bulk(mu0, card.bulk_modulus);
-  card.d1 = 2.0 / card.bulk_modulus;
+  card.d = {2.0 / card.bulk_modulus};
   plan.obstacle = compressibility_obstacle(card, mu0);
   return plan;
 }
 
 std::string compressibility_warning(const MaterialCard& card) {
   // A ν that is not a number has no card (plan_card): it warns of nothing.
-  if (!card.compressible || !(card.poisson < kRubberPoissonFloor)) return "";
+  if (!card.compressible() || !(card.poisson < kRubberPoissonFloor)) return "";
   return "the card's Poisson's ratio is " + format_g(card.poisson) + ", below " +
          format_g(kRubberPoissonFloor) +
          ": no rubber is that compressible (its ratio lies between 0.49 and 0.5), and the "
          "card's stresses depart from the incompressible fit; check " +
-         (card.from_poisson ? "--poisson" : "--bulk (K = 2*mu0*(1 + nu)/(3*(1 - 2*nu)))") +
+         (card.from_poisson() ? "--poisson" : "--bulk (K = 2*mu0*(1 + nu)/(3*(1 - 2*nu)))") +
          "; the card should not be trusted";
 }
 

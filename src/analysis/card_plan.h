@@ -30,17 +30,26 @@ inline constexpr double kLsDynaDefaultPoisson = 0.495;  // PR of an LS-DYNA card
 inline constexpr double kRubberPoissonFloor = 0.45;  // a Poisson's ratio below this is no
                                                      // rubber's (theirs: 0.49 to 0.5)
 
+// Where a card's compressibility comes from.
+enum class CompressibilitySource {
+  None,     // incompressible (LS-DYNA: its default ratio)
+  Bulk,     // K was given
+  Poisson,  // ν was given
+};
+
 // Everything a card states, computed from the fit.
 struct MaterialCard {
   CardForm form = CardForm::Abaqus;
   std::vector<TermConstants> terms;
-  bool compressible = false;          // a K or ν was given
-  bool from_poisson = false;          // ν was given (else K)
-  double bulk_modulus = 0.0;          // K, when compressible
-  double d1 = 0.0;                    // 2/K when compressible, else 0
+  CompressibilitySource source = CompressibilitySource::None;
+  double bulk_modulus = 0.0;          // the initial bulk modulus K, when compressible
+  std::vector<double> d;              // D_1 … of the polynomial volumetric form (Abaqus,
+                                      // Ansys): D1 = 2/K; empty when incompressible
   double poisson = kLsDynaDefaultPoisson;  // ν (LS-DYNA's PR)
   std::optional<double> density;
   bool converged = true;              // false: the fit stopped at the iteration cap
+  bool compressible() const { return source != CompressibilitySource::None; }
+  bool from_poisson() const { return source == CompressibilitySource::Poisson; }
 };
 
 // The card for `result`, fitted to `points` points, or why there is none:

@@ -47,14 +47,14 @@ std::string convergence_note(const MaterialCard& card, const std::string& commen
 
 std::string compressibility_note(const MaterialCard& card, const std::string& comment,
                                  const char* constant) {
-  if (!card.compressible) {
+  if (!card.compressible()) {
     return comment + constant + " = 0: fully incompressible" +
            (card.form == CardForm::Abaqus ? ", for hybrid elements only" : "") +
            " (--bulk K or --poisson NU give " + constant + "1 = 2/K)\n";
   }
   return comment + constant + "1 = 2/K with the initial bulk modulus K = " +
          format_g(card.bulk_modulus) +
-         (card.from_poisson ? " (from Poisson's ratio " +
+         (card.from_poisson() ? " (from Poisson's ratio " +
                                    format_field_inside(unsigned_zero(card.poisson), kWideField,
                                                        kPoissonLow, kPoissonHigh) +
                                    ")"
@@ -63,8 +63,8 @@ std::string compressibility_note(const MaterialCard& card, const std::string& co
 }
 
 // The values of an Abaqus or Ansys card in order: each term's coefficient
-// (`coefficient`: μ for Abaqus, b for Ansys) and exponent, then D1 (or d1)
-// and a 0 for each further term's D.
+// (`coefficient`: μ for Abaqus, b for Ansys) and exponent, then the D_i
+// and a 0 for each term's D beyond them.
 std::vector<double> constant_values(const MaterialCard& card,
                                     double TermConstants::*coefficient) {
   std::vector<double> values;
@@ -72,7 +72,9 @@ std::vector<double> constant_values(const MaterialCard& card,
     values.push_back(unsigned_zero(t.*coefficient));
     values.push_back(unsigned_zero(t.alpha));
   }
-  for (std::size_t j = 0; j < card.terms.size(); ++j) values.push_back(j == 0 ? card.d1 : 0.0);
+  for (std::size_t j = 0; j < card.terms.size(); ++j) {
+    values.push_back(j < card.d.size() ? unsigned_zero(card.d[j]) : 0.0);
+  }
   return values;
 }
 
@@ -145,9 +147,9 @@ std::string lsdyna_card(const MaterialCard& card) {
                     (n == 1 ? " term" : " terms") +
                     ": W* = sum_i sum_j (mu_j/alpha_j)(l_i*^alpha_j - 1) + K(J - 1 - ln J)\n"
                     "$ mu_j here = 2*mu_j/alpha_j of the Abaqus form (the b_j of the report)\n";
-  if (card.from_poisson) {
+  if (card.from_poisson()) {
     out += "$ PR: Poisson's ratio as given\n";
-  } else if (card.compressible) {
+  } else if (card.compressible()) {
     out += "$ PR = (3K - 2*mu0)/(6K + 2*mu0) from the initial bulk modulus K = " +
            format_g(card.bulk_modulus) + "\n";
   } else {

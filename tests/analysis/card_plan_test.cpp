@@ -23,7 +23,7 @@ TEST(CardPlan, CompressibilityAsTheUserGaveIt) {
   CardOptions bulk;
   bulk.bulk_modulus = 2000.0;
   const CardPlan from_bulk = plan_card(result, 10, bulk);
-  EXPECT_TRUE(from_bulk.card.compressible);
+  EXPECT_TRUE(from_bulk.card.compressible());
   EXPECT_EQ(from_bulk.card.bulk_modulus, 2000.0);
   EXPECT_DOUBLE_EQ(from_bulk.card.poisson, (6000.0 - 2 * mu0) / (12000.0 + 2 * mu0));
   EXPECT_NE(format_card(from_bulk.card).find(", 0.001, 0\n0\n"), std::string::npos);  // D1 = 2/K
@@ -38,7 +38,7 @@ TEST(CardPlan, CompressibilityAsTheUserGaveIt) {
   CardOptions lsdyna;
   lsdyna.form = CardForm::LsDyna;
   const CardPlan plain = plan_card(result, 10, lsdyna);
-  EXPECT_FALSE(plain.card.compressible);
+  EXPECT_FALSE(plain.card.compressible());
   EXPECT_EQ(plain.card.poisson, kLsDynaDefaultPoisson);
   const std::string text = format_card(plain.card);
   EXPECT_NE(text.find("$ RO: LS-DYNA needs the density"), std::string::npos);
@@ -162,7 +162,7 @@ TEST(CardPlan, CompressibilityAtTheEndsOfTheDoubles) {
     EXPECT_EQ(plan.obstacle, "");
     const MaterialCard& card = plan.card;
     EXPECT_TRUE(std::isfinite(card.bulk_modulus) && card.bulk_modulus > 0.0) << card.bulk_modulus;
-    EXPECT_TRUE(std::isfinite(card.d1)) << card.d1;
+    EXPECT_TRUE(std::isfinite(card.d[0])) << card.d[0];
     if (c.form == CardForm::LsDyna) {
       EXPECT_TRUE(card.poisson > -1.0 && card.poisson < 0.5) << card.poisson;
     }
