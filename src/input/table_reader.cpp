@@ -196,6 +196,7 @@ struct Columns {
   int stress = 2;
   bool picked = false;
   int weight = 0;  // the weight's column; 0: none
+  int lateral = 0;  // the lateral strain's column; 0: none
 };
 
 // Sets `point` to the decimal point of a table's numbers as a data line shows
@@ -242,9 +243,12 @@ bool header_by_columns(std::string_view line, const Columns& picked) {
 
 // One data line as written: the strain and the stress, the text of each
 // (for messages) and the columns the line holds.
+constexpr int kLateralValue = 3;  // the place of the lateral strain in a row's values
+
 struct Row {
-  double values[3] = {0.0, 0.0, 1.0};  // strain, stress, weight (1 without a weight column)
-  std::string texts[3];
+  double values[4] = {0.0, 0.0, 1.0, 0.0};  // strain, stress, weight (1 without a weight
+                                            // column), lateral strain
+  std::string texts[4];
   std::int64_t columns = 0;
 };
 
@@ -392,7 +396,7 @@ constexpr const char* kNativeFormHint =
   const std::string native = layout.native_header ? kNativeFormHint : "";
   if (notes.columns == 0) {
     notes.columns = columns;
-    if (!picked.picked && picked.weight == 0 && columns != 2) {
+    if (!picked.picked && picked.weight == 0 && picked.lateral == 0 && columns != 2) {
       why = {"2 columns (strain, stress)",
              std::to_string(columns) + (columns == 1 ? " column" : " columns") +
                  (layout.native_header
@@ -413,9 +417,11 @@ constexpr const char* kNativeFormHint =
            std::to_string(columns)};
     return false;
   }
-  if (columns < picked.weight) {
-    why = {"at least " + std::to_string(picked.weight) + " columns for --weight-column " +
-               std::to_string(picked.weight),
+  for (const auto& [column, option] : {std::pair{picked.weight, "--weight-column "},
+                                       std::pair{picked.lateral, "--lateral-column "}}) {
+    if (columns >= column) continue;
+    why = {"at least " + std::to_string(column) + " columns for " + option +
+               std::to_string(column),
            std::to_string(columns)};
     return false;
   }
@@ -479,8 +485,9 @@ Refusal column_refusal(const std::string& field, int stop, const char* expected,
   return {expected, quote(field, kQuoteBytes)};
 }
 
-// Reads the number of one column (`which`: 0 the strain, 1 the stress, 2 the weight) into
-// `value` and `text`, a percentage strain with its exponent moved. Refuses a
+// Reads the number of one column (`which`: 0 the strain, 1 the stress, 2 the
+// weight, 3 the lateral strain) into `value` and `text`, a percentage strain
+// (either) with its exponent moved. Refuses a
 // column that does not begin with a number, holds more than the number, or
 // whose value lies beyond the range of a double; the refusal quotes the
 // column, and names the decimal point or the delimiter of the table where
@@ -488,7 +495,7 @@ Refusal column_refusal(const std::string& field, int stop, const char* expected,
 [[nodiscard]] bool scan_field(Scanner& s, int which, const TableForm& form, const Layout& layout,
                               double& value, std::string& text, Refusal& why) {
   const char* const kExpected[] = {"a number (the strain)", "a number (the stress)",
-                                   "a number (the weight)"};
+                                   "a number (the weight)", "a number (the lateral strain)"};
   const char* expected = kExpected[which];
   const char delimiter = layout.notes.delimiter;
   const int first = s.peek();
@@ -497,7 +504,8 @@ Refusal column_refusal(const std::string& field, int stop, const char* expected,
     why = first == kNulByte ? nul_refusal() : Refusal{expected, s.found()};
     return false;
   }
-  const int shift = which == 0 && form.strain == StrainForm::Percent ? kPercentShift : 0;
+  const bool strain = which == 0 || which == kLateralValue;
+  const int shift = strain && form.strain == StrainForm::Percent ? kPercentShift : 0;
   text.clear();
   const Scan scan =
       other_point ? Scan::NoNumber : scan_real(s, value, text, layout.point, shift);
@@ -510,7 +518,8 @@ Refusal column_refusal(const std::string& field, int stop, const char* expected,
   if (scan == Scan::OutOfRange) {
     const char* const kInRange[] = {"a strain within the range of a double",
                                     "a stress within the range of a double",
-                                    "a weight within the range of a double"};
+                                    "a weight within the range of a double",
+                                    "a lateral strain within the range of a double"};
     why = {kInRange[which], quote(text, kQuoteBytes)};
     return false;
   }
@@ -550,13 +559,15 @@ Refusal column_refusal(const std::string& field, int stop, const char* expected,
   row.values[0] = 0.0;
   row.values[1] = 0.0;
   row.values[2] = 1.0;
+  row.values[kLateralValue] = 0.0;
   row.columns = 0;
   for (bool more = true; more;) {
     ++row.columns;
-    const int which = row.columns == picked.strain   ? 0
-                      : row.columns == picked.stress ? 1
-                      : row.columns == picked.weight ? 2
-                                                     : -1;
+    const int which = row.columns == picked.strain    ? 0
+                      : row.columns == picked.stress  ? 1
+                      : row.columns == picked.weight  ? 2
+                      : row.columns == picked.lateral ? kLateralValue
+                                                      : -1;
     if (which < 0) {
       if (!skip_field(s, layout.notes.delimiter, why)) return false;
     } else if (!scan_field(s, which, form, layout, row.values[which], row.texts[which], why)) {
@@ -603,6 +614,21 @@ Refusal column_refusal(const std::string& field, int stop, const char* expected,
     return false;
   }
   return true;
+}
+
+// The lateral nominal strain of a row as the form holds it: as written, from
+// a percentage, or the lateral stretch − 1. Refuses one that is not above -1
+// (a lateral stretch that is not above 0).
+[[nodiscard]] bool convert_lateral(const TableForm& form, const Row& row, double& lateral,
+                                   Refusal& why) {
+  const double value = row.values[kLateralValue];
+  lateral = form.strain == StrainForm::Stretch ? value - 1.0 : value;
+  if (lateral > -1.0) return true;
+  why = {form.strain == StrainForm::Percent   ? "a lateral strain above -100 %"
+         : form.strain == StrainForm::Stretch ? "a lateral stretch above 0"
+                                              : "a lateral strain above -1",
+         quote(row.texts[kLateralValue], kQuoteBytes)};
+  return false;
 }
 
 // Fills `error` with `why` at the scanner's line (point 0), with the
@@ -675,7 +701,7 @@ bool read_table(std::istream& in, const TableForm& form, std::vector<double>& st
   layout.notes = TableNotes{};
   const Columns picked{form.strain_column > 0 ? form.strain_column : 1,
                        form.stress_column > 0 ? form.stress_column : 2, form.strain_column > 0,
-                       form.weight_column};
+                       form.weight_column, form.lateral_column};
   std::string taken;
   bool broken_mark = !skip_byte_order_mark(s, taken);  // a broken mark begins a header line
   std::int64_t points = 0;
@@ -694,11 +720,11 @@ bool read_table(std::istream& in, const TableForm& form, std::vector<double>& st
       if (!take_header_line(s, layout, picked, taken, why)) return refuse(s, std::move(why), error);
       continue;
     }
-    double lambda = 0.0;
-    double nominal = 0.0;
+    double lambda = 0.0, nominal = 0.0, lateral = 0.0;
     if (!settle_layout(s, layout, picked, why) || !scan_row(s, form, layout, picked, row, why) ||
         !check_columns(layout, picked, row.columns, why) ||
-        !convert_row(form, row, lambda, nominal, why)) {
+        !convert_row(form, row, lambda, nominal, why) ||
+        (picked.lateral > 0 && !convert_lateral(form, row, lateral, why))) {
       return refuse(s, std::move(why), error);
     }
     if (++points > kMaxCount) {
@@ -708,6 +734,7 @@ bool read_table(std::istream& in, const TableForm& form, std::vector<double>& st
     stress.push_back(nominal);
     layout.notes.point_lines.push_back(s.line());
     if (picked.weight > 0) layout.notes.point_weights.push_back(row.values[2]);
+    if (picked.lateral > 0) layout.notes.point_laterals.push_back(lateral);
     end_line(s);
   }
   if (!s.failure().empty()) return refuse(s, {}, error);

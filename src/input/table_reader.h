@@ -28,6 +28,10 @@
 //   line; it decides neither the header lines nor the decimal point, and
 //   beside it a table without picked columns holds strain and stress in
 //   columns 1 and 2 and as many columns as the weight's needs at least.
+//   A lateral-strain column, when the form names one, is read as the weight
+//   column is, in the strain's form: the lateral nominal strain, a
+//   percentage of it, or the lateral stretch; it must be above -1 (a
+//   lateral stretch above 0).
 // - Numbers as the native reader reads them (sign, digits with the point,
 //   exponent; bounded memory however long). A percentage strain has its
 //   decimal exponent moved by −2 before the one rounding to a double.
@@ -76,6 +80,7 @@ struct TableForm {
   int strain_column = 0;  // 1-based columns; 0: the table has exactly two, strain first
   int stress_column = 0;
   int weight_column = 0;  // 1-based column of each point's weight; 0: none
+  int lateral_column = 0;  // 1-based column of each point's lateral strain; 0: none
 };
 
 // "nominal", "percent" or "stretch"; "nominal" or "true": false for any
@@ -102,6 +107,8 @@ struct TableNotes {
   std::int64_t columns = 0;
   std::vector<std::int64_t> point_lines;  // the 1-based line of each point read, in order
   std::vector<double> point_weights;      // with a weight column, each point's weight, in order
+  std::vector<double> point_laterals;     // with a lateral column, each point's lateral
+                                          // nominal strain (above -1), in order
 };
 
 // One mode's table as it was read, for the head of the details.

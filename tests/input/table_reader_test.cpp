@@ -308,6 +308,58 @@ TEST(ReadTable, RefusesAWeightThatIsNoneOfZeroOrMore) {
   });
 }
 
+// The form `form` with the lateral-strain column `l`.
+TableForm with_lateral(TableForm form, int l) {
+  form.lateral_column = l;
+  return form;
+}
+
+// A lateral-strain column travels with the points in the strain's form (a
+// percentage moved by its exponent, a stretch less 1), beside a weight
+// column and picked columns, and leaves the points as they read without it.
+TEST(ReadTable, LateralColumnGivesEachPointItsLateralStrain) {
+  struct Case {
+    const char* name;
+    std::string text;
+    TableForm form;
+    std::string pairs;              // the same points in the native form
+    std::vector<double> laterals;   // as the notes hold them
+  };
+  const Case cases[] = {
+      {"nominal, a third column", "strain,stress,lateral\n0.1,0.2,-0.05\n0.3,0.4,-0.125\n",
+       with_lateral({}, 3), "0.1,0.2\n0.3,0.4\n", {-0.05, -0.125}},
+      {"percent", "10;0,2;-5\n30;0,4;-12,5\n", with_lateral(form_of(StrainForm::Percent), 3),
+       "0.1,0.2\n0.3,0.4\n", {-0.05, -0.125}},
+      {"a stretch, before the picked columns and beside a weight",
+       "0.95 1.1 0.2 2\n0.875 1.3 0.4 1\n",
+       with_weights(with_lateral(form_of(StrainForm::Stretch, StressForm::Nominal, 2, 3), 1), 4),
+       "0.1,0.2\n0.3,0.4\n", {0.95 - 1.0, 0.875 - 1.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TableNotes notes;
+    const Points got = table(c.text, c.form, &notes);
+    expect_same_bits(got, native(c.pairs, static_cast<int>(got.stretch.size())));
+    EXPECT_EQ(notes.point_laterals, c.laterals);
+  }
+}
+
+TEST(ReadTable, RefusesALateralStrainThatIsNoneAboveMinusOne) {
+  const TableForm third = with_lateral({}, 3);
+  expect_refused({
+      {"-1", "0.1,0.2,-0.05\n0.3,0.4,-1\n", third,
+       "t.csv:2: expected a lateral strain above -1, found '-1'"},
+      {"-100 %", "10;0,2;-100\n", with_lateral(form_of(StrainForm::Percent), 3),
+       "t.csv:1: expected a lateral strain above -100 %, found '-100'"},
+      {"a stretch of 0", "1.1 0.2 0\n", with_lateral(form_of(StrainForm::Stretch), 3),
+       "t.csv:1: expected a lateral stretch above 0, found '0'"},
+      {"no number", "0.1,0.2,nan\n", third,
+       "t.csv:1: expected a number (the lateral strain), found 'nan'"},
+      {"too few columns", "0.1,0.2\n", third,
+       "t.csv:1: expected at least 3 columns for --lateral-column 3, found 2"},
+  });
+}
+
 // A table without a data line names its header lines and why they are
 // such.
 TEST(ReadTable, RefusalsNameTheHeaderLines) {
