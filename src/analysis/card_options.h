@@ -15,6 +15,8 @@ struct CardOptions {
   CardForm form = CardForm::Abaqus;
   std::optional<double> bulk_modulus;  // K > 0, finite
   std::optional<double> poisson;       // ν in (−1, 0.5)
+  std::string lateral_table;           // non-empty: `poisson` is the estimate from the lateral
+                                       // strain of this uniaxial table
   std::optional<double> density;       // LS-DYNA's RO
 };
 

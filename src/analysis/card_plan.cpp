@@ -2,20 +2,12 @@
 
 #include <cmath>
 
+#include "message_text.h"
 #include "number_format.h"
 
 namespace ogden {
 
 namespace {
-
-// K from ν through μ0: K = 2μ0(1 + ν) / (3(1 − 2ν)); where 2μ0(1 + ν)
-// overflows, the same ratio with μ0 factored out, so that K is not finite
-// only when it is beyond the largest double.
-double bulk_from_poisson(double mu0, double nu) {
-  const double numerator = 2.0 * mu0 * (1.0 + nu);
-  if (std::isfinite(numerator)) return numerator / (3.0 * (1.0 - 2.0 * nu));
-  return mu0 * (2.0 * (1.0 + nu) / (3.0 * (1.0 - 2.0 * nu)));
-}
 
 // ν from K through μ0: ν = (3K − 2μ0) / (6K + 2μ0); where 6K + 2μ0
 // overflows, the same ratio as (3 − 2r) / (6 + 2r) with r = μ0/K, which
@@ -58,6 +50,13 @@ std::string compressibility_obstacle(const MaterialCard& card, double mu0) {
 
 }  // namespace
 
+// Where 2μ0(1 + ν) overflows, the same ratio with μ0 factored out.
+double bulk_from_poisson(double mu0, double nu) {
+  const double numerator = 2.0 * mu0 * (1.0 + nu);
+  if (std::isfinite(numerator)) return numerator / (3.0 * (1.0 - 2.0 * nu));
+  return mu0 * (2.0 * (1.0 + nu) / (3.0 * (1.0 - 2.0 * nu)));
+}
+
 const char* card_form_name(CardForm form) {
   switch (form) {
     case CardForm::Abaqus: return "abaqus";
@@ -97,7 +96,9 @@ CardPlan plan_card(const FitResult& result, std::int64_t points, const CardOptio
   card.density = options.density;
   card.terms = term_constants(result);
   const double mu0 = initial_shear_modulus(result.parameters, result.term_count);
-  card.source = options.poisson        ? CompressibilitySource::Poisson
+  card.lateral_table = options.lateral_table;
+  card.source = !options.lateral_table.empty() && options.poisson ? CompressibilitySource::Lateral
+                : options.poisson        ? CompressibilitySource::Poisson
                 : options.bulk_modulus ? CompressibilitySource::Bulk
                                        : CompressibilitySource::None;
   if (!card.compressible()) return plan;
@@ -125,7 +126,10 @@ std::string compressibility_warning(const MaterialCard& card) {
          format_g(kRubberPoissonFloor) +
          ": no rubber is that compressible (its ratio lies between 0.49 and 0.5), and the "
          "card's stresses depart from the incompressible fit; check " +
-         (card.from_poisson() ? "--poisson" : "--bulk (K = 2*mu0*(1 + nu)/(3*(1 - 2*nu)))") +
+         (card.source == CompressibilitySource::Lateral
+              ? "the lateral strains of " + escape(card.lateral_table)
+          : card.from_poisson() ? std::string("--poisson")
+                                : std::string("--bulk (K = 2*mu0*(1 + nu)/(3*(1 - 2*nu)))")) +
          "; the card should not be trusted";
 }
 

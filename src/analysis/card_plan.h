@@ -35,6 +35,7 @@ enum class CompressibilitySource {
   None,     // incompressible (LS-DYNA: its default ratio)
   Bulk,     // K was given
   Poisson,  // ν was given
+  Lateral,  // ν comes from the lateral strain of a uniaxial table (poisson_estimate.h)
 };
 
 // Everything a card states, computed from the fit.
@@ -47,9 +48,13 @@ struct MaterialCard {
                                       // Ansys): D1 = 2/K; empty when incompressible
   double poisson = kLsDynaDefaultPoisson;  // ν (LS-DYNA's PR)
   std::optional<double> density;
+  std::string lateral_table;          // with a Lateral source, the table of the lateral strain
   bool converged = true;              // false: the fit stopped at the iteration cap
   bool compressible() const { return source != CompressibilitySource::None; }
-  bool from_poisson() const { return source == CompressibilitySource::Poisson; }
+  // Whether ν is the card's given number and K follows from it through μ0.
+  bool from_poisson() const {
+    return source == CompressibilitySource::Poisson || source == CompressibilitySource::Lateral;
+  }
 };
 
 // The card for `result`, fitted to `points` points, or why there is none:
@@ -62,6 +67,10 @@ struct CardPlan {
   std::string obstacle;  // empty when the card can be written
 };
 [[nodiscard]] CardPlan plan_card(const FitResult& result, std::int64_t points, const CardOptions& options);
+
+// K from ν through μ0 > 0: K = 2μ0(1 + ν) / (3(1 − 2ν)), not finite only
+// where K is beyond the largest double.
+double bulk_from_poisson(double mu0, double nu);
 
 // For a compressible card whose Poisson's ratio (given, or from the given K
 // and μ0) is below kRubberPoissonFloor, one line without the program's name

@@ -1,5 +1,6 @@
 #include "material_card.h"
 
+#include "message_text.h"
 #include "number_format.h"
 
 namespace ogden {
@@ -45,6 +46,13 @@ std::string convergence_note(const MaterialCard& card, const std::string& commen
                    "constants as they stand\n";
 }
 
+// `lead` + "the lateral strain in FILE" for a ratio estimated from a
+// table's lateral strain; else empty.
+std::string lateral_source(const MaterialCard& card, const std::string& lead) {
+  if (card.source != CompressibilitySource::Lateral) return "";
+  return lead + "the lateral strain in " + escape(card.lateral_table);
+}
+
 std::string compressibility_note(const MaterialCard& card, const std::string& comment,
                                  const char* constant) {
   if (!card.compressible()) {
@@ -57,7 +65,7 @@ std::string compressibility_note(const MaterialCard& card, const std::string& co
          (card.from_poisson() ? " (from Poisson's ratio " +
                                    format_field_inside(unsigned_zero(card.poisson), kWideField,
                                                        kPoissonLow, kPoissonHigh) +
-                                   ")"
+                                   lateral_source(card, " of ") + ")"
                              : "") +
          "\n";
 }
@@ -148,7 +156,10 @@ std::string lsdyna_card(const MaterialCard& card) {
                     ": W* = sum_i sum_j (mu_j/alpha_j)(l_i*^alpha_j - 1) + K(J - 1 - ln J)\n"
                     "$ mu_j here = 2*mu_j/alpha_j of the Abaqus form (the b_j of the report)\n";
   if (card.from_poisson()) {
-    out += "$ PR: Poisson's ratio as given\n";
+    out += "$ PR: Poisson's ratio " +
+           (card.source == CompressibilitySource::Lateral ? lateral_source(card, "from ")
+                                                          : std::string("as given")) +
+           "\n";
   } else if (card.compressible()) {
     out += "$ PR = (3K - 2*mu0)/(6K + 2*mu0) from the initial bulk modulus K = " +
            format_g(card.bulk_modulus) + "\n";

@@ -77,6 +77,33 @@ TEST(CardPlan, WarnsOfACompressibilityNoRubberHas) {
   }
 }
 
+// A ratio estimated from a table's lateral strain gives K as a given ratio
+// does, and the card's comments and warning name the table it came from.
+TEST(CardPlan, CompressibilityFromTheLateralStrainNamesItsTable) {
+  const FitResult result = fit_of(kRubber);
+  const double mu0 = initial_shear_modulus(result.parameters, 3);
+  CardOptions options;
+  options.poisson = 0.47;
+  options.lateral_table = "u.csv";
+  const CardPlan abaqus = plan_card(result, 10, options);
+  ASSERT_TRUE(abaqus.obstacle.empty());
+  EXPECT_EQ(abaqus.card.source, CompressibilitySource::Lateral);
+  EXPECT_TRUE(abaqus.card.from_poisson());
+  EXPECT_EQ(abaqus.card.bulk_modulus, bulk_from_poisson(mu0, 0.47));
+  EXPECT_NE(format_card(abaqus.card).find("(from Poisson's ratio 0.47 of the "
+                                          "lateral strain in u.csv)\n"),
+            std::string::npos);
+  options.form = CardForm::LsDyna;
+  EXPECT_NE(format_card(plan_card(result, 10, options).card)
+                .find("$ PR: Poisson's ratio from the lateral strain in u.csv\n"),
+            std::string::npos);
+  options.poisson = 0.3;
+  const std::string warning = compressibility_warning(plan_card(result, 10, options).card);
+  EXPECT_NE(warning.find("; check the lateral strains of u.csv; the card should not be trusted"),
+            std::string::npos)
+      << warning;
+}
+
 TEST(CardPlan, NoCardForAFitThatCannotBeUsed) {
   struct Case {
     const char* name;
