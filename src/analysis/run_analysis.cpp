@@ -94,6 +94,9 @@ RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
   if (request.card) add_card(analysis, outcome.result, run.data.point_count, *request.card);
   analysis.printed = check_printed_fit(run.fitted_on(), outcome.result, analysis.card);
   add_warnings(warnings, analysis.printed.warnings, kDistrust);
+  if (request.lateral) {
+    analysis.lateral = check_lateral(*request.lateral, analysis.fit.initial_shear_modulus);
+  }
   if (request.chart) analysis.chart = chart_data(run.data, outcome.result, run.measure);
   if (!analysis.fit.verdict.usable) {
     warnings.push_back({analysis.fit.verdict.reason + next_step(outcome), kDistrust});

@@ -13,6 +13,7 @@
 #include "chart_data.h"
 #include "data_checks.h"
 #include "fit_run.h"
+#include "poisson_estimate.h"
 #include "small_strain_modulus.h"
 #include "printed_fit.h"
 #include "minimum_check.h"
@@ -29,6 +30,7 @@ struct AnalysisRequest {
   bool chart = false;                // the chart
   DataOrigin origin;                 // where the data were read, for the data's warnings
   std::vector<std::string> reading;  // the readers' warnings, one line each (notes)
+  std::optional<PoissonEstimate> lateral;  // what a lateral-strain column shows
 };
 
 struct RunAnalysis {
@@ -40,6 +42,7 @@ struct RunAnalysis {
   SmallStrainCheck small_strain;            // μ0 beside the data's small-strain moduli
   PrintedFit printed;                       // whether the printed constants give the fit
   std::optional<MinimumCheck> minimum;      // the check of a fixed-start fit's minimum
+  std::optional<LateralCheck> lateral;      // with a lateral-strain column, ν beside μ0
   // One line each, without the program's name, with its kind: the readers'
   // (notes), a data set of no points, the data's plausibility, the weighing
   // (notes), what says the fit should not be trusted, stability,

@@ -214,6 +214,46 @@ template <std::string Options::*field>
   return true;
 }
 
+std::string refuse_clash(const std::string& first, const std::string& second, const char* both);
+
+// The lateral-strain column of `text` (1-based) of the uniaxial table, another
+// than its strain's, stress's and weight's; read after them, and refused
+// beside another source of the card's compressibility.
+[[nodiscard]] bool read_lateral_column(std::size_t, const std::string& text, Reading& reading,
+                                       std::string& error) {
+  for (const char* other : {"--bulk", "--poisson"}) {
+    if (!reading.given(other)) continue;
+    error = refuse_clash("--lateral-column", other, "give the compressibility");
+    return false;
+  }
+  TableForm& form = reading.options.table_form;
+  if (reading.options.tables[static_cast<int>(TestMode::Uniaxial)].empty()) {
+    error = "option '--lateral-column' is for the uniaxial table: give it with --uniaxial F";
+    return false;
+  }
+  int column = 0;
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, column);
+  if (result.ec != std::errc() || result.ptr != end || column < 1) {
+    error = "option '--lateral-column' needs a column L counted from 1 (of at most " +
+            std::to_string(std::numeric_limits<int>::max()) + "), found " + quote(text);
+    return false;
+  }
+  const int strain = form.strain_column > 0 ? form.strain_column : 1;
+  const int stress = form.stress_column > 0 ? form.stress_column : 2;
+  if (column == strain || column == stress || column == form.weight_column) {
+    const bool weight = form.weight_column > 0;
+    error = std::string("option '--lateral-column' needs a column other than the strain's") +
+            (weight ? ", the stress's and the weight's (" : " and the stress's (") +
+            std::to_string(strain) + (weight ? ", " : " and ") + std::to_string(stress) +
+            (weight ? " and " + std::to_string(form.weight_column) : "") + "), found " +
+            quote(text);
+    return false;
+  }
+  form.lateral_column = column;
+  return true;
+}
+
 [[nodiscard]] bool read_strain(std::size_t, const std::string& text, Reading& reading,
                                std::string& error) {
   if (strain_form_of(text, reading.options.table_form.strain)) return true;
@@ -404,6 +444,10 @@ constexpr OptionRule kOptionRules[] = {
      .read = read_weight_column, .stage = Stage::Last, .need = Need::Tables,
      .help = "the tables' column of point weights (1-based; 0 leaves a\n"
              "point out)"},
+    {.names = {"--lateral-column"}, .value = "L", .missing = "a column L",
+     .read = read_lateral_column, .stage = Stage::Last, .need = Need::Tables,
+     .help = "the uniaxial table's column of lateral strain (1-based):\n"
+             "the card's Poisson's ratio and K come from it"},
     {.names = {"--strain"}, .value = "FORM",
      .missing = "a strain form (nominal, percent or stretch)", .read = read_strain,
      .need = Need::Tables, .help = "the tables' strain: nominal (default), percent or stretch"},

@@ -26,6 +26,8 @@
 //                  (F "-": standard input, for one of them at most)
 //   --columns S,T  the strain and stress columns of the tables
 //   --weight-column W   the tables' column of point weights
+//   --lateral-column L  the uniaxial table's column of lateral strain, whose
+//                  Poisson's ratio gives the card's compressibility
 //   --strain nominal|percent|stretch, --stress nominal|true   the tables' measures
 // And --strict: exit status 2 for a report that a warning says not to trust
 // (warning.h) as for a fit that is not usable; -h, --help: usage; --version:
@@ -35,7 +37,9 @@
 // option is refused when given twice (flags other than --abaqus may
 // repeat) and without what it needs: --units needs --plot; --bulk, --poisson
 // and --density a card (--density the LS-DYNA one); --columns,
-// --weight-column, --strain and --stress tables; tables --terms. A card option's refusal names the one
+// --weight-column, --lateral-column, --strain and --stress tables
+// (--lateral-column the uniaxial one, and neither --bulk nor --poisson);
+// tables --terms. A card option's refusal names the one
 // card form that takes every card option given. One table of the options
 // drives the parsing, the refusals and the option lines of --help.
 #ifndef OGDEN_FIT_COMMAND_LINE_H

@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,6 +86,18 @@ int write_outputs(const Options& options, ChartTarget&& chart, const Outputs& ou
 }
 
 
+// The card `options` ask for, its Poisson's ratio the estimate of the
+// lateral strains of `input` when it has one (read_run_input has refused a
+// card that the estimate cannot give).
+std::optional<CardOptions> card_request(const Options& options, const RunInput& input) {
+  std::optional<CardOptions> card = options.card;
+  if (card && input.lateral) {
+    card->poisson = input.lateral->nu;
+    card->lateral_table = input.lateral->source;
+  }
+  return card;
+}
+
 // The status of a run whose report is written: kExitUnusable for a fit
 // that is not usable, and under `strict` for a distrust warning too;
 // kExitUsable otherwise.
@@ -121,10 +134,10 @@ int run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
   }
   const FitOutcome fitted = fit_run(input.run, {options.global, options.compare});
   const RunAnalysis analysis =
-      analyse_run(input.run, fitted, {options.details, options.compare, options.card,
+      analyse_run(input.run, fitted, {options.details, options.compare, card_request(options, input),
                                       !options.plot_path.empty(),
                                       {&input.tables, options.table_form.strain},
-                                      std::move(input.warnings)});
+                                      std::move(input.warnings), input.lateral});
   const Outputs outputs =
       format_outputs(input.run, fitted, analysis,
                      {options.details, options.units, input.tables});

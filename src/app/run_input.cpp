@@ -47,8 +47,9 @@ namespace {
     ReadError read_error;
     TableNotes notes;
     const std::size_t before = stretch.size();
-    if (!read_table(standard ? in : file, options.table_form, stretch, stress, read_error,
-                    &notes)) {
+    TableForm form = options.table_form;  // the lateral strain is the uniaxial table's
+    if (mode != TestMode::Uniaxial) form.lateral_column = 0;
+    if (!read_table(standard ? in : file, form, stretch, stress, read_error, &notes)) {
       refusal = describe_table(read_error, source);
       return false;
     }
@@ -92,6 +93,15 @@ namespace {
   return true;
 }
 
+// The Poisson's ratio of the uniaxial table in `tables` (the first, its
+// points the first of `data`) from its lateral strains.
+PoissonEstimate lateral_estimate(const FitProblem& data, const std::vector<TableSource>& tables) {
+  const TableSource& uniaxial = tables.front();
+  const auto points = static_cast<std::ptrdiff_t>(uniaxial.points);
+  const std::vector<double> stretch(data.stretch.begin(), data.stretch.begin() + points);
+  return estimate_poisson(uniaxial.source, stretch, uniaxial.notes.point_laterals);
+}
+
 }  // namespace
 
 bool read_run_input(const Options& options, std::istream& in, RunInput& input,
@@ -106,6 +116,13 @@ bool read_run_input(const Options& options, std::istream& in, RunInput& input,
     for (const TableSource& table : input.tables) {
       const std::vector<double>& weights = table.notes.point_weights;
       measure.point_weights.insert(measure.point_weights.end(), weights.begin(), weights.end());
+    }
+  }
+  if (options.table_form.lateral_column > 0) {
+    input.lateral = lateral_estimate(data, input.tables);
+    if (options.card && !input.lateral->gives_card()) {
+      refusal = lateral_card_refusal(*input.lateral);
+      return false;
     }
   }
   return make_run_data(std::move(data), measure, input.run, refusal,

@@ -8,11 +8,13 @@
 #define OGDEN_FIT_RUN_INPUT_H
 
 #include <istream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
 #include "fit_run.h"
+#include "poisson_estimate.h"
 #include "run_outputs.h"
 
 namespace ogden {
@@ -21,11 +23,14 @@ struct RunInput {
   RunData run;                        // the data as read, weighed for the measure
   std::vector<TableSource> tables;    // the tables read, for the details and the warnings
   std::vector<std::string> warnings;  // the readers' warnings, one line each
+  std::optional<PoissonEstimate> lateral;  // with a lateral-strain column, what it shows
 };
 
 // Reads what `options` name (standard input from `in`) into `input`. On a
 // refusal returns false with `refusal` set to one line, without the
-// program's name.
+// program's name; a card asked of lateral strains that give it no
+// compressibility (PoissonEstimate::gives_card) is refused here, before any
+// fit.
 [[nodiscard]] bool read_run_input(const Options& options, std::istream& in, RunInput& input,
                                   std::string& refusal);
 

@@ -1,5 +1,6 @@
 #include "run_outputs.h"
 
+#include "lateral_report.h"
 #include "material_card.h"
 #include "plot.h"
 #include "report.h"
@@ -32,6 +33,7 @@ Outputs format_outputs(const RunData& run, const FitOutcome& outcome, const RunA
     outputs.report += format_details(analysis.constants, analysis.fit, analysis.small_strain,
                                      run.measure, details_note(outcome, analysis, request));
     outputs.report += format_printed_fit(analysis.printed);
+    if (analysis.lateral) outputs.report += format_lateral(*analysis.lateral);
   }
   if (analysis.comparison) {
     outputs.report += '\n';

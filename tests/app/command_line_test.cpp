@@ -219,6 +219,56 @@ TEST(ParseOptions, WeightColumnAndItsRefusals) {
   }
 }
 
+// The lateral-strain column: the uniaxial table's, another than its strain,
+// stress and weight columns, and the card's one source of compressibility.
+TEST(ParseOptions, LateralColumnAndItsRefusals) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string error;  // empty: accepted
+    int column = 0;
+  };
+  const std::vector<std::string> u = {"--uniaxial", "u.csv", "--terms", "1"};
+  const auto with = [&u](std::vector<std::string> more) {
+    more.insert(more.begin(), u.begin(), u.end());
+    return more;
+  };
+  const Case cases[] = {
+      {"a third column, with a card", with({"--lateral-column", "3", "--abaqus"}), "", 3},
+      {"beside a weight column, given first",
+       {"--lateral-column=4", "--weight-column", "3", "--uniaxial", "u.csv", "--terms", "1"}, "",
+       4},
+      {"the weight's column", with({"--weight-column", "3", "--lateral-column", "3"}),
+       "option '--lateral-column' needs a column other than the strain's, the stress's and the "
+       "weight's (1, 2 and 3), found '3'"},
+      {"a picked stress column", with({"--columns", "2,4", "--lateral-column", "4"}),
+       "option '--lateral-column' needs a column other than the strain's and the stress's (2 and "
+       "4), found '4'"},
+      {"column 0", with({"--lateral-column", "0"}),
+       "option '--lateral-column' needs a column L counted from 1 (of at most " +
+           std::to_string(std::numeric_limits<int>::max()) + "), found '0'"},
+      {"a planar table only", {"--planar", "p.csv", "--terms", "1", "--lateral-column", "3"},
+       "option '--lateral-column' is for the uniaxial table: give it with --uniaxial F"},
+      {"without tables", {"--lateral-column", "3"},
+       "option '--lateral-column' is for tables: give them with --uniaxial, --planar or "
+       "--equibiaxial"},
+      {"beside --bulk", with({"--abaqus", "--bulk", "2000", "--lateral-column", "3"}),
+       "options '--lateral-column' and '--bulk' both give the compressibility: give one"},
+      {"beside --poisson", with({"--lateral-column", "3", "--abaqus", "--poisson", "0.49"}),
+       "options '--lateral-column' and '--poisson' both give the compressibility: give one"},
+  };
+  for (const Case& c : cases) {
+    Options options;
+    std::string error;
+    const bool accepted = parse_options(c.args, options, error);
+    EXPECT_EQ(error, c.error) << c.name;
+    EXPECT_EQ(accepted, c.error.empty()) << c.name;
+    if (accepted) {
+      EXPECT_EQ(options.table_form.lateral_column, c.column) << c.name;
+    }
+  }
+}
+
 // A command line, named for what it shows, and the refusal it meets.
 struct NamedCase {
   const char* name;
