@@ -16,7 +16,7 @@
 // s² = Σ(e_t − ν·e)² / (n − 1), and the interval is ν ± t·s.e. with t the
 // two-sided 95 % quantile of Student's t of n − 1 degrees of freedom: a
 // lab's small-strain points are few (5 to 20), where two standard errors
-// would give an interval up to a quarter too narrow.
+// would give an interval up to 28 % too narrow (at 5 points, t = 2.776).
 //
 // K = 2μ0(1 + ν)/(3(1 − 2ν)) (bulk_from_poisson) grows without bound as ν
 // nears 0.5, so its interval is unbounded once ν's reaches 0.5, and a card
