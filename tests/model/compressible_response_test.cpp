@@ -32,8 +32,8 @@ const double kStrains[] = {-0.5, -0.1, 0.2, 1.0, 2.5};
 
 // As K grows, the card's stress tends to the incompressible model's, its
 // departure falling as μ0/K (to K = 10^6·μ0: beyond, the rounding of t,
-// worth about (K/μ0)·2^-52 of the stress, takes over), and the card's stress lies below the model's
-// in tension and in compression.
+// worth about (K/μ0)·2^-52 of the stress, takes over), and the card's
+// stress lies below the model's in tension and in compression.
 TEST(CompressibleResponse, TendsToTheIncompressibleModel) {
   for (TestMode mode : kModes) {
     for (double strain : kStrains) {
