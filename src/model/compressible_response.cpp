@@ -6,9 +6,10 @@ namespace ogden {
 
 namespace {
 
-// J·σ_i of the three directions at `stretches` (the Kirchhoff stresses).
-std::array<double, 3> kirchhoff_stresses(const ParameterVector& p, int n, const VolumetricLaw& law,
-                                         const std::array<double, 3>& stretches) {
+// The deviatoric parts of J·σ_i at `stretches`: Σ_p b_p·(λ̄_i^α_p −
+// (1/3)·Σ_k λ̄_k^α_p).
+std::array<double, 3> deviatoric_kirchhoff(const ParameterVector& p, int n,
+                                           const std::array<double, 3>& stretches) {
   const double j = stretches[0] * stretches[1] * stretches[2];
   const double scale = std::pow(j, -1.0 / 3.0);
   const std::array<double, 3> bar = {scale * stretches[0], scale * stretches[1],
@@ -21,6 +22,14 @@ std::array<double, 3> kirchhoff_stresses(const ParameterVector& p, int n, const 
     const double third = (powers[0] + powers[1] + powers[2]) / 3.0;
     for (int i = 0; i < 3; ++i) deviatoric[i] = t.b * (powers[i] - third) + deviatoric[i];
   }
+  return deviatoric;
+}
+
+// J·σ_i of the three directions at `stretches` (the Kirchhoff stresses).
+std::array<double, 3> kirchhoff_stresses(const ParameterVector& p, int n, const VolumetricLaw& law,
+                                         const std::array<double, 3>& stretches) {
+  const double j = stretches[0] * stretches[1] * stretches[2];
+  const std::array<double, 3> deviatoric = deviatoric_kirchhoff(p, n, stretches);
   const double volumetric = j * volumetric_stress(law, j);
   return {deviatoric[0] + volumetric, deviatoric[1] + volumetric, deviatoric[2] + volumetric};
 }
@@ -109,7 +118,8 @@ CompressibleResponse compressible_response(const ParameterVector& p, int n,
   const double t = bisect_lateral(p, n, law, mode, lambda, bracket);
   if (std::isnan(t)) return response;
   const std::array<double, 3> stretches = compressible_stretches(mode, lambda, t);
-  const double stress = kirchhoff_stresses(p, n, law, stretches)[0] / lambda;
+  const std::array<double, 3> deviatoric = deviatoric_kirchhoff(p, n, stretches);
+  const double stress = (deviatoric[0] - deviatoric[2]) / lambda;
   if (std::isnan(stress)) return response;
   response.solved = true;
   response.stress = stress;

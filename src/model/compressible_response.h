@@ -6,7 +6,11 @@
 // takes them (ogden_model.h: μ_p = b_p·α_p/2, so 2μ_p/α_p = b_p). Its
 // Kirchhoff stresses are
 //   J·σ_i = Σ_p b_p·(λ̄_i^α_p − (1/3)·Σ_k λ̄_k^α_p) + J·dU/dJ,
-// and the nominal stress of the loaded direction is P_1 = J·σ_1/λ_1.
+// and the nominal stress of the loaded direction is P_1 = J·σ_1/λ_1. Where
+// σ_3 = 0 the volumetric part cancels from J·(σ_1 − σ_3), and P_1 is taken
+// as J·(σ_1 − σ_3)/λ_1 of the deviatoric parts alone: the rounding of t,
+// which J·dU/dJ magnifies by K/μ0, stays out of it, so that a card of any
+// K gives its departure from the incompressible stress to a few roundings.
 //
 // At an axial stretch λ the modes are uniaxial (λ, t, t), planar (λ, 1, t)
 // and equibiaxial (λ, λ, t), with the free lateral stretch t the one at

@@ -31,15 +31,14 @@ double departure(const VolumetricLaw& law, TestMode mode, double strain) {
 const double kStrains[] = {-0.5, -0.1, 0.2, 1.0, 2.5};
 
 // As K grows, the card's stress tends to the incompressible model's, its
-// departure falling as μ0/K (to K = 10^6·μ0: beyond, the rounding of t,
-// worth about (K/μ0)·2^-52 of the stress, takes over), and the card's
-// stress lies below the model's in tension and in compression.
+// departure falling as μ0/K, and the card's stress lies below the model's
+// in tension and in compression.
 TEST(CompressibleResponse, TendsToTheIncompressibleModel) {
   for (TestMode mode : kModes) {
     for (double strain : kStrains) {
       SCOPED_TRACE(std::string(mode_name(mode)) + " " + std::to_string(strain));
       double previous = INFINITY;
-      for (double ratio : {1e2, 1e4, 1e6}) {
+      for (double ratio : {1e2, 1e4, 1e6, 1e8, 1e10}) {
         const double d = departure(polynomial(ratio * kMu0), mode, strain);
         EXPECT_LT(d, 0.0) << ratio;
         EXPECT_LT(std::fabs(d), 0.02 * previous) << ratio;
@@ -68,7 +67,7 @@ TEST(CompressibleResponse, FreeDirectionCarriesNoStress) {
         }
         EXPECT_EQ(r.volume_ratio, s[0] * s[1] * s[2]);
         EXPECT_NEAR(r.stress, sigma[0] * r.volume_ratio / (1.0 + strain),
-                    1e-14 * std::fabs(r.stress));
+                    1e-13 * std::fabs(r.stress));
         EXPECT_EQ(r.volume_ratio > 1.0, strain > 0.0) << mode_name(mode) << strain;
       }
     }
