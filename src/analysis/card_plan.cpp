@@ -6,16 +6,14 @@
 
 namespace ogden {
 
-namespace {
-
-// K from ν through μ0: K = 2μ0(1 + ν) / (3(1 − 2ν)); where 2μ0(1 + ν)
-// overflows, the same ratio with μ0 factored out, so that K is not finite
-// only when it is beyond the largest double.
+// Where 2μ0(1 + ν) overflows, the same ratio with μ0 factored out.
 double bulk_from_poisson(double mu0, double nu) {
   const double numerator = 2.0 * mu0 * (1.0 + nu);
   if (std::isfinite(numerator)) return numerator / (3.0 * (1.0 - 2.0 * nu));
   return mu0 * (2.0 * (1.0 + nu) / (3.0 * (1.0 - 2.0 * nu)));
 }
+
+namespace {
 
 // ν from K through μ0: ν = (3K − 2μ0) / (6K + 2μ0); where 6K + 2μ0
 // overflows, the same ratio as (3 − 2r) / (6 + 2r) with r = μ0/K, which

@@ -37,6 +37,16 @@ enum class CompressibilitySource {
   Poisson,  // ν was given
 };
 
+// How far a compressible card's nominal stress departs from the
+// incompressible fit in one mode, over the mode's tested strains
+// (card_response.h).
+struct ModeDeparture {
+  TestMode mode = TestMode::Uniaxial;
+  double departure = 0.0;  // the largest (P_card − P_fit)/P_fit by magnitude; not-a-number
+                           // where the card's response cannot be solved
+  double strain = 0.0;     // the nominal strain where it lies
+};
+
 // Everything a card states, computed from the fit.
 struct MaterialCard {
   CardForm form = CardForm::Abaqus;
@@ -48,6 +58,8 @@ struct MaterialCard {
   double poisson = kLsDynaDefaultPoisson;  // ν (LS-DYNA's PR)
   std::optional<double> density;
   bool converged = true;              // false: the fit stopped at the iteration cap
+  std::vector<ModeDeparture> response;  // per mode with tested strains, for a card whose
+                                        // solver reads it as compressible; else empty
   bool compressible() const { return source != CompressibilitySource::None; }
   bool from_poisson() const { return source == CompressibilitySource::Poisson; }
 };
@@ -61,6 +73,10 @@ struct CardPlan {
   MaterialCard card;
   std::string obstacle;  // empty when the card can be written
 };
+// K from ν through μ0: K = 2μ0(1 + ν) / (3(1 − 2ν)), not finite only
+// where K is beyond the largest double.
+double bulk_from_poisson(double mu0, double nu);
+
 [[nodiscard]] CardPlan plan_card(const FitResult& result, std::int64_t points, const CardOptions& options);
 
 // For a compressible card whose Poisson's ratio (given, or from the given K
