@@ -115,11 +115,10 @@ std::string card_response_warning(const MaterialCard& card) {
     }
   }
   if (worst == nullptr) return "";
-  return "the card's stresses depart from the incompressible fit by " +
-         format_general(100.0 * worst->departure, 2) + " % in " + mode_name(worst->mode) + " " +
+  return std::string("the card's stresses are ") + (worst->departure < 0.0 ? "below" : "above") +
+         " the incompressible fit by " + format_percent(worst->departure) + " % in " + mode_name(worst->mode) + " " +
          side_name(worst->strain) + " at nominal strain " + format_strain(worst->strain) +
-         ", more than " + format_general(100.0 * kCardResponseBound, 2) +
-         " %: its compressibility is too large for these strains (" +
+         ", more than " + format_general(100.0 * kCardResponseBound, 3) + " %: its compressibility is too large for these strains (" +
          (card.form == CardForm::LsDyna ? "PR = " + format_g(card.poisson)
                                         : "K = " + format_g(card.bulk_modulus)) +
          "); give a larger K (--bulk), a Poisson's ratio closer to 0.5 (--poisson) or volumetric "

@@ -64,12 +64,10 @@ std::string compressibility_note(const MaterialCard& card, const std::string& co
          "\n";
 }
 
-// A departure as a percentage of two significant digits, with its sign
-// when `signed_form`.
+// A departure as a percentage, with its sign when `signed_form`.
 std::string percent(double departure, bool signed_form) {
-  const double value = 100.0 * (signed_form ? departure : -departure);
-  std::string out = signed_form && value > 0.0 ? "+" : "";
-  return out + format_general(value, 2) + " %";
+  std::string out = !signed_form ? "" : departure > 0.0 ? "+" : departure < 0.0 ? "-" : "";
+  return out + format_percent(departure) + " %";
 }
 
 // The line that states how far the card's stresses depart from the fit in
