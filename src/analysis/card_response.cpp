@@ -22,7 +22,8 @@ ResponseRow response_row(const FitResult& result, const VolumetricLaw& law, Test
   row.fit_stress = model_stress(result.parameters, result.term_count, mode, strain);
   row.card_stress =
       compressible_response(result.parameters, result.term_count, law, mode, 1.0 + strain).stress;
-  row.departure = row.fit_stress == 0.0 ? kNaN : (row.card_stress - row.fit_stress) / row.fit_stress;
+  row.departure =
+      row.fit_stress == 0.0 ? kNaN : (row.card_stress - row.fit_stress) / row.fit_stress;
   return row;
 }
 
@@ -116,9 +117,11 @@ std::string card_response_warning(const MaterialCard& card) {
   }
   if (worst == nullptr) return "";
   return std::string("the card's stresses are ") + (worst->departure < 0.0 ? "below" : "above") +
-         " the incompressible fit by " + format_percent(worst->departure) + " % in " + mode_name(worst->mode) + " " +
-         side_name(worst->strain) + " at nominal strain " + format_strain(worst->strain) +
-         ", more than " + format_general(100.0 * kCardResponseBound, 3) + " %: its compressibility is too large for these strains (" +
+         " the incompressible fit by " + format_percent(worst->departure) + " % in " +
+         mode_name(worst->mode) + " " + side_name(worst->strain) + " at nominal strain " +
+         format_strain(worst->strain) + ", more than " +
+         format_general(100.0 * kCardResponseBound, 3) +
+         " %: its compressibility is too large for these strains (" +
          (card.form == CardForm::LsDyna ? "PR = " + format_g(card.poisson)
                                         : "K = " + format_g(card.bulk_modulus)) +
          "); give a larger K (--bulk), a Poisson's ratio closer to 0.5 (--poisson) or volumetric "

@@ -50,7 +50,9 @@ void add_card(RunAnalysis& analysis, const FitResult& result, const FitProblem& 
     analysis.card_response = std::move(response->table);
   }
   std::string departure = card_response_warning(plan.card);
-  if (!departure.empty()) analysis.warnings.push_back({std::move(departure), WarningKind::Distrust});
+  if (!departure.empty()) {
+    analysis.warnings.push_back({std::move(departure), WarningKind::Distrust});
+  }
   analysis.card = std::move(plan.card);
 }
 
