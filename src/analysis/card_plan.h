@@ -38,6 +38,16 @@ enum class CompressibilitySource {
   Lateral,  // ν comes from the lateral strain of a uniaxial table (poisson_estimate.h)
 };
 
+// How far a compressible card's nominal stress departs from the
+// incompressible fit in one mode, over the mode's tested strains
+// (card_response.h).
+struct ModeDeparture {
+  TestMode mode = TestMode::Uniaxial;
+  double departure = 0.0;  // the largest (P_card − P_fit)/P_fit by magnitude; not-a-number
+                           // where the card's response cannot be solved
+  double strain = 0.0;     // the nominal strain where it lies
+};
+
 // Everything a card states, computed from the fit.
 struct MaterialCard {
   CardForm form = CardForm::Abaqus;
@@ -50,6 +60,8 @@ struct MaterialCard {
   std::optional<double> density;
   std::string lateral_table;          // with a Lateral source, the table of the lateral strain
   bool converged = true;              // false: the fit stopped at the iteration cap
+  std::vector<ModeDeparture> response;  // per mode with tested strains, for a card whose
+                                        // solver reads it as compressible; else empty
   bool compressible() const { return source != CompressibilitySource::None; }
   // Whether ν is the card's given number and K follows from it through μ0.
   bool from_poisson() const {

@@ -28,12 +28,13 @@ std::string search_at_cap(const GlobalResult& global) {
   return out + "; fewer terms may fit as well";
 }
 
-// Plans the card `options` ask for into `analysis`, adding a note when it
-// cannot be written and a distrust warning when its compressibility is no
-// rubber's.
-void add_card(RunAnalysis& analysis, const FitResult& result, std::int64_t points,
+// Plans the card `options` ask for into `analysis`, with its compressible
+// response over the tested strains of `data`, adding a note when it cannot
+// be written and a distrust warning when its compressibility is no
+// rubber's or its stresses depart too far from the fit.
+void add_card(RunAnalysis& analysis, const FitResult& result, const FitProblem& data,
               const CardOptions& options) {
-  CardPlan plan = plan_card(result, points, options);
+  CardPlan plan = plan_card(result, data.point_count, options);
   if (!plan.obstacle.empty()) {
     analysis.warnings.push_back({"no material card: " + plan.obstacle, WarningKind::Note});
     return;
@@ -41,6 +42,17 @@ void add_card(RunAnalysis& analysis, const FitResult& result, std::int64_t point
   std::string compressibility = compressibility_warning(plan.card);
   if (!compressibility.empty()) {
     analysis.warnings.push_back({std::move(compressibility), WarningKind::Distrust});
+  }
+  std::optional<CardResponse> response =
+      card_response(plan.card, result,
+                    response_strains(data, tested_strains(data, analysis.fit.tested_range)));
+  if (response) {
+    plan.card.response = std::move(response->departures);
+    analysis.card_response = std::move(response->table);
+  }
+  std::string departure = card_response_warning(plan.card);
+  if (!departure.empty()) {
+    analysis.warnings.push_back({std::move(departure), WarningKind::Distrust});
   }
   analysis.card = std::move(plan.card);
 }
@@ -91,7 +103,7 @@ RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
   } else if (request.compare) {
     analysis.comparison = compare_terms(run.fitted_on(), outcome.levels);
   }
-  if (request.card) add_card(analysis, outcome.result, run.data.point_count, *request.card);
+  if (request.card) add_card(analysis, outcome.result, run.data, *request.card);
   analysis.printed = check_printed_fit(run.fitted_on(), outcome.result, analysis.card);
   add_warnings(warnings, analysis.printed.warnings, kDistrust);
   if (request.lateral) {

@@ -10,6 +10,7 @@
 
 #include "analysis.h"
 #include "card_plan.h"
+#include "card_response.h"
 #include "chart_data.h"
 #include "data_checks.h"
 #include "fit_run.h"
@@ -38,6 +39,7 @@ struct RunAnalysis {
   std::vector<TermConstants> constants;     // the fitted constants as printed
   std::optional<TermsComparison> comparison;  // when compared on a data set with points
   std::optional<MaterialCard> card;         // when a card was asked for and can be written
+  std::vector<ResponseRow> card_response;   // the table of its compressible response, if any
   std::optional<ChartData> chart;           // when a chart was asked for
   SmallStrainCheck small_strain;            // μ0 beside the data's small-strain moduli
   PrintedFit printed;                       // whether the printed constants give the fit
@@ -47,7 +49,8 @@ struct RunAnalysis {
   // (notes), a data set of no points, the data's plausibility, the weighing
   // (notes), what says the fit should not be trusted, stability,
   // determination, a poor minimum of a usable fit, the small-strain
-  // modulus, a comparison or card that cannot be given (notes), terms that
+  // modulus, a comparison or card that cannot be given (notes), a card's
+  // compressibility and its response, terms that
   // cancel and outputs whose constants do not give the fit, and last why the
   // fit is not usable with what to try. Every one not marked a note is a
   // distrust warning.

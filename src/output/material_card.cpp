@@ -1,5 +1,7 @@
 #include "material_card.h"
 
+#include <cmath>
+
 #include "message_text.h"
 #include "number_format.h"
 
@@ -70,6 +72,34 @@ std::string compressibility_note(const MaterialCard& card, const std::string& co
          "\n";
 }
 
+// A departure as a percentage, with its sign when `signed_form`.
+std::string percent(double departure, bool signed_form) {
+  std::string out = !signed_form ? "" : departure > 0.0 ? "+" : departure < 0.0 ? "-" : "";
+  return out + format_percent(departure) + " %";
+}
+
+// The line that states how far the card's stresses depart from the fit in
+// each mode (card_response.h), in a solver's comment syntax; empty for a
+// card without a compressible response.
+std::string response_note(const MaterialCard& card, const std::string& comment) {
+  if (card.response.empty()) return "";
+  bool below = true;  // every departure a fall: the line gives their sizes
+  for (const ModeDeparture& d : card.response) {
+    if (std::isnan(d.departure)) {
+      return comment + "compressible response: not solved in " + mode_name(d.mode) +
+             " at nominal strain " + format_strain(d.strain) + "\n";
+    }
+    below = below && d.departure <= 0.0;
+  }
+  std::string out = comment + "compressible response: stresses " +
+                    (below ? "below" : "depart from") + " the incompressible fit by up to ";
+  for (std::size_t k = 0; k < card.response.size(); ++k) {
+    const ModeDeparture& d = card.response[k];
+    out += (k == 0 ? "" : ", ") + percent(d.departure, !below) + " (" + mode_name(d.mode) + ")";
+  }
+  return out + " over the tested strains\n";
+}
+
 // The values of an Abaqus or Ansys card in order: each term's coefficient
 // (`coefficient`: μ for Abaqus, b for Ansys) and exponent, then the D_i
 // and a 0 for each term's D beyond them.
@@ -93,6 +123,7 @@ std::string abaqus_card(const MaterialCard& card) {
                     ": U = sum 2*mu_i/alpha_i^2 (l1^alpha_i + l2^alpha_i + l3^alpha_i - 3) + "
                     "sum (1/D_i)(J - 1)^(2i)\n";
   out += compressibility_note(card, "** ", "D");
+  out += response_note(card, "** ");
   if (n > kCalculixMaxTerms) out += "** CalculiX reads the Ogden form with N = 1 to 3 only\n";
   out += zero_terms_note(card, "** ");
   out += convergence_note(card, "** ");
@@ -115,6 +146,7 @@ std::string ansys_card(const MaterialCard& card) {
                     "! mu_i here = 2*mu_i/alpha_i of the Abaqus form (the b_i of the report); "
                     "initial shear modulus = sum mu_i*alpha_i/2\n";
   out += compressibility_note(card, "! ", "d");
+  out += response_note(card, "! ");
   out += zero_terms_note(card, "! ");
   out += convergence_note(card, "! ");
   out += "TB,HYPER,1,," + count + ",OGDEN\n";
@@ -167,6 +199,7 @@ std::string lsdyna_card(const MaterialCard& card) {
     out += "$ PR = " + format_g(card.poisson) +
            ": LS-DYNA has no incompressible form (--bulk K or --poisson NU set it)\n";
   }
+  out += response_note(card, "$ ");
   if (!card.density) out += "$ RO: LS-DYNA needs the density; fill it in or give --density RHO\n";
   out += zero_terms_note(card, "$ ");
   out += convergence_note(card, "$ ");

@@ -430,6 +430,24 @@ std::string format_measure(const ErrorMeasure& measure) {
   return out;
 }
 
+std::string format_card_response(const std::vector<ResponseRow>& rows) {
+  if (rows.empty()) return "";
+  constexpr std::size_t kStrain = 10, kStress = 14;  // widths of the table's columns
+  std::string out =
+      "\nCompressible response of the card: the nominal stress its solver computes, against "
+      "the incompressible fit's\n" +
+      column("Mode", kModeColumn) + column("Strain", kStrain) + column("Fit", kStress) +
+      column("Card", kStress) + "Difference\n";
+  for (const ResponseRow& row : rows) {
+    out += column(mode_name(row.mode), kModeColumn) + column(format_strain(row.strain), kStrain) +
+           column(format_g(row.fit_stress), kStress) +
+           column(std::isnan(row.card_stress) ? "not solved" : format_g(row.card_stress), kStress) +
+           (std::isnan(row.departure) ? "-" : format_fixed(100.0 * row.departure, 2) + " %") +
+           "\n";
+  }
+  return out;
+}
+
 std::string format_details(const std::vector<TermConstants>& constants, const FitAnalysis& analysis,
                            const SmallStrainCheck& small_strain, const ErrorMeasure& measure,
                            const std::string& note) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analysis.h"
+#include "card_response.h"
 #include "global_search.h"
 #include "small_strain_modulus.h"
 #include "printed_fit.h"
@@ -37,6 +38,11 @@ std::string format_report(const FitResult& result, const std::vector<TermConstan
 std::string format_details(const std::vector<TermConstants>& constants, const FitAnalysis& analysis,
                            const SmallStrainCheck& small_strain, const ErrorMeasure& measure = {},
                            const std::string& note = "");
+
+// The lines of --details on a compressible card's response: for each row,
+// its mode and nominal strain, the fit's nominal stress, the card's and
+// their difference in percent of the fit's; empty without rows.
+std::string format_card_response(const std::vector<ResponseRow>& rows);
 
 // The lines of --details on the constants as each output prints them: S of
 // each output's constants against S of the fitted ones, with the allowance,

@@ -32,6 +32,7 @@ Outputs format_outputs(const RunData& run, const FitOutcome& outcome, const RunA
     outputs.report += '\n';
     outputs.report += format_details(analysis.constants, analysis.fit, analysis.small_strain,
                                      run.measure, details_note(outcome, analysis, request));
+    outputs.report += format_card_response(analysis.card_response);
     outputs.report += format_printed_fit(analysis.printed);
     if (analysis.lateral) {
       outputs.report += '\n';

@@ -166,4 +166,9 @@ std::string format_fixed(double value, int decimals) {
   return std::string(buffer, end.ptr);
 }
 
+std::string format_percent(double share) {
+  const double percent = std::fabs(100.0 * share);
+  return percent >= 1.0 ? format_fixed(percent, 1) : format_general(percent, 2);
+}
+
 }  // namespace ogden

@@ -46,6 +46,10 @@ std::string format_general(double value, int digits);
 // `value` with `decimals` digits after the point ("%.Nf").
 std::string format_fixed(double value, int decimals);
 
+// A share as a percentage for a message, without the sign: one decimal
+// from 1 % up ("13.2"), two significant digits below ("0.51", "2.1e-07").
+std::string format_percent(double share);
+
 }  // namespace ogden
 
 #endif  // OGDEN_FIT_NUMBER_FORMAT_H

@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "compressible_response.h"
 #include "material_card.h"
 #include "number_format.h"
 #include "reader.h"
@@ -93,30 +95,40 @@ class Calculix : public ::testing::Test {
     return run_fit(problem, start_vector(n));
   }
 
-  // The Abaqus card of `result` with K = 2000·μ0.
-  static std::string card_of(const FitResult& result) {
-    CardOptions options;
-    options.bulk_modulus =
-        kBulkPerShear * initial_shear_modulus(result.parameters, result.term_count);
+  // The Abaqus card of `result` with K = 2000·μ0, or with `options`'
+  // compressibility.
+  static std::string card_of(const FitResult& result, CardOptions options = {}) {
+    if (!options.bulk_modulus && !options.poisson) {
+      options.bulk_modulus =
+          kBulkPerShear * initial_shear_modulus(result.parameters, result.term_count);
+    }
     const CardPlan plan = plan_card(result, 38, options);
     EXPECT_EQ(plan.obstacle, "");
     return format_card(plan.card);
   }
 
   // The largest relative difference between ccx's nominal stress (the x
-  // reaction on the unit face) and the model at the checked stretches.
-  double worst_difference(const FitResult& result, const std::string& card, TestMode mode) {
+  // reaction on the unit face) and `expected` (of the nominal strain) at the
+  // checked stretches.
+  double worst_difference(const std::string& card, TestMode mode,
+                          const std::function<double(double)>& expected) {
     const std::map<double, double> forces = run_ccx(dir, cube_model(card, mode));
     double worst = 0.0;
     for (double time : kCheckedTimes) {
       const auto found = forces.find(time);
       EXPECT_NE(found, forces.end()) << "no reaction at time " << time;
       if (found == forces.end()) return INFINITY;
-      const double strain = time * (kFinalStretch - 1.0);
-      const double model = model_stress(result.parameters, result.term_count, mode, strain);
-      worst = std::max(worst, std::fabs(found->second - model) / std::fabs(model));
+      const double stress = expected(time * (kFinalStretch - 1.0));
+      worst = std::max(worst, std::fabs(found->second - stress) / std::fabs(stress));
     }
     return worst;
+  }
+
+  // The same against the incompressible model of `result`.
+  double worst_difference(const FitResult& result, const std::string& card, TestMode mode) {
+    return worst_difference(card, mode, [&](double strain) {
+      return model_stress(result.parameters, result.term_count, mode, strain);
+    });
   }
 
   fs::path dir;
@@ -148,6 +160,30 @@ TEST_F(Calculix, ReadsATermOfZero) {
   for (TestMode mode : kModes) {
     EXPECT_LT(worst_difference(result, card, mode), kStressTolerance)
         << mode_name(mode) << "\n" << card;
+  }
+}
+
+// A card of ν = 0.49, whose stresses fall below the fit by some percent,
+// gives the solver's stresses as the compressible response computes them,
+// in every mode and for 1 to 3 terms, and the incompressible model would
+// not do.
+TEST_F(Calculix, ReadsACompressibleCardAsItsResponse) {
+  CardOptions options;
+  options.poisson = 0.49;
+  for (int n : {1, 2, 3}) {
+    const FitResult result = example_fit(n);
+    ASSERT_TRUE(result.converged) << n;
+    const std::string card = card_of(result, options);
+    const double mu0 = initial_shear_modulus(result.parameters, n);
+    const VolumetricLaw law{VolumetricForm::Polynomial, {bulk_from_poisson(mu0, 0.49) / 2.0}};
+    for (TestMode mode : kModes) {
+      const double response = worst_difference(card, mode, [&](double strain) {
+        return compressible_response(result.parameters, n, law, mode, 1.0 + strain).stress;
+      });
+      EXPECT_LT(response, kStressTolerance) << n << " terms, " << mode_name(mode) << "\n" << card;
+      EXPECT_GT(worst_difference(result, card, mode), 2.0 * kStressTolerance)
+          << n << " terms, " << mode_name(mode);
+    }
   }
 }
 

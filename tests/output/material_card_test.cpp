@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -231,6 +232,52 @@ TEST(MaterialCard, PoissonsRatioStaysInsideItsRange) {
       EXPECT_LE(fields[2].size(), kNarrowField);
     } else {
       EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+    }
+  }
+}
+
+// The card states its compressible response after its compressibility, in
+// each solver's comment syntax: the sizes of falls below the fit, signed
+// departures when one rises, the first mode that cannot be solved; a card
+// without a response says nothing of it.
+TEST(MaterialCard, StatesItsCompressibleResponse) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    CardForm form;
+    std::vector<ModeDeparture> response;
+    const char* line;  // after the compressibility's line; "" for none
+  };
+  const Case cases[] = {
+      {"abaqus, all below", CardForm::Abaqus,
+       {{TestMode::Uniaxial, -0.016, 2.0}, {TestMode::Planar, -0.2, 2.0},
+        {TestMode::Equibiaxial, -0.0021, -0.4}},
+       "** compressible response: stresses below the incompressible fit by up to 1.6 % "
+       "(uniaxial), 20.0 % (planar), 0.21 % (equibiaxial) over the tested strains\n"},
+      {"ansys, one above", CardForm::Ansys,
+       {{TestMode::Uniaxial, -0.016, 2.0}, {TestMode::Planar, 0.003, 2.0}},
+       "! compressible response: stresses depart from the incompressible fit by up to -1.6 % "
+       "(uniaxial), +0.3 % (planar) over the tested strains\n"},
+      {"lsdyna, not solved", CardForm::LsDyna,
+       {{TestMode::Uniaxial, -0.016, 2.0}, {TestMode::Planar, nan, 2.5}},
+       "$ compressible response: not solved in planar at nominal strain 2.5\n"},
+      {"abaqus, none", CardForm::Abaqus, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CardOptions options;
+    options.form = c.form;
+    options.bulk_modulus = 1000.0;
+    CardPlan plan = plan_card(fit_of(kRubber), 10, options);
+    ASSERT_EQ(plan.obstacle, "");
+    plan.card.response = c.response;
+    const std::string text = format_card(plan.card);
+    const std::string lead = c.form == CardForm::LsDyna ? "$ PR = " : "1 = 2/K";
+    const std::size_t after = text.find('\n', text.find(lead)) + 1;
+    if (*c.line == '\0') {
+      EXPECT_EQ(text.find("compressible response"), std::string::npos) << text;
+    } else {
+      EXPECT_EQ(text.compare(after, std::string(c.line).size(), c.line), 0) << text;
     }
   }
 }

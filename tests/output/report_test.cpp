@@ -123,5 +123,23 @@ TEST(FormatMinimumCheck, NamesTheSetItsSumAndTheVerdict) {
   }
 }
 
+// The table of a compressible card's response gives each row's mode,
+// strain, the two stresses and their difference in percent, "not solved"
+// and "-" where there is no number; no rows, no table.
+TEST(FormatCardResponse, OneLinePerStrain) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<ResponseRow> rows = {{TestMode::Uniaxial, -0.25, -0.5, -0.49, -0.02},
+                                         {TestMode::Planar, 1.5, 1.25, 1.2, -0.04},
+                                         {TestMode::Equibiaxial, 2.0, 3.0, nan, nan}};
+  EXPECT_EQ(format_card_response(rows),
+            "\nCompressible response of the card: the nominal stress its solver computes, "
+            "against the incompressible fit's\n"
+            "Mode         Strain    Fit           Card          Difference\n"
+            "uniaxial     -0.25     -0.5          -0.49         -2.00 %\n"
+            "planar       1.5       1.25          1.2           -4.00 %\n"
+            "equibiaxial  2         3             not solved    -\n");
+  EXPECT_EQ(format_card_response({}), "");
+}
+
 }  // namespace
 }  // namespace ogden
