@@ -35,6 +35,7 @@ enum class CompressibilitySource {
   None,     // incompressible (LS-DYNA: its default ratio)
   Bulk,     // K was given
   Poisson,  // ν was given
+  Volumetric,  // the D_i (or LS-DYNA's K) were fitted to a volumetric test
 };
 
 // Everything a card states, computed from the fit.
@@ -46,6 +47,7 @@ struct MaterialCard {
   std::vector<double> d;              // D_1 … of the polynomial volumetric form (Abaqus,
                                       // Ansys): D1 = 2/K; empty when incompressible
   double poisson = kLsDynaDefaultPoisson;  // ν (LS-DYNA's PR)
+  std::string volumetric_source;      // the volumetric test's file, when fitted to it
   std::optional<double> density;
   bool converged = true;              // false: the fit stopped at the iteration cap
   bool compressible() const { return source != CompressibilitySource::None; }
@@ -62,6 +64,10 @@ struct CardPlan {
   std::string obstacle;  // empty when the card can be written
 };
 [[nodiscard]] CardPlan plan_card(const FitResult& result, std::int64_t points, const CardOptions& options);
+
+// ν from K through μ0 > 0: (3K − 2μ0) / (6K + 2μ0), in a form that does not
+// overflow.
+double poisson_from_bulk(double mu0, double k);
 
 // For a compressible card whose Poisson's ratio (given, or from the given K
 // and μ0) is below kRubberPoissonFloor, one line without the program's name

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "message_text.h"
 #include "number_format.h"
 
 namespace ogden {
@@ -34,6 +35,10 @@ std::string search_at_cap(const GlobalResult& global) {
 void add_card(RunAnalysis& analysis, const FitResult& result, std::int64_t points,
               const CardOptions& options) {
   CardPlan plan = plan_card(result, points, options);
+  if (plan.obstacle.empty() && analysis.volumetric) {
+    plan.obstacle = volumetric_obstacle(plan.card, *analysis.volumetric);
+    if (plan.obstacle.empty()) apply_volumetric(plan.card, *analysis.volumetric);
+  }
   if (!plan.obstacle.empty()) {
     analysis.warnings.push_back({"no material card: " + plan.obstacle, WarningKind::Note});
     return;
@@ -43,6 +48,19 @@ void add_card(RunAnalysis& analysis, const FitResult& result, std::int64_t point
     analysis.warnings.push_back({std::move(compressibility), WarningKind::Distrust});
   }
   analysis.card = std::move(plan.card);
+}
+
+// The volumetric fit `request` asks for into `analysis` with its warnings,
+// and without a card or details a note that it was read.
+void add_volumetric(RunAnalysis& analysis, const AnalysisRequest& request) {
+  if (request.volumetric.data == nullptr) return;
+  analysis.volumetric = analyse_volumetric(request.volumetric, analysis.fit.initial_shear_modulus);
+  const std::vector<Warning> warnings = volumetric_warnings(*analysis.volumetric);
+  analysis.warnings.insert(analysis.warnings.end(), warnings.begin(), warnings.end());
+  if (request.card || request.quality) return;
+  analysis.warnings.push_back({"the volumetric fit of " + quote(analysis.volumetric->source) +
+                                   " is reported by --details and written by --card",
+                               WarningKind::Note});
 }
 
 }  // namespace
@@ -86,6 +104,7 @@ RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
   analysis.small_strain = check_small_strain(run.data, analysis.fit.initial_shear_modulus, terms);
   add_warnings(warnings, small_strain_warnings(analysis.small_strain, run.measure, terms),
                kDistrust);
+  add_volumetric(analysis, request);
   if (request.compare && outcome.levels.empty()) {
     warnings.push_back({"no comparison of terms: the data set has no points", kNote});
   } else if (request.compare) {

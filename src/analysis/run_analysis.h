@@ -17,6 +17,7 @@
 #include "printed_fit.h"
 #include "minimum_check.h"
 #include "term_constants.h"
+#include "volumetric_analysis.h"
 #include "warning.h"
 
 namespace ogden {
@@ -29,6 +30,7 @@ struct AnalysisRequest {
   bool chart = false;                // the chart
   DataOrigin origin;                 // where the data were read, for the data's warnings
   std::vector<std::string> reading;  // the readers' warnings, one line each (notes)
+  VolumetricRequest volumetric;      // the volumetric fit, when its data are given
 };
 
 struct RunAnalysis {
@@ -40,11 +42,12 @@ struct RunAnalysis {
   SmallStrainCheck small_strain;            // μ0 beside the data's small-strain moduli
   PrintedFit printed;                       // whether the printed constants give the fit
   std::optional<MinimumCheck> minimum;      // the check of a fixed-start fit's minimum
+  std::optional<VolumetricAnalysis> volumetric;  // when a volumetric test is given
   // One line each, without the program's name, with its kind: the readers'
   // (notes), a data set of no points, the data's plausibility, the weighing
   // (notes), what says the fit should not be trusted, stability,
   // determination, a poor minimum of a usable fit, the small-strain
-  // modulus, a comparison or card that cannot be given (notes), terms that
+  // modulus, the volumetric fit's, a comparison or card that cannot be given (notes), terms that
   // cancel and outputs whose constants do not give the fit, and last why the
   // fit is not usable with what to try. Every one not marked a note is a
   // distrust warning.

@@ -124,7 +124,9 @@ int run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
       analyse_run(input.run, fitted, {options.details, options.compare, options.card,
                                       !options.plot_path.empty(),
                                       {&input.tables, options.table_form.strain},
-                                      std::move(input.warnings)});
+                                      std::move(input.warnings),
+                                      {input.volumetric ? &*input.volumetric : nullptr,
+                                       volumetric_law_form(options), options.volumetric_terms}});
   const Outputs outputs =
       format_outputs(input.run, fitted, analysis,
                      {options.details, options.units, input.tables});

@@ -3,6 +3,7 @@
 #include "material_card.h"
 #include "plot.h"
 #include "report.h"
+#include "volumetric_report.h"
 
 namespace ogden {
 
@@ -32,6 +33,7 @@ Outputs format_outputs(const RunData& run, const FitOutcome& outcome, const RunA
     outputs.report += format_details(analysis.constants, analysis.fit, analysis.small_strain,
                                      run.measure, details_note(outcome, analysis, request));
     outputs.report += format_printed_fit(analysis.printed);
+    if (analysis.volumetric) outputs.report += format_volumetric(*analysis.volumetric);
   }
   if (analysis.comparison) {
     outputs.report += '\n';
