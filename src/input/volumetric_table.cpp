@@ -10,6 +10,11 @@ namespace ogden {
 
 namespace {
 
+// A first column read as volumetric strains whose every J lies above this
+// holds volume ratios: J − 1 of a volumetric test stays within some percent
+// of 0, and a ratio read as a strain gives J near 2.
+constexpr double kRatioReadAsStrain = 1.5;
+
 // The line `k` of `data` as a message's lead, "SOURCE:L: ".
 std::string at_line(const VolumetricData& data, std::size_t k) {
   return escape(data.source) + ":" + std::to_string(data.lines[k]) + ": ";
@@ -58,6 +63,18 @@ std::string at_line(const VolumetricData& data, std::size_t k) {
   return false;
 }
 
+// Refuses volume ratios given as volumetric strains (every J above
+// kRatioReadAsStrain).
+[[nodiscard]] bool check_form(const VolumetricData& data, VolumeForm form, std::string& refusal) {
+  const double lowest = *std::min_element(data.volume_ratio.begin(), data.volume_ratio.end());
+  if (form != VolumeForm::Strain || !(lowest > kRatioReadAsStrain)) return true;
+  refusal = at_line(data, 0) + "expected volumetric strains J - 1 near 0, found J - 1 = " +
+            format_g(data.volume_ratio[0] - 1.0) +
+            " and none below " + format_g(lowest - 1.0) +
+            ": the column holds volume ratios; leave out --volume strain";
+  return false;
+}
+
 }  // namespace
 
 bool volume_form_of(const std::string& name, VolumeForm& form) {
@@ -83,12 +100,17 @@ bool read_volumetric(std::istream& in, const std::string& source, VolumeForm for
   if (!read_table(in, volumetric_table_form(form), data.volume_ratio, data.pressure, error,
                   &notes)) {
     refusal = describe_table(error, source);
+    if (form == VolumeForm::Ratio && error.failure.empty() &&
+        error.expected == "a volume ratio above 0") {
+      refusal += "; for a column of volumetric strains J - 1 give --volume strain";
+    }
     return false;
   }
   data.lines = std::move(notes.point_lines);
   data.off_unity = std::count_if(data.volume_ratio.begin(), data.volume_ratio.end(),
                                  [](double j) { return j != 1.0; });
-  return check_count(data, constants, refusal) && check_sign(data, refusal);
+  return check_form(data, form, refusal) && check_count(data, constants, refusal) &&
+         check_sign(data, refusal);
 }
 
 }  // namespace ogden

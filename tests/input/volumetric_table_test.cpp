@@ -49,7 +49,11 @@ TEST(VolumetricTable, RefusesWithTheFileTheLineAndWhatToDo) {
     std::string error;
   } cases[] = {
       {"a volume ratio of 0", "0.99,10\n0,5\n", VolumeForm::Ratio, 1,
-       "v.csv:2: expected a volume ratio above 0, found '0'"},
+       "v.csv:2: expected a volume ratio above 0, found '0'; for a column of volumetric strains "
+       "J - 1 give --volume strain"},
+      {"volume ratios read as strains", "1,0\n0.99,10\n", VolumeForm::Strain, 1,
+       "v.csv:1: expected volumetric strains J - 1 near 0, found J - 1 = 1 and none below 0.99: "
+       "the column holds volume ratios; leave out --volume strain"},
       {"a volumetric strain of -1", "-0.01,10\n-1,5\n", VolumeForm::Strain, 1,
        "v.csv:2: expected a volumetric strain above -1 (a volume ratio above 0), found '-1'"},
       {"a pressure that is no number", "0.99,10\n0.98,x\n", VolumeForm::Ratio, 1,
