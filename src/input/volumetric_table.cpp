@@ -21,13 +21,24 @@ std::string at_line(const VolumetricData& data, std::size_t k) {
 }
 
 // Refuses a pressure column that reads as tension, p·(1 − J) < 0, at more
-// than half the points off J = 1, naming the first such point.
+// than half the points off J = 1, naming the first such point, and one of
+// no pressure off J = 1.
 [[nodiscard]] bool check_sign(const VolumetricData& data, std::string& refusal) {
   std::int64_t tension = 0;
+  std::int64_t compression = 0;
   std::size_t first = 0;
   for (std::size_t k = 0; k < data.volume_ratio.size(); ++k) {
-    if (!(data.pressure[k] * (1.0 - data.volume_ratio[k]) < 0.0)) continue;
+    const double work = data.pressure[k] * (1.0 - data.volume_ratio[k]);
+    compression += work > 0.0;
+    if (!(work < 0.0)) continue;
     if (tension++ == 0) first = k;
+  }
+  if (tension == 0 && compression == 0) {
+    refusal = at_line(data, data.volume_ratio.size() - 1) +
+              "expected a pressure other than 0 off J = 1, found 0 at all " +
+              std::to_string(data.off_unity) +
+              " points off J = 1; check the pressure column and its units";
+    return false;
   }
   if (2 * tension <= data.off_unity) return true;
   refusal = at_line(data, first) +

@@ -7,9 +7,9 @@
 // "SOURCE:L: ..." that says what was expected, what was found and what to
 // do: a volume ratio not above 0 (the reader's, with the hint of --volume
 // strain), volume ratios read as volumetric strains, a pressure column whose
-// sign reads as tension at most points off J = 1 (the first such line), a
-// table whose points all lie at J = 1, and fewer distinct |J − 1| off
-// J = 1 than the constants to fit.
+// sign reads as tension at most points off J = 1 (the first such line) or
+// that holds no pressure off J = 1, a table whose points all lie at J = 1,
+// and fewer distinct |J − 1| off J = 1 than the constants to fit.
 #ifndef OGDEN_FIT_VOLUMETRIC_TABLE_H
 #define OGDEN_FIT_VOLUMETRIC_TABLE_H
 

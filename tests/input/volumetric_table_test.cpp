@@ -67,6 +67,9 @@ TEST(VolumetricTable, RefusesWithTheFileTheLineAndWhatToDo) {
        "v.csv:2: expected a pressure with compression positive (above 0 below J = 1), found -10 "
        "at J = 0.99, tension at 2 of the 3 points off J = 1; pressure is read with compression "
        "positive: negate the column"},
+      {"no pressure off J = 1", "1,0.1\n0.99,0\n0.98,0\n", VolumeForm::Ratio, 1,
+       "v.csv:3: expected a pressure other than 0 off J = 1, found 0 at all 2 points off J = 1; "
+       "check the pressure column and its units"},
       {"every point at J = 1", "1,0\n1,0.2\n", VolumeForm::Ratio, 1,
        "v.csv:2: expected points off the volume ratio J = 1, found all 2 at J = 1, which hold no "
        "volumetric stiffness; give the points of the test"},
