@@ -9,16 +9,6 @@ namespace ogden {
 
 namespace {
 
-// ν from K through μ0: ν = (3K − 2μ0) / (6K + 2μ0); where 6K + 2μ0
-// overflows, the same ratio as (3 − 2r) / (6 + 2r) with r = μ0/K, which
-// cannot overflow (μ0 > 0, K > 0).
-double poisson_from_bulk(double mu0, double k) {
-  const double denominator = 6.0 * k + 2.0 * mu0;
-  if (std::isfinite(denominator)) return (3.0 * k - 2.0 * mu0) / denominator;
-  const double r = mu0 / k;
-  return (3.0 - 2.0 * r) / (6.0 + 2.0 * r);
-}
-
 // Why the card's compressibility cannot be stated, or empty: the Abaqus and
 // Ansys forms state K and D1 = 2/K, which must be finite and positive; the
 // LS-DYNA form states ν, which must lie in (−1, 0.5) (not-a-number fails).
@@ -55,6 +45,15 @@ double bulk_from_poisson(double mu0, double nu) {
   const double numerator = 2.0 * mu0 * (1.0 + nu);
   if (std::isfinite(numerator)) return numerator / (3.0 * (1.0 - 2.0 * nu));
   return mu0 * (2.0 * (1.0 + nu) / (3.0 * (1.0 - 2.0 * nu)));
+}
+
+// ν from K through μ0: where 6K + 2μ0 overflows, the same ratio as
+// (3 − 2r) / (6 + 2r) with r = μ0/K, which cannot overflow (μ0 > 0, K > 0).
+double poisson_from_bulk(double mu0, double k) {
+  const double denominator = 6.0 * k + 2.0 * mu0;
+  if (std::isfinite(denominator)) return (3.0 * k - 2.0 * mu0) / denominator;
+  const double r = mu0 / k;
+  return (3.0 - 2.0 * r) / (6.0 + 2.0 * r);
 }
 
 const char* card_form_name(CardForm form) {
@@ -128,6 +127,8 @@ std::string compressibility_warning(const MaterialCard& card) {
          "card's stresses depart from the incompressible fit; check " +
          (card.source == CompressibilitySource::Lateral
               ? "the lateral strains of " + escape(card.lateral_table)
+          : card.source == CompressibilitySource::Volumetric
+              ? "the volumetric test " + quote(card.volumetric_source)
           : card.from_poisson() ? std::string("--poisson")
                                 : std::string("--bulk (K = 2*mu0*(1 + nu)/(3*(1 - 2*nu)))")) +
          "; the card should not be trusted";

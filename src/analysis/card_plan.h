@@ -36,10 +36,11 @@ enum class CompressibilitySource {
   Bulk,     // K was given
   Poisson,  // ν was given
   Lateral,  // ν comes from the lateral strain of a uniaxial table (poisson_estimate.h)
+  Volumetric,  // the D_i (or LS-DYNA's K) were fitted to a volumetric test
 };
 
 // How far a compressible card's nominal stress departs from the
-// incompressible fit in one mode, over the mode's tested strains
+// incompressible fit in one mode, over the mode's response strains
 // (card_response.h).
 struct ModeDeparture {
   TestMode mode = TestMode::Uniaxial;
@@ -57,6 +58,7 @@ struct MaterialCard {
   std::vector<double> d;              // D_1 … of the polynomial volumetric form (Abaqus,
                                       // Ansys): D1 = 2/K; empty when incompressible
   double poisson = kLsDynaDefaultPoisson;  // ν (LS-DYNA's PR)
+  std::string volumetric_source;      // the volumetric test's file, when fitted to it
   std::optional<double> density;
   std::string lateral_table;          // with a Lateral source, the table of the lateral strain
   bool converged = true;              // false: the fit stopped at the iteration cap
@@ -83,6 +85,10 @@ struct CardPlan {
 // K from ν through μ0 > 0: K = 2μ0(1 + ν) / (3(1 − 2ν)), not finite only
 // where K is beyond the largest double.
 double bulk_from_poisson(double mu0, double nu);
+
+// ν from K through μ0 > 0: (3K − 2μ0) / (6K + 2μ0), in a form that does not
+// overflow.
+double poisson_from_bulk(double mu0, double k);
 
 // For a compressible card whose Poisson's ratio (given, or from the given K
 // and μ0) is below kRubberPoissonFloor, one line without the program's name

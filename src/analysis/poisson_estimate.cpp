@@ -119,7 +119,9 @@ LateralCheck check_lateral(const PoissonEstimate& estimate, double mu0) {
 
 std::string lateral_card_refusal(const PoissonEstimate& estimate) {
   const std::string head = escape(estimate.source) + ": ";
-  const std::string instead = "measure K in a volumetric test and give --bulk K";
+  const std::string instead =
+      "measure K in a volumetric test and give it as --volumetric F in place of "
+      "--lateral-column, or give --bulk K";
   if (!estimate.estimated) {
     return head + "the lateral strains give no Poisson's ratio for the card: " +
            small_points(estimate.points) + " (0 left out), " + std::to_string(kLateralPoints) +

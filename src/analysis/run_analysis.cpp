@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "message_text.h"
 #include "number_format.h"
 
 namespace ogden {
@@ -35,6 +36,10 @@ std::string search_at_cap(const GlobalResult& global) {
 void add_card(RunAnalysis& analysis, const FitResult& result, const FitProblem& data,
               const CardOptions& options) {
   CardPlan plan = plan_card(result, data.point_count, options);
+  if (plan.obstacle.empty() && analysis.volumetric) {
+    plan.obstacle = volumetric_obstacle(plan.card, *analysis.volumetric);
+    if (plan.obstacle.empty()) apply_volumetric(plan.card, *analysis.volumetric);
+  }
   if (!plan.obstacle.empty()) {
     analysis.warnings.push_back({"no material card: " + plan.obstacle, WarningKind::Note});
     return;
@@ -55,6 +60,19 @@ void add_card(RunAnalysis& analysis, const FitResult& result, const FitProblem& 
     analysis.warnings.push_back({std::move(departure), WarningKind::Distrust});
   }
   analysis.card = std::move(plan.card);
+}
+
+// The volumetric fit `request` asks for into `analysis` with its warnings,
+// and without a card or details a note that it was read.
+void add_volumetric(RunAnalysis& analysis, const AnalysisRequest& request) {
+  if (request.volumetric.data == nullptr) return;
+  analysis.volumetric = analyse_volumetric(request.volumetric, analysis.fit.initial_shear_modulus);
+  const std::vector<Warning> warnings = volumetric_warnings(*analysis.volumetric);
+  analysis.warnings.insert(analysis.warnings.end(), warnings.begin(), warnings.end());
+  if (request.card || request.quality) return;
+  analysis.warnings.push_back({"the volumetric fit of " + quote(analysis.volumetric->source) +
+                                   " is reported by --details and written by --card",
+                               WarningKind::Note});
 }
 
 }  // namespace
@@ -98,6 +116,7 @@ RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
   analysis.small_strain = check_small_strain(run.data, analysis.fit.initial_shear_modulus, terms);
   add_warnings(warnings, small_strain_warnings(analysis.small_strain, run.measure, terms),
                kDistrust);
+  add_volumetric(analysis, request);
   if (request.compare && outcome.levels.empty()) {
     warnings.push_back({"no comparison of terms: the data set has no points", kNote});
   } else if (request.compare) {

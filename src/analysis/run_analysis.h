@@ -19,6 +19,7 @@
 #include "printed_fit.h"
 #include "minimum_check.h"
 #include "term_constants.h"
+#include "volumetric_analysis.h"
 #include "warning.h"
 
 namespace ogden {
@@ -32,6 +33,7 @@ struct AnalysisRequest {
   DataOrigin origin;                 // where the data were read, for the data's warnings
   std::vector<std::string> reading;  // the readers' warnings, one line each (notes)
   std::optional<PoissonEstimate> lateral;  // what a lateral-strain column shows
+  VolumetricRequest volumetric;      // the volumetric fit, when its data are given
 };
 
 struct RunAnalysis {
@@ -45,12 +47,13 @@ struct RunAnalysis {
   PrintedFit printed;                       // whether the printed constants give the fit
   std::optional<MinimumCheck> minimum;      // the check of a fixed-start fit's minimum
   std::optional<LateralCheck> lateral;      // with a lateral-strain column, ν beside μ0
+  std::optional<VolumetricAnalysis> volumetric;  // when a volumetric test is given
   // One line each, without the program's name, with its kind: the readers'
   // (notes), a data set of no points, the data's plausibility, the weighing
   // (notes), what says the fit should not be trusted, stability,
   // determination, a poor minimum of a usable fit, the small-strain
-  // modulus, a comparison or card that cannot be given (notes), a card's
-  // compressibility and its response, terms that
+  // modulus, the volumetric fit's, a comparison or card that cannot be given
+  // (notes), a card's compressibility and its response, terms that
   // cancel and outputs whose constants do not give the fit, and last why the
   // fit is not usable with what to try. Every one not marked a note is a
   // distrust warning.

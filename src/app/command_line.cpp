@@ -2,6 +2,7 @@
 
 #include "message_text.h"
 #include "utf8_text.h"
+#include "volumetric_law.h"
 
 #include <array>
 #include <charconv>
@@ -65,7 +66,7 @@ struct Reading {
 // What an option needs beside it to mean anything. When several are
 // missing, the refusal is that of the first need in this order (and of the
 // first option in the table's order among those of one need).
-enum class Need { Nothing, Tables, Chart, Card, LsDynaCard };
+enum class Need { Nothing, Tables, Chart, Card, LsDynaCard, Volumetric };
 
 // When an option's value is read: where the option stands, or after every
 // argument has been taken and every need checked (the card's options, whose
@@ -221,7 +222,7 @@ std::string refuse_clash(const std::string& first, const std::string& second, co
 // beside another source of the card's compressibility.
 [[nodiscard]] bool read_lateral_column(std::size_t, const std::string& text, Reading& reading,
                                        std::string& error) {
-  for (const char* other : {"--bulk", "--poisson"}) {
+  for (const char* other : {"--bulk", "--poisson", "--volumetric"}) {
     if (!reading.given(other)) continue;
     error = refuse_clash("--lateral-column", other, "give the compressibility");
     return false;
@@ -408,6 +409,41 @@ std::vector<std::string> comma_fields(const std::string& text) {
   return true;
 }
 
+[[nodiscard]] bool read_volume(std::size_t, const std::string& text, Reading& reading,
+                               std::string& error) {
+  if (volume_form_of(text, reading.options.volume_form)) return true;
+  error = "option '--volume' takes ratio or strain, found " + quote(text);
+  return false;
+}
+
+// The volumetric constants of `text`, 1 to kMaxVolumetricTerms, within the
+// card's capacity: LS-DYNA's one K, or one D per Ogden term of --terms N.
+[[nodiscard]] bool read_volumetric_terms(std::size_t, const std::string& text, Reading& reading,
+                                         std::string& error) {
+  int& terms = reading.options.volumetric_terms;
+  const char* end = text.data() + text.size();
+  const auto read = std::from_chars(text.data(), end, terms);
+  if (read.ec != std::errc() || read.ptr != end || terms < 1 || terms > kMaxVolumetricTerms) {
+    error = "option '--volumetric-terms' needs a count from 1 to " +
+            std::to_string(kMaxVolumetricTerms) + ", found " + quote(text);
+    return false;
+  }
+  if (!reading.given("--card")) return true;
+  const int ogden_terms = reading.options.terms;
+  if (reading.card.form == CardForm::LsDyna && terms > 1) {
+    error = "option '--volumetric-terms' needs 1 for the LS-DYNA card, whose volumetric law "
+            "holds one bulk modulus K, found " + quote(text);
+    return false;
+  }
+  if (reading.card.form != CardForm::LsDyna && ogden_terms >= 0 && terms > ogden_terms) {
+    error = "option '--volumetric-terms' needs at most --terms " + std::to_string(ogden_terms) +
+            ", as the card holds one D per Ogden term, found " + quote(text) +
+            "; give fewer or fit more terms";
+    return false;
+  }
+  return true;
+}
+
 // Every option, in the order of --help.
 constexpr OptionRule kOptionRules[] = {
     {.names = {"--details"}, .read = set_flag<&Options::details>,
@@ -427,6 +463,18 @@ constexpr OptionRule kOptionRules[] = {
      .help = "state Poisson's ratio NU on the card instead (-1 < NU < 0.5)"},
     {.names = {"--density"}, .value = "RHO", .missing = "a number", .read = read_density,
      .stage = Stage::Last, .need = Need::LsDynaCard, .help = "the density of the LS-DYNA card"},
+    {.names = {"--volumetric"}, .value = "F", .missing = "a table file",
+     .read = keep_text<&Options::volumetric_path>,
+     .help = "\nfit the card's volumetric constants to the table F of volume\n"
+             "ratios J and pressures (compression positive)"},
+    {.names = {"--volume"}, .value = "FORM", .missing = "a volume form (ratio or strain)",
+     .read = read_volume, .need = Need::Volumetric,
+     .help = "its first column: the volume ratio J (ratio, default) or J - 1\n"
+             "(strain)"},
+    {.names = {"--volumetric-terms"}, .value = "K", .missing = "a count from 1 to 6",
+     .read = read_volumetric_terms, .stage = Stage::Last, .need = Need::Volumetric,
+     .help = "\nfit K volumetric constants D1...DK (default 1; LS-DYNA: its\n"
+             "one K)"},
     {.names = {"--plot"}, .value = "F.svg", .missing = "a file name",
      .read = keep_text<&Options::plot_path>,
      .help = "write an SVG chart of the data and the fitted curves to F.svg"},
@@ -496,6 +544,7 @@ bool meets(const Reading& reading, Need need) {
     case Need::Chart: return !reading.options.plot_path.empty();
     case Need::Card: return reading.given("--card");
     case Need::LsDynaCard: return reading.given("--card") && reading.card.form == CardForm::LsDyna;
+    case Need::Volumetric: return reading.given("--volumetric");
   }
   return false;
 }
@@ -523,6 +572,7 @@ std::string refuse_need(const std::string& name, Need need, const Reading& readi
       is_for = "tables: give them with --uniaxial, --planar or --equibiaxial";
       break;
     case Need::Chart: is_for = "the chart: add --plot F.svg"; break;
+    case Need::Volumetric: is_for = "the volumetric fit: add --volumetric F"; break;
     case Need::Card:
       is_for = lsdyna == nullptr
                    ? "a material card: add --card FORM or --abaqus"
@@ -677,7 +727,7 @@ std::string last_name(const OptionRule& rule) {
 // need of a card form is here a need of a card, the form being checked as
 // the option is read.
 [[nodiscard]] bool check_needs(const Reading& reading, std::string& error) {
-  for (const Need need : {Need::Tables, Need::Chart, Need::Card}) {
+  for (const Need need : {Need::Tables, Need::Chart, Need::Volumetric, Need::Card}) {
     for (const OptionRule& rule : kOptionRules) {
       const Need wanted = rule.need == Need::LsDynaCard ? Need::Card : rule.need;
       if (wanted != need || meets(reading, need)) continue;
@@ -687,6 +737,17 @@ std::string last_name(const OptionRule& rule) {
         return false;
       }
     }
+  }
+  return true;
+}
+
+// Refuses a compressibility given beside the volumetric fit that gives it.
+[[nodiscard]] bool check_volumetric(const Reading& reading, std::string& error) {
+  if (!reading.given("--volumetric")) return true;
+  for (const char* given : {"--bulk", "--poisson"}) {
+    if (!reading.given(given)) continue;
+    error = refuse_clash(given, "--volumetric", "give the compressibility");
+    return false;
   }
   return true;
 }
@@ -756,7 +817,8 @@ const std::string& usage_text() {
 bool parse_options(const std::vector<std::string>& args, Options& options, std::string& error) {
   Reading reading(options);
   if (!take_arguments(args, reading, error) || !check_input(reading, error) ||
-      !check_needs(reading, error) || !read_last(reading, error)) {
+      !check_needs(reading, error) || !check_volumetric(reading, error) ||
+      !read_last(reading, error)) {
     return false;
   }
   if (reading.given("--card")) options.card = reading.card;

@@ -11,6 +11,8 @@
 //   --abaqus       the same as --card abaqus
 //   --bulk K, --poisson NU   the compressibility the card states
 //   --density RHO  the density of the LS-DYNA card
+//   --volumetric F the volumetric test whose fit gives the card's D_i (or K),
+//                  with --volume ratio|strain and --volumetric-terms K
 //   --plot F.svg   an SVG chart of the data and the fitted curves
 //   --units TEXT   the stress unit the chart's axes name
 //   --compare      a table of the global fits of 1 to 6 terms, to choose N
@@ -39,7 +41,10 @@
 // and --density a card (--density the LS-DYNA one); --columns,
 // --weight-column, --lateral-column, --strain and --stress tables
 // (--lateral-column the uniaxial one, and neither --bulk nor --poisson);
-// tables --terms. A card option's refusal names the one
+// tables --terms; --volume and --volumetric-terms --volumetric, which
+// refuses --bulk and --poisson beside it; --volumetric-terms at most the
+// card's capacity (LS-DYNA 1, the others --terms N when given). A card
+// option's refusal names the one
 // card form that takes every card option given. One table of the options
 // drives the parsing, the refusals and the option lines of --help.
 #ifndef OGDEN_FIT_COMMAND_LINE_H
@@ -52,6 +57,7 @@
 #include "card_options.h"
 #include "error_measure.h"
 #include "table_reader.h"
+#include "volumetric_table.h"
 
 namespace ogden {
 
@@ -74,6 +80,9 @@ struct Options {
                            // "-": standard input (one table at most)
   int terms = -1;          // --terms N; -1: the native header's
   TableForm table_form;    // how the tables hold their points
+  std::string volumetric_path;  // --volumetric FILE; empty: none
+  VolumeForm volume_form = VolumeForm::Ratio;  // what its first column holds
+  int volumetric_terms = 1;     // the volumetric constants to fit
   bool reads_tables() const { return !tables[0].empty() || !tables[1].empty() || !tables[2].empty(); }
   // Whether the native data set is read from standard input.
   bool reads_standard_input() const {

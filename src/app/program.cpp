@@ -137,7 +137,9 @@ int run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
       analyse_run(input.run, fitted, {options.details, options.compare, card_request(options, input),
                                       !options.plot_path.empty(),
                                       {&input.tables, options.table_form.strain},
-                                      std::move(input.warnings), input.lateral});
+                                      std::move(input.warnings), input.lateral,
+                                      {input.volumetric ? &*input.volumetric : nullptr,
+                                       volumetric_law_form(options), options.volumetric_terms}});
   const Outputs outputs =
       format_outputs(input.run, fitted, analysis,
                      {options.details, options.units, input.tables});

@@ -102,7 +102,25 @@ PoissonEstimate lateral_estimate(const FitProblem& data, const std::vector<Table
   return estimate_poisson(uniaxial.source, stretch, uniaxial.notes.point_laterals);
 }
 
+// Reads the volumetric test the options name into `input`, if any.
+[[nodiscard]] bool read_volumetric_test(const Options& options, RunInput& input,
+                                        std::string& refusal) {
+  if (options.volumetric_path.empty()) return true;
+  std::ifstream file;
+  if (!open_input(options.volumetric_path, file, refusal)) return false;
+  const int constants =
+      volumetric_law_form(options) == VolumetricForm::Logarithmic ? 1 : options.volumetric_terms;
+  input.volumetric.emplace();
+  return read_volumetric(file, options.volumetric_path, options.volume_form, constants,
+                         *input.volumetric, refusal);
+}
+
 }  // namespace
+
+VolumetricForm volumetric_law_form(const Options& options) {
+  return options.card && options.card->form == CardForm::LsDyna ? VolumetricForm::Logarithmic
+                                                                : VolumetricForm::Polynomial;
+}
 
 bool read_run_input(const Options& options, std::istream& in, RunInput& input,
                     std::string& refusal) {
@@ -110,7 +128,7 @@ bool read_run_input(const Options& options, std::istream& in, RunInput& input,
   const bool read = options.reads_tables()
                         ? read_tables(options, in, data, input.tables, refusal)
                         : read_native(options, in, data, input.warnings, refusal);
-  if (!read) return false;
+  if (!read || !read_volumetric_test(options, input, refusal)) return false;
   ErrorMeasure measure = options.measure;
   if (options.table_form.weight_column > 0) {
     for (const TableSource& table : input.tables) {

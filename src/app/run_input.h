@@ -1,6 +1,7 @@
 // The input of one run as the command line names it: the native data set
 // from a file or standard input, or one table per mode, with the term count
-// the options give, and the run's data made from it for the measure asked.
+// the options give, and the run's data made from it for the measure asked;
+// and the volumetric test when one is named.
 //
 // Promises: the data are read in full or refused with one line that names
 // the file and line; a refused input leaves nothing to fit.
@@ -16,6 +17,8 @@
 #include "fit_run.h"
 #include "poisson_estimate.h"
 #include "run_outputs.h"
+#include "volumetric_law.h"
+#include "volumetric_table.h"
 
 namespace ogden {
 
@@ -24,7 +27,12 @@ struct RunInput {
   std::vector<TableSource> tables;    // the tables read, for the details and the warnings
   std::vector<std::string> warnings;  // the readers' warnings, one line each
   std::optional<PoissonEstimate> lateral;  // with a lateral-strain column, what it shows
+  std::optional<VolumetricData> volumetric;  // the volumetric test, when --volumetric names it
 };
+
+// The law the card's form fits to the volumetric test: LS-DYNA's
+// logarithmic one, else (also without a card) the polynomial one.
+VolumetricForm volumetric_law_form(const Options& options);
 
 // Reads what `options` name (standard input from `in`) into `input`. On a
 // refusal returns false with `refusal` set to one line, without the

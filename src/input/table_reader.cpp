@@ -187,6 +187,7 @@ struct Layout {
   std::int64_t point_line = 0;        // the line that showed the decimal point, 0 before
   std::int64_t last_header_line = 0;  // the line of the last header line, 0 without one
   bool native_header = false;         // the first data line has the native header's form
+  ColumnNames names;                  // what the refusals call the columns
 };
 
 // The 1-based columns that hold the strain and the stress, and whether the
@@ -338,7 +339,9 @@ std::string header_rule(const Columns& picked, bool lines, bool several) {
 // and for several lines without --columns, that it picks data lines that
 // begin with text.
 Refusal no_data_refusal(const Layout& layout, const Columns& picked) {
-  Refusal why{"a data line (strain and stress)", "end of input"};
+  const ColumnNames& names = layout.names;
+  Refusal why{std::string("a data line (") + names.strain + " and " + names.stress + ")",
+              "end of input"};
   const std::int64_t count = layout.notes.header_count;
   if (count == 0) return why;
   const std::string first = std::to_string(layout.notes.first_header_line);
@@ -346,7 +349,7 @@ Refusal no_data_refusal(const Layout& layout, const Columns& picked) {
                           : "; lines " + first + " to " + std::to_string(layout.last_header_line) +
                                 " were taken as header lines, as ";
   why.found += header_rule(picked, false, count > 1);
-  if (!picked.picked && count > 1) {
+  if (!picked.picked && count > 1 && names.pickable) {
     why.found += " (data lines that begin with text need --columns S,T)";
   }
   return why;
@@ -397,11 +400,12 @@ constexpr const char* kNativeFormHint =
   if (notes.columns == 0) {
     notes.columns = columns;
     if (!picked.picked && picked.weight == 0 && picked.lateral == 0 && columns != 2) {
-      why = {"2 columns (strain, stress)",
+      const ColumnNames& names = layout.names;
+      why = {std::string("2 columns (") + names.strain + ", " + names.stress + ")",
              std::to_string(columns) + (columns == 1 ? " column" : " columns") +
-                 (layout.native_header
-                      ? native
-                      : "; pick the strain and stress columns with --columns S,T")};
+                 (layout.native_header ? native
+                  : names.pickable     ? "; pick the strain and stress columns with --columns S,T"
+                                       : "")};
       return false;
     }
   } else if (columns != notes.columns) {
@@ -494,9 +498,9 @@ Refusal column_refusal(const std::string& field, int stop, const char* expected,
 // the column holds another.
 [[nodiscard]] bool scan_field(Scanner& s, int which, const TableForm& form, const Layout& layout,
                               double& value, std::string& text, Refusal& why) {
-  const char* const kExpected[] = {"a number (the strain)", "a number (the stress)",
-                                   "a number (the weight)", "a number (the lateral strain)"};
-  const char* expected = kExpected[which];
+  const char* const kNames[] = {form.names.strain, form.names.stress, "weight",
+                                 "lateral strain"};
+  const std::string expected = std::string("a number (the ") + kNames[which] + ")";
   const char delimiter = layout.notes.delimiter;
   const int first = s.peek();
   const bool other_point = delimiter != ',' && first == (layout.point == ',' ? '.' : ',');
@@ -512,15 +516,12 @@ Refusal column_refusal(const std::string& field, int stop, const char* expected,
   const int c = s.peek();
   const bool ends = c == kEnd || is_line_end(c) || c == delimiter || is_blank(c);
   if (scan == Scan::NoNumber || !ends) {
-    why = column_refusal(rest_of_column(s, text, delimiter), c, expected, layout);
+    why = column_refusal(rest_of_column(s, text, delimiter), c, expected.c_str(), layout);
     return false;
   }
   if (scan == Scan::OutOfRange) {
-    const char* const kInRange[] = {"a strain within the range of a double",
-                                    "a stress within the range of a double",
-                                    "a weight within the range of a double",
-                                    "a lateral strain within the range of a double"};
-    why = {kInRange[which], quote(text, kQuoteBytes)};
+    why = {std::string("a ") + kNames[which] + " within the range of a double",
+           quote(text, kQuoteBytes)};
     return false;
   }
   return true;
@@ -589,20 +590,25 @@ Refusal column_refusal(const std::string& field, int stop, const char* expected,
     why = {"a weight of 0 or more", quote(row.texts[2], kQuoteBytes)};
     return false;
   }
+  const std::string a = "a ";
+  const std::string strain_name = form.names.strain;
+  const std::string stretch_name = form.names.stretch;
   double strain = row.values[0];
   if (form.strain == StrainForm::Stretch) {
     if (!(row.values[0] > 0.0)) {
-      why = {"a stretch above 0", quote(row.texts[0], kQuoteBytes)};
+      why = {a + stretch_name + " above 0", quote(row.texts[0], kQuoteBytes)};
       return false;
     }
     strain = row.values[0] - 1.0;
   }
   lambda = strain + 1.0;
   if (!(lambda > 0.0)) {
-    why = {form.strain == StrainForm::Percent ? "a strain above -100 % (a stretch above 0)"
+    const std::string above = " above 0)";
+    why = {form.strain == StrainForm::Percent
+               ? a + strain_name + " above -100 % (a " + stretch_name + above
            : form.strain == StrainForm::Stretch
-               ? "a stretch that stays above 0 as 1 + (stretch - 1)"
-               : "a strain above -1 (a stretch above 0)",
+               ? a + stretch_name + " that stays above 0 as 1 + (" + stretch_name + " - 1)"
+               : a + strain_name + " above -1 (a " + stretch_name + above,
            quote(row.texts[0], kQuoteBytes)};
     return false;
   }
@@ -699,6 +705,7 @@ bool read_table(std::istream& in, const TableForm& form, std::vector<double>& st
   TableNotes local;
   Layout layout(notes != nullptr ? *notes : local);
   layout.notes = TableNotes{};
+  layout.names = form.names;
   const Columns picked{form.strain_column > 0 ? form.strain_column : 1,
                        form.stress_column > 0 ? form.stress_column : 2, form.strain_column > 0,
                        form.weight_column, form.lateral_column};

@@ -73,6 +73,17 @@ namespace ogden {
 enum class StrainForm { Nominal, Percent, Stretch };
 enum class StressForm { Nominal, True };
 
+// What a table's two columns are called in its refusals, and whether
+// --columns may pick them: a mode's table holds a strain (a stretch) and a
+// stress, the volumetric table a volume ratio (or a volumetric strain) and a
+// pressure in columns 1 and 2.
+struct ColumnNames {
+  const char* strain = "strain";    // the first column
+  const char* stress = "stress";    // the second column
+  const char* stretch = "stretch";  // what the first column gives: 1 + strain
+  bool pickable = true;             // --columns may pick the columns
+};
+
 // How a table holds its points.
 struct TableForm {
   StrainForm strain = StrainForm::Nominal;
@@ -81,6 +92,7 @@ struct TableForm {
   int stress_column = 0;
   int weight_column = 0;  // 1-based column of each point's weight; 0: none
   int lateral_column = 0;  // 1-based column of each point's lateral strain; 0: none
+  ColumnNames names;      // what the refusals call the columns
 };
 
 // "nominal", "percent" or "stretch"; "nominal" or "true": false for any

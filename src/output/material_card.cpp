@@ -62,6 +62,13 @@ std::string compressibility_note(const MaterialCard& card, const std::string& co
            (card.form == CardForm::Abaqus ? ", for hybrid elements only" : "") +
            " (--bulk K or --poisson NU give " + constant + "1 = 2/K)\n";
   }
+  if (card.source == CompressibilitySource::Volumetric) {
+    const std::size_t n = card.d.size();
+    return comment + constant + "1" + (n > 1 ? "..." + std::string(constant) + std::to_string(n) : "") +
+           " from the volumetric fit of " + quote(card.volumetric_source) +
+           " (the initial bulk modulus K = 2/" + constant + "1 = " + format_g(card.bulk_modulus) +
+           ")\n";
+  }
   return comment + constant + "1 = 2/K with the initial bulk modulus K = " +
          format_g(card.bulk_modulus) +
          (card.from_poisson() ? " (from Poisson's ratio " +
@@ -187,7 +194,11 @@ std::string lsdyna_card(const MaterialCard& card) {
                     (n == 1 ? " term" : " terms") +
                     ": W* = sum_i sum_j (mu_j/alpha_j)(l_i*^alpha_j - 1) + K(J - 1 - ln J)\n"
                     "$ mu_j here = 2*mu_j/alpha_j of the Abaqus form (the b_j of the report)\n";
-  if (card.from_poisson()) {
+  if (card.source == CompressibilitySource::Volumetric) {
+    out += "$ PR = (3K - 2*mu0)/(6K + 2*mu0) from K = " + format_g(card.bulk_modulus) +
+           " of the volumetric fit of " + quote(card.volumetric_source) +
+           ": LS-DYNA takes U = K(J - 1 - ln J)\n";
+  } else if (card.from_poisson()) {
     out += "$ PR: Poisson's ratio " +
            (card.source == CompressibilitySource::Lateral ? lateral_source(card, "from ")
                                                           : std::string("as given")) +

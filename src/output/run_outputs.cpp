@@ -4,6 +4,7 @@
 #include "material_card.h"
 #include "plot.h"
 #include "report.h"
+#include "volumetric_report.h"
 
 namespace ogden {
 
@@ -38,6 +39,7 @@ Outputs format_outputs(const RunData& run, const FitOutcome& outcome, const RunA
       outputs.report += '\n';
       outputs.report += format_lateral(*analysis.lateral);
     }
+    if (analysis.volumetric) outputs.report += format_volumetric(*analysis.volumetric);
   }
   if (analysis.comparison) {
     outputs.report += '\n';

@@ -97,7 +97,8 @@ TEST(PoissonEstimate, TakesTheSmallStrainPointsAndNeedsThree) {
   EXPECT_EQ(lateral_card_refusal(two),
             "u.csv: the lateral strains give no Poisson's ratio for the card: 2 uniaxial points "
             "between nominal strains -0.1 and 0.1 (0 left out), 3 needed; add small-strain "
-            "points, or measure K in a volumetric test and give --bulk K");
+            "points, or measure K in a volumetric test and give it as --volumetric F in place of "
+      "--lateral-column, or give --bulk K");
   std::vector<double> more = stretch, more_lateral = lateral;
   more.push_back(1.1);
   more_lateral.push_back(-0.04);
@@ -143,7 +144,8 @@ TEST(PoissonEstimate, BulkModulusIntervalIsUnboundedPastOneHalf) {
   EXPECT_EQ(lateral_card_refusal(e),
             "u.csv: the lateral strains give Poisson's ratio 0.49 with the 95 % interval 0.485 "
             "to 0.5, which reaches 0.5: the bulk modulus they give is unbounded; measure K in a "
-            "volumetric test and give --bulk K");
+            "volumetric test and give it as --volumetric F in place of --lateral-column, or give "
+      "--bulk K");
   EXPECT_FALSE(bulk_interval(e, 0.0).known);
   e.low = -1.5;
   EXPECT_EQ(bulk_interval(e, 0.5).low, 0.0);

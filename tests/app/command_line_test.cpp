@@ -435,6 +435,56 @@ TEST(ParseOptions, ValuesGoToTheirPlaces) {
   EXPECT_EQ(after_dashes.card->form, CardForm::Abaqus);
 }
 
+TEST(ParseOptions, VolumetricFitAndItsRefusals) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;  // empty: accepted
+  };
+  const char* kCard = "3";  // the Ogden terms of the cases that give --terms
+  const Case cases[] = {
+      {{"--volumetric", "v.csv"}, ""},
+      {{"--volumetric", "v.csv", "--volume", "strain", "--volumetric-terms", "6"}, ""},
+      {{"--volumetric", "v.csv", "--card", "lsdyna"}, ""},
+      {{"--volumetric", "v.csv", "--abaqus", "--volumetric-terms", "6"}, ""},  // N after the fit
+      {{"--volumetric", "v.csv", "--abaqus", "--terms", kCard, "--volumetric-terms", "3"}, ""},
+      {{"--volume", "strain"}, "option '--volume' is for the volumetric fit: add --volumetric F"},
+      {{"--volumetric-terms", "2"},
+       "option '--volumetric-terms' is for the volumetric fit: add --volumetric F"},
+      {{"--volumetric", "v.csv", "--volume", "percent"},
+       "option '--volume' takes ratio or strain, found 'percent'"},
+      {{"--volumetric", "v.csv", "--volumetric-terms", "0"},
+       "option '--volumetric-terms' needs a count from 1 to 6, found '0'"},
+      {{"--volumetric", "v.csv", "--volumetric-terms", "7"},
+       "option '--volumetric-terms' needs a count from 1 to 6, found '7'"},
+      {{"--volumetric", "v.csv", "--volumetric-terms", "2x"},
+       "option '--volumetric-terms' needs a count from 1 to 6, found '2x'"},
+      {{"--volumetric", "v.csv", "--abaqus", "--bulk", "2000"},
+       "options '--bulk' and '--volumetric' both give the compressibility: give one"},
+      {{"--volumetric", "v.csv", "--card", "ansys", "--poisson", "0.49"},
+       "options '--poisson' and '--volumetric' both give the compressibility: give one"},
+      {{"--volumetric", "v.csv", "--card", "lsdyna", "--volumetric-terms", "2"},
+       "option '--volumetric-terms' needs 1 for the LS-DYNA card, whose volumetric law holds "
+       "one bulk modulus K, found '2'"},
+      {{"--volumetric", "v.csv", "--abaqus", "--terms", kCard, "--volumetric-terms", "4"},
+       "option '--volumetric-terms' needs at most --terms 3, as the card holds one D per Ogden "
+       "term, found '4'; give fewer or fit more terms"},
+  };
+  for (const Case& c : cases) {
+    Options options;
+    std::string error;
+    const bool accepted = parse_options(c.args, options, error);
+    EXPECT_EQ(error, c.error) << c.args[0] << " " << c.args.back();
+    EXPECT_EQ(accepted, std::string(c.error).empty());
+  }
+  Options options;
+  std::string error;
+  ASSERT_TRUE(parse_options({"--volumetric=v.csv", "--volume=strain", "--volumetric-terms=2"},
+                            options, error));
+  EXPECT_EQ(options.volumetric_path, "v.csv");
+  EXPECT_EQ(options.volume_form, VolumeForm::Strain);
+  EXPECT_EQ(options.volumetric_terms, 2);
+}
+
 // The help fits a terminal of 80 columns, each option's text wrapped.
 TEST(UsageText, FitsEightyColumns) {
   constexpr std::size_t kTerminalColumns = 80;
