@@ -65,6 +65,7 @@ TEST(CardResponse, EachSolverReadsItsLaw) {
 // directions; an untested mode has none, and the table has four rows a
 // side at the quarters of each side's extent.
 TEST(CardResponse, LargestDepartureOverTheTestedStrains) {
+  constexpr double kPowSlack = 1e-12;
   CardOptions options;
   options.poisson = 0.49;
   const MaterialCard card = card_of(options);
@@ -78,12 +79,15 @@ TEST(CardResponse, LargestDepartureOverTheTestedStrains) {
     const StrainSpan& span = tested[static_cast<std::size_t>(d.mode)];
     EXPECT_LT(d.departure, 0.0);
     for (int k = 0; k <= kResponseIntervals; ++k) {
-      const double strain = span.lowest + (span.highest - span.lowest) * k / kResponseIntervals;
+      const double strain =
+          span.lowest + (span.highest - span.lowest) * (static_cast<double>(k) / kResponseIntervals);
       if (std::fabs(strain) < 1e-9) continue;
       const double fit = model_stress(kOneTerm.parameters, 1, d.mode, strain);
       const double ratio =
           compressible_response(kOneTerm.parameters, 1, law, d.mode, 1.0 + strain).stress / fit;
-      EXPECT_GE(std::fabs(d.departure), std::fabs(ratio - 1.0)) << strain;
+      // The largest, up to the last bits that another C library's pow may
+      // give the same departure.
+      EXPECT_GE(std::fabs(d.departure) * (1.0 + kPowSlack), std::fabs(ratio - 1.0)) << strain;
     }
   }
   EXPECT_EQ(response->departures[1].mode, TestMode::Equibiaxial);
