@@ -83,7 +83,9 @@ class Calculix : public ::testing::Test {
     dir = fs::temp_directory_path() / ("ogden_calculix_" + std::to_string(::getpid()));
     fs::create_directories(dir);
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir);  // a failed run keeps its ccx.log
+  }
 
   // The fit of the bundled example with n terms.
   static FitResult example_fit(int n) {
