@@ -11,8 +11,10 @@ namespace ogden {
 namespace {
 
 // Whether the law's pressure falls strictly as J rises over [low, high],
-// at kMonotoneSamples evenly between them and their ends.
+// at kMonotoneSamples evenly between them and their ends; a single volume
+// ratio (low = high) has no course to check.
 bool falls_monotonically(const VolumetricLaw& law, double low, double high) {
+  if (low == high) return true;
   double before = volumetric_pressure(law, low);
   for (int k = 1; k <= kMonotoneSamples + 1; ++k) {
     const double j = low + (high - low) * k / (kMonotoneSamples + 1);

@@ -98,6 +98,18 @@ TEST(VolumetricAnalysis, WarnsOfWhatTheCardShouldNotTake) {
   EXPECT_EQ(volumetric_warnings(exact)[0].kind, WarningKind::Note);
   EXPECT_TRUE(exact.usable);
   EXPECT_EQ(volumetric_obstacle(card_of(CardForm::Abaqus, 2), exact), "");
+
+  // One volume ratio, measured twice: nothing to say of the pressure's course.
+  VolumetricData repeated;
+  repeated.source = "v.csv";
+  repeated.volume_ratio = {0.99, 0.99};
+  repeated.pressure = {10.0, 10.2};
+  repeated.lines = {2, 3};
+  repeated.off_unity = 2;
+  const VolumetricAnalysis one =
+      analyse_volumetric({&repeated, VolumetricForm::Polynomial, 1}, kMu0);
+  EXPECT_TRUE(one.usable && one.monotone);
+  EXPECT_TRUE(volumetric_warnings(one).empty());
 }
 
 TEST(VolumetricAnalysis, DependentColumnsNameTheConstantAndGiveNoCard) {
