@@ -14,6 +14,10 @@ namespace {
 // holds volume ratios: J − 1 of a volumetric test stays within some percent
 // of 0, and a ratio read as a strain gives J near 2.
 constexpr double kRatioReadAsStrain = 1.5;
+// A first column read as volume ratios whose every J lies below this holds
+// volumetric strains: a rubber's volumetric test stays within some percent
+// of J = 1, and strains of compression given positive read as J near 0.
+constexpr double kStrainReadAsRatio = 0.5;
 
 // The line `k` of `data` as a message's lead, "SOURCE:L: ".
 std::string at_line(const VolumetricData& data, std::size_t k) {
@@ -75,15 +79,24 @@ std::string at_line(const VolumetricData& data, std::size_t k) {
 }
 
 // Refuses volume ratios given as volumetric strains (every J above
-// kRatioReadAsStrain).
+// kRatioReadAsStrain) and volumetric strains given as volume ratios (every
+// J below kStrainReadAsRatio).
 [[nodiscard]] bool check_form(const VolumetricData& data, VolumeForm form, std::string& refusal) {
-  const double lowest = *std::min_element(data.volume_ratio.begin(), data.volume_ratio.end());
-  if (form != VolumeForm::Strain || !(lowest > kRatioReadAsStrain)) return true;
-  refusal = at_line(data, 0) + "expected volumetric strains J - 1 near 0, found J - 1 = " +
-            format_g(data.volume_ratio[0] - 1.0) +
-            " and none below " + format_g(lowest - 1.0) +
-            ": the column holds volume ratios; leave out --volume strain";
-  return false;
+  const auto [low, high] = std::minmax_element(data.volume_ratio.begin(), data.volume_ratio.end());
+  if (form == VolumeForm::Strain && *low > kRatioReadAsStrain) {
+    refusal = at_line(data, 0) + "expected volumetric strains J - 1 near 0, found J - 1 = " +
+              format_g(data.volume_ratio[0] - 1.0) + " and none below " + format_g(*low - 1.0) +
+              ": the column holds volume ratios; leave out --volume strain";
+    return false;
+  }
+  if (form == VolumeForm::Ratio && *high < kStrainReadAsRatio) {
+    refusal = at_line(data, 0) + "expected volume ratios J near 1, found J = " +
+              format_g(data.volume_ratio[0]) + " and none above " + format_g(*high) +
+              ": the column holds volumetric strains; give --volume strain, with J - 1 below "
+              "0 in compression";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace

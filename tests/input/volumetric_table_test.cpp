@@ -54,6 +54,11 @@ TEST(VolumetricTable, RefusesWithTheFileTheLineAndWhatToDo) {
       {"volume ratios read as strains", "1,0\n0.99,10\n", VolumeForm::Strain, 1,
        "v.csv:1: expected volumetric strains J - 1 near 0, found J - 1 = 1 and none below 0.99: "
        "the column holds volume ratios; leave out --volume strain"},
+      {"strains of compression given positive, read as ratios",
+       "dV/V0,p\n0.004,2\n0.008,4\n0.012,6\n", VolumeForm::Ratio, 1,
+       "v.csv:2: expected volume ratios J near 1, found J = 0.004 and none above 0.012: the "
+       "column holds volumetric strains; give --volume strain, with J - 1 below 0 in "
+       "compression"},
       {"a volumetric strain of -1", "-0.01,10\n-1,5\n", VolumeForm::Strain, 1,
        "v.csv:2: expected a volumetric strain above -1 (a volume ratio above 0), found '-1'"},
       {"a pressure that is no number", "0.99,10\n0.98,x\n", VolumeForm::Ratio, 1,
