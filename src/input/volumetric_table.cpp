@@ -25,9 +25,10 @@ std::string at_line(const VolumetricData& data, std::size_t k) {
 }
 
 // Refuses a pressure column that reads as tension, p·(1 − J) < 0, at more
-// than half the points off J = 1, naming the first such point, and one of
-// no pressure off J = 1.
-[[nodiscard]] bool check_sign(const VolumetricData& data, std::string& refusal) {
+// than half the points off J = 1, naming the first such point (and, for
+// volumetric strains, the sign of either column), and one of no pressure
+// off J = 1.
+[[nodiscard]] bool check_sign(const VolumetricData& data, VolumeForm form, std::string& refusal) {
   std::int64_t tension = 0;
   std::int64_t compression = 0;
   std::size_t first = 0;
@@ -50,7 +51,11 @@ std::string at_line(const VolumetricData& data, std::size_t k) {
             format_g(data.pressure[first]) + " at J = " + format_g(data.volume_ratio[first]) +
             ", tension at " + std::to_string(tension) + " of the " +
             std::to_string(data.off_unity) +
-            " points off J = 1; pressure is read with compression positive: negate the column";
+            " points off J = 1; pressure is read with compression positive: negate the " +
+            (form == VolumeForm::Strain
+                 ? "pressure column, or the strain column if it holds compression positive (J - 1 "
+                   "is below 0 in compression)"
+                 : "column");
   return false;
 }
 
@@ -134,7 +139,7 @@ bool read_volumetric(std::istream& in, const std::string& source, VolumeForm for
   data.off_unity = std::count_if(data.volume_ratio.begin(), data.volume_ratio.end(),
                                  [](double j) { return j != 1.0; });
   return check_form(data, form, refusal) && check_count(data, constants, refusal) &&
-         check_sign(data, refusal);
+         check_sign(data, form, refusal);
 }
 
 }  // namespace ogden

@@ -72,6 +72,12 @@ TEST(VolumetricTable, RefusesWithTheFileTheLineAndWhatToDo) {
        "v.csv:2: expected a pressure with compression positive (above 0 below J = 1), found -10 "
        "at J = 0.99, tension at 2 of the 3 points off J = 1; pressure is read with compression "
        "positive: negate the column"},
+      {"volumetric strains of compression given positive", "0,0\n0.01,10\n0.02,20\n",
+       VolumeForm::Strain, 1,
+       "v.csv:2: expected a pressure with compression positive (above 0 below J = 1), found 10 "
+       "at J = 1.01, tension at 2 of the 2 points off J = 1; pressure is read with compression "
+       "positive: negate the pressure column, or the strain column if it holds compression "
+       "positive (J - 1 is below 0 in compression)"},
       {"no pressure off J = 1", "1,0.1\n0.99,0\n0.98,0\n", VolumeForm::Ratio, 1,
        "v.csv:3: expected a pressure other than 0 off J = 1, found 0 at all 2 points off J = 1; "
        "check the pressure column and its units"},
