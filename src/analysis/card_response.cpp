@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "compressible_response.h"
+#include "message_text.h"
 #include "number_format.h"
 #include "stress_error.h"
 
@@ -69,6 +70,23 @@ void add_table_rows(std::vector<ResponseRow>& table, const FitResult& result,
 
 // "tension" or "compression" of a strain.
 const char* side_name(double strain) { return strain < 0.0 ? "compression" : "tension"; }
+
+// What to do about a card whose compressibility is too large, by where it
+// came from: the options beside which --bulk and --poisson are refused get
+// their own advice.
+std::string response_remedy(const MaterialCard& card) {
+  if (card.source == CompressibilitySource::Volumetric) {
+    return "check the volumetric test " + quote(card.volumetric_source) +
+           " and that its pressures are in the unit of the stresses";
+  }
+  if (card.source == CompressibilitySource::Lateral) {
+    return "check the lateral strains of " + escape(card.lateral_table) +
+           ", or measure K in a volumetric test and give it as --volumetric F in place of "
+           "--lateral-column";
+  }
+  return "give a larger K (--bulk), a Poisson's ratio closer to 0.5 (--poisson) or volumetric "
+         "test data (--volumetric)";
+}
 
 }  // namespace
 
@@ -137,8 +155,7 @@ std::string card_response_warning(const MaterialCard& card) {
          " %: its compressibility is too large for these strains (" +
          (card.form == CardForm::LsDyna ? "PR = " + format_g(card.poisson)
                                         : "K = " + format_g(card.bulk_modulus)) +
-         "); give a larger K (--bulk), a Poisson's ratio closer to 0.5 (--poisson) or volumetric "
-         "test data (--volumetric); the card should not be trusted";
+         "); " + response_remedy(card) + "; the card should not be trusted";
 }
 
 }  // namespace ogden

@@ -11,8 +11,10 @@ namespace ogden {
 namespace {
 
 // Whether the law's pressure falls strictly as J rises over [low, high],
-// at kMonotoneSamples evenly between them and their ends.
+// at kMonotoneSamples evenly between them and their ends; a single volume
+// ratio (low = high) has no course to check.
 bool falls_monotonically(const VolumetricLaw& law, double low, double high) {
+  if (low == high) return true;
   double before = volumetric_pressure(law, low);
   for (int k = 1; k <= kMonotoneSamples + 1; ++k) {
     const double j = low + (high - low) * k / (kMonotoneSamples + 1);
@@ -27,6 +29,15 @@ bool falls_monotonically(const VolumetricLaw& law, double low, double high) {
 std::string first_constant(const VolumetricAnalysis& a) {
   if (a.fit.law.form == VolumetricForm::Logarithmic) return "K = " + format_g(a.fit.bulk_modulus);
   return "D1 = " + format_g(a.d[0]);
+}
+
+// What the volume ratios of a fit without independent columns fail to
+// tell apart.
+std::string dependence(const VolumetricFit& fit) {
+  const int k = fit.dependent;
+  if (k <= 1) return "its volume ratios hold no volumetric stiffness";
+  return "its volume ratios do not tell D" + std::to_string(k) + " from " +
+         (k == 2 ? std::string("D1") : "D1...D" + std::to_string(k - 1));
 }
 
 }  // namespace
@@ -59,9 +70,9 @@ VolumetricAnalysis analyse_volumetric(const VolumetricRequest& request, double m
 std::vector<Warning> volumetric_warnings(const VolumetricAnalysis& a) {
   const std::string of = "the volumetric fit of " + quote(a.source);
   if (!a.fit.independent) {
-    return {{of + " has no solution: its volume ratios do not tell the " +
-                 std::to_string(a.fit.law.coefficients.size() + 1) +
-                 "th constant from the others; fit fewer --volumetric-terms",
+    return {{of + " has no solution: " + dependence(a.fit) +
+                 "; give points at more different volume ratios or fit fewer "
+                 "--volumetric-terms",
              WarningKind::Distrust}};
   }
   std::vector<Warning> out;
@@ -88,9 +99,10 @@ std::vector<Warning> volumetric_warnings(const VolumetricAnalysis& a) {
 }
 
 std::string volumetric_obstacle(const MaterialCard& card, const VolumetricAnalysis& a) {
+  if (!a.fit.independent) return "the volumetric fit of " + quote(a.source) + " has no solution";
   if (!a.usable) return "the volumetric fit of " + quote(a.source) + " gives no positive " +
                         (card.form == CardForm::LsDyna ? "K" : "D1");
-  const std::size_t terms = a.fit.law.coefficients.size();
+  const auto terms = static_cast<std::size_t>(a.fit.terms);
   if (card.form != CardForm::LsDyna && terms > card.terms.size()) {
     const std::string n = std::to_string(card.terms.size());
     return "the card holds one D per Ogden term: its " + n + " terms take " + n + " of the " +

@@ -741,9 +741,15 @@ std::string last_name(const OptionRule& rule) {
   return true;
 }
 
-// Refuses a compressibility given beside the volumetric fit that gives it.
+// Refuses a compressibility given beside the volumetric fit that gives it,
+// and a volumetric table named "-", which is read from a file only.
 [[nodiscard]] bool check_volumetric(const Reading& reading, std::string& error) {
   if (!reading.given("--volumetric")) return true;
+  if (reading.options.volumetric_path == kStandardInputName) {
+    error = "option '--volumetric' reads its table from a file, found '-': standard input is "
+            "for the test data; give the volumetric table as a file";
+    return false;
+  }
   for (const char* given : {"--bulk", "--poisson"}) {
     if (!reading.given(given)) continue;
     error = refuse_clash(given, "--volumetric", "give the compressibility");

@@ -35,13 +35,14 @@ Factor design(VolumetricForm form, int terms, const std::vector<double>& volume_
 }
 
 // Householder QR of `f` in place (R in its upper triangle), applying each
-// reflection to `b`. False when a column is dependent within kDependentColumn.
-[[nodiscard]] bool householder(Factor& f, std::vector<double>& b) {
+// reflection to `b`. Returns the 0-based index of the first column that is
+// dependent within kDependentColumn on those before it, or f.cols when none is.
+[[nodiscard]] std::size_t householder(Factor& f, std::vector<double>& b) {
   for (std::size_t j = 0; j < f.cols; ++j) {
     double sum = 0.0;
     for (std::size_t r = j; r < f.rows; ++r) sum += f.at(r, j) * f.at(r, j);
     const double norm = std::sqrt(sum);
-    if (!(norm >= kDependentColumn)) return false;  // not-a-number is dependent
+    if (!(norm >= kDependentColumn)) return j;  // not-a-number is dependent
     const double alpha = f.at(j, j) > 0.0 ? -norm : norm;
     std::vector<double> v(f.rows - j);
     for (std::size_t r = j; r < f.rows; ++r) v[r - j] = f.at(r, j);
@@ -59,7 +60,7 @@ Factor design(VolumetricForm form, int terms, const std::vector<double>& volume_
     const double factor = 2.0 * dot / vv;
     for (std::size_t r = j; r < f.rows; ++r) b[r] -= factor * v[r - j];
   }
-  return true;
+  return f.cols;
 }
 
 // R⁻¹ of the factored `f`, row-major K×K, by back-substitution.
@@ -107,11 +108,14 @@ VolumetricFit fit_volumetric(VolumetricForm form, int terms,
                              const std::vector<double>& pressure) {
   VolumetricFit fit;
   fit.law.form = form;
+  fit.terms = terms;
   fit.points = volume_ratio.size();
   Factor f = design(form, terms, volume_ratio);
   std::vector<double> b = pressure;
-  if (!householder(f, b)) {
+  const std::size_t dependent = householder(f, b);
+  if (dependent < f.cols) {
     fit.independent = false;
+    fit.dependent = static_cast<int>(dependent) + 1;
     return fit;
   }
   const std::vector<double> inv = r_inverse(f);

@@ -30,6 +30,9 @@ inline constexpr double kDependentColumn = 1e-8;
 struct VolumetricFit {
   VolumetricLaw law;                 // the fitted constants c_i
   bool independent = true;           // false: the columns are dependent, no constants
+  int terms = 0;                     // the constants asked for
+  int dependent = 0;                 // without independence, the 1-based constant whose column
+                                     // lies within kDependentColumn of those before it
   bool has_errors = false;           // more points than constants: standard errors exist
   std::vector<double> coefficient_errors;  // the standard error of each c_i
   double bulk_modulus = 0.0;         // the initial bulk modulus K = U''(1)

@@ -14,6 +14,10 @@ namespace {
 // holds volume ratios: J − 1 of a volumetric test stays within some percent
 // of 0, and a ratio read as a strain gives J near 2.
 constexpr double kRatioReadAsStrain = 1.5;
+// A first column read as volume ratios whose every J lies below this holds
+// volumetric strains: a rubber's volumetric test stays within some percent
+// of J = 1, and strains of compression given positive read as J near 0.
+constexpr double kStrainReadAsRatio = 0.5;
 
 // The line `k` of `data` as a message's lead, "SOURCE:L: ".
 std::string at_line(const VolumetricData& data, std::size_t k) {
@@ -21,9 +25,10 @@ std::string at_line(const VolumetricData& data, std::size_t k) {
 }
 
 // Refuses a pressure column that reads as tension, p·(1 − J) < 0, at more
-// than half the points off J = 1, naming the first such point, and one of
-// no pressure off J = 1.
-[[nodiscard]] bool check_sign(const VolumetricData& data, std::string& refusal) {
+// than half the points off J = 1, naming the first such point (and, for
+// volumetric strains, the sign of either column), and one of no pressure
+// off J = 1.
+[[nodiscard]] bool check_sign(const VolumetricData& data, VolumeForm form, std::string& refusal) {
   std::int64_t tension = 0;
   std::int64_t compression = 0;
   std::size_t first = 0;
@@ -46,7 +51,11 @@ std::string at_line(const VolumetricData& data, std::size_t k) {
             format_g(data.pressure[first]) + " at J = " + format_g(data.volume_ratio[first]) +
             ", tension at " + std::to_string(tension) + " of the " +
             std::to_string(data.off_unity) +
-            " points off J = 1; pressure is read with compression positive: negate the column";
+            " points off J = 1; pressure is read with compression positive: negate the " +
+            (form == VolumeForm::Strain
+                 ? "pressure column, or the strain column if it holds compression positive (J - 1 "
+                   "is below 0 in compression)"
+                 : "column");
   return false;
 }
 
@@ -75,15 +84,24 @@ std::string at_line(const VolumetricData& data, std::size_t k) {
 }
 
 // Refuses volume ratios given as volumetric strains (every J above
-// kRatioReadAsStrain).
+// kRatioReadAsStrain) and volumetric strains given as volume ratios (every
+// J below kStrainReadAsRatio).
 [[nodiscard]] bool check_form(const VolumetricData& data, VolumeForm form, std::string& refusal) {
-  const double lowest = *std::min_element(data.volume_ratio.begin(), data.volume_ratio.end());
-  if (form != VolumeForm::Strain || !(lowest > kRatioReadAsStrain)) return true;
-  refusal = at_line(data, 0) + "expected volumetric strains J - 1 near 0, found J - 1 = " +
-            format_g(data.volume_ratio[0] - 1.0) +
-            " and none below " + format_g(lowest - 1.0) +
-            ": the column holds volume ratios; leave out --volume strain";
-  return false;
+  const auto [low, high] = std::minmax_element(data.volume_ratio.begin(), data.volume_ratio.end());
+  if (form == VolumeForm::Strain && *low > kRatioReadAsStrain) {
+    refusal = at_line(data, 0) + "expected volumetric strains J - 1 near 0, found J - 1 = " +
+              format_g(data.volume_ratio[0] - 1.0) + " and none below " + format_g(*low - 1.0) +
+              ": the column holds volume ratios; leave out --volume strain";
+    return false;
+  }
+  if (form == VolumeForm::Ratio && *high < kStrainReadAsRatio) {
+    refusal = at_line(data, 0) + "expected volume ratios J near 1, found J = " +
+              format_g(data.volume_ratio[0]) + " and none above " + format_g(*high) +
+              ": the column holds volumetric strains; give --volume strain, with J - 1 below "
+              "0 in compression";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -121,7 +139,7 @@ bool read_volumetric(std::istream& in, const std::string& source, VolumeForm for
   data.off_unity = std::count_if(data.volume_ratio.begin(), data.volume_ratio.end(),
                                  [](double j) { return j != 1.0; });
   return check_form(data, form, refusal) && check_count(data, constants, refusal) &&
-         check_sign(data, refusal);
+         check_sign(data, form, refusal);
 }
 
 }  // namespace ogden

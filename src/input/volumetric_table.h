@@ -6,7 +6,8 @@
 // Promises: the table is read in full and checked or refused with one line
 // "SOURCE:L: ..." that says what was expected, what was found and what to
 // do: a volume ratio not above 0 (the reader's, with the hint of --volume
-// strain), volume ratios read as volumetric strains, a pressure column whose
+// strain), volume ratios read as volumetric strains and volumetric strains
+// read as volume ratios, a pressure column whose
 // sign reads as tension at most points off J = 1 (the first such line) or
 // that holds no pressure off J = 1, a table whose points all lie at J = 1,
 // and fewer distinct |J − 1| off J = 1 than the constants to fit.

@@ -49,18 +49,20 @@ struct Bracket {
   double above = 0.0;
 };
 
-// The bracket from the incompressible lateral stretch t0, doubled or halved
-// in the direction in which J·σ_3 changes sign.
+// The bracket from the incompressible lateral stretch t0, widened in the
+// direction in which J·σ_3 changes sign by the factor 1 + h, its h doubled
+// from kLateralFirstStep at each step.
 Bracket lateral_bracket(const ParameterVector& p, int n, const VolumetricLaw& law, TestMode mode,
                         double lambda) {
   Bracket b;
-  double t = principal_stretches(mode, lambda)[2];
+  const double t0 = principal_stretches(mode, lambda)[2];
+  double t = t0;
   const double f0 = lateral_kirchhoff(p, n, law, mode, lambda, t);
   if (std::isnan(f0)) return b;
   if (f0 == 0.0) return {true, true, t, t};
-  const double factor = f0 < 0.0 ? 2.0 : 0.5;  // σ_3 grows with t: J grows
-  for (int step = 0; step < kLateralBracketSteps; ++step) {
-    const double next = t * factor;
+  double h = kLateralFirstStep;
+  for (int step = 0; step < kLateralBracketSteps; ++step, h *= 2.0) {
+    const double next = f0 < 0.0 ? t0 * (1.0 + h) : t0 / (1.0 + h);  // σ_3 grows with t: J grows
     const double f = lateral_kirchhoff(p, n, law, mode, lambda, next);
     if (std::isnan(f) || !(next > 0.0 && std::isfinite(next))) return b;
     if ((f0 < 0.0) != (f < 0.0) || f == 0.0) {

@@ -15,15 +15,16 @@
 // At an axial stretch λ the modes are uniaxial (λ, t, t), planar (λ, 1, t)
 // and equibiaxial (λ, λ, t), with the free lateral stretch t the one at
 // which σ_3 = 0. It is found by bisection of J·σ_3 in t: the bracket starts
-// at the incompressible lateral stretch (J = 1) and is doubled or halved
-// until J·σ_3 changes sign, then halved until no double lies between its
-// ends; where several roots lie in the bracket, it is one of them.
+// at the incompressible lateral stretch t0 (J = 1) and its far end moves to
+// t0·(1 + h) or t0/(1 + h), h doubling from kLateralFirstStep, until J·σ_3
+// changes sign, so that it holds the root nearest t0; it is then halved
+// until no double lies between its ends.
 //
 // Promises: every value is a fixed sequence of IEEE double operations,
 // each sum accumulated from 0 in term order, the powers from the C library's
 // pow. A stretch that is not finite and positive, a not-a-number on the
-// way, or no change of sign within kLateralBracketSteps doublings or
-// halvings leaves the response unsolved, its values not-a-number.
+// way, or no change of sign within kLateralBracketSteps widenings leaves
+// the response unsolved, its values not-a-number.
 #ifndef OGDEN_FIT_COMPRESSIBLE_RESPONSE_H
 #define OGDEN_FIT_COMPRESSIBLE_RESPONSE_H
 
@@ -35,8 +36,14 @@
 
 namespace ogden {
 
-inline constexpr int kLateralBracketSteps = 64;  // doublings or halvings of the incompressible
-                                                 // lateral stretch the bracket may take
+// The bracket's first widening: the factor 1 + h by which it first moves
+// the incompressible lateral stretch. The lateral stretch of a card moves
+// from the incompressible one by about the stress over K, 1e-9 and more for
+// any K up to 1e9 times μ0; a widening this small steps over no root but
+// the one nearest J = 1, where a law with a D_i below 0 has another far away.
+inline constexpr double kLateralFirstStep = 0x1p-40;
+inline constexpr int kLateralBracketSteps = 105;  // doublings of h the bracket may take: the
+                                                  // factor 1 + h reaches 2^64
 inline constexpr int kLateralBisections = 128;   // halvings of a bracket within a factor 2,
                                                  // which holds at most 2^53 doubles
 

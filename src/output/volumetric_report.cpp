@@ -11,7 +11,7 @@ namespace {
 
 // The law's energy as the section names it.
 std::string law_line(const VolumetricFit& fit) {
-  const std::size_t n = fit.law.coefficients.size();
+  const int n = fit.terms;
   if (fit.law.form == VolumetricForm::Logarithmic) {
     return "Law: U = K(J - 1 - ln J) (LS-DYNA's), 1 constant\n";
   }

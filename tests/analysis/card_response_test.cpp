@@ -151,6 +151,34 @@ TEST(CardResponse, WarnsOfTheLargestDepartureBeyondTheBound) {
             0u);
 }
 
+// The advice of the warning follows where the compressibility came from:
+// beside --volumetric and --lateral-column, --bulk and --poisson are refused.
+TEST(CardResponse, TheWarningsAdviceFollowsTheCompressibilitysSource) {
+  const struct {
+    CompressibilitySource source;
+    std::string advice;
+  } cases[] = {
+      {CompressibilitySource::Bulk,
+       "; give a larger K (--bulk), a Poisson's ratio closer to 0.5 (--poisson) or volumetric "
+       "test data (--volumetric); "},
+      {CompressibilitySource::Volumetric,
+       "; check the volumetric test 'v.csv' and that its pressures are in the unit of the "
+       "stresses; "},
+      {CompressibilitySource::Lateral,
+       "; check the lateral strains of u.csv, or measure K in a volumetric test and give it as "
+       "--volumetric F in place of --lateral-column; "},
+  };
+  for (const auto& c : cases) {
+    MaterialCard card = card_of({});
+    card.source = c.source;
+    card.volumetric_source = "v.csv";
+    card.lateral_table = "u.csv";
+    card.response = {{TestMode::Uniaxial, -0.06, 1.5}};
+    EXPECT_NE(card_response_warning(card).find(c.advice), std::string::npos)
+        << card_response_warning(card);
+  }
+}
+
 // A card whose law is not a number cannot be solved: its departure is not
 // a number where the first strain fails, and its rows say so.
 TEST(CardResponse, UnsolvedResponseIsNotANumber) {

@@ -98,6 +98,39 @@ TEST(VolumetricAnalysis, WarnsOfWhatTheCardShouldNotTake) {
   EXPECT_EQ(volumetric_warnings(exact)[0].kind, WarningKind::Note);
   EXPECT_TRUE(exact.usable);
   EXPECT_EQ(volumetric_obstacle(card_of(CardForm::Abaqus, 2), exact), "");
+
+  // One volume ratio, measured twice: nothing to say of the pressure's course.
+  VolumetricData repeated;
+  repeated.source = "v.csv";
+  repeated.volume_ratio = {0.99, 0.99};
+  repeated.pressure = {10.0, 10.2};
+  repeated.lines = {2, 3};
+  repeated.off_unity = 2;
+  const VolumetricAnalysis one =
+      analyse_volumetric({&repeated, VolumetricForm::Polynomial, 1}, kMu0);
+  EXPECT_TRUE(one.usable && one.monotone);
+  EXPECT_TRUE(volumetric_warnings(one).empty());
+}
+
+TEST(VolumetricAnalysis, DependentColumnsNameTheConstantAndGiveNoCard) {
+  // Two volume ratios a rounding apart: D2 cannot be told from D1.
+  VolumetricData data;
+  data.source = "v.csv";
+  data.volume_ratio = {1.0, 0.99, 0.989999999999};
+  data.pressure = {0.0, 10.0, 10.0};
+  data.lines = {2, 3, 4};
+  data.off_unity = 2;
+  const VolumetricAnalysis a = analyse_volumetric({&data, VolumetricForm::Polynomial, 2}, kMu0);
+  ASSERT_FALSE(a.fit.independent);
+  const std::vector<Warning> warnings = volumetric_warnings(a);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].kind, WarningKind::Distrust);
+  EXPECT_EQ(warnings[0].text,
+            "the volumetric fit of 'v.csv' has no solution: its volume ratios do not tell D2 "
+            "from D1; give points at more different volume ratios or fit fewer "
+            "--volumetric-terms");
+  EXPECT_EQ(volumetric_obstacle(card_of(CardForm::Abaqus, 3), a),
+            "the volumetric fit of 'v.csv' has no solution");
 }
 
 TEST(VolumetricAnalysis, AVolumetricCardBelowTheRubberFloorNamesItsTest) {

@@ -458,6 +458,9 @@ TEST(ParseOptions, VolumetricFitAndItsRefusals) {
        "option '--volumetric-terms' needs a count from 1 to 6, found '7'"},
       {{"--volumetric", "v.csv", "--volumetric-terms", "2x"},
        "option '--volumetric-terms' needs a count from 1 to 6, found '2x'"},
+      {{"--volumetric", "-", "--abaqus"},
+       "option '--volumetric' reads its table from a file, found '-': standard input is for the "
+       "test data; give the volumetric table as a file"},
       {{"--volumetric", "v.csv", "--abaqus", "--bulk", "2000"},
        "options '--bulk' and '--volumetric' both give the compressibility: give one"},
       {{"--volumetric", "v.csv", "--card", "ansys", "--poisson", "0.49"},

@@ -102,7 +102,10 @@ TEST(VolumetricFit, AsManyPointsAsConstantsFitWithoutErrors) {
 TEST(VolumetricFit, MirroredVolumeRatiosAreDependentColumns) {
   // The basis is odd in J − 1: J = 0.9 and 1.1 give one equation twice.
   const std::vector<double> j = {0.9, 1.1, 0.9}, p = {10.0, -10.0, 10.0};
-  EXPECT_FALSE(fit_volumetric(VolumetricForm::Polynomial, 2, j, p).independent);
+  const VolumetricFit fit = fit_volumetric(VolumetricForm::Polynomial, 2, j, p);
+  EXPECT_FALSE(fit.independent);
+  EXPECT_EQ(fit.terms, 2);
+  EXPECT_EQ(fit.dependent, 2);  // D2's column, in the span of D1's
 }
 
 }  // namespace

@@ -54,6 +54,11 @@ TEST(VolumetricTable, RefusesWithTheFileTheLineAndWhatToDo) {
       {"volume ratios read as strains", "1,0\n0.99,10\n", VolumeForm::Strain, 1,
        "v.csv:1: expected volumetric strains J - 1 near 0, found J - 1 = 1 and none below 0.99: "
        "the column holds volume ratios; leave out --volume strain"},
+      {"strains of compression given positive, read as ratios",
+       "dV/V0,p\n0.004,2\n0.008,4\n0.012,6\n", VolumeForm::Ratio, 1,
+       "v.csv:2: expected volume ratios J near 1, found J = 0.004 and none above 0.012: the "
+       "column holds volumetric strains; give --volume strain, with J - 1 below 0 in "
+       "compression"},
       {"a volumetric strain of -1", "-0.01,10\n-1,5\n", VolumeForm::Strain, 1,
        "v.csv:2: expected a volumetric strain above -1 (a volume ratio above 0), found '-1'"},
       {"a pressure that is no number", "0.99,10\n0.98,x\n", VolumeForm::Ratio, 1,
@@ -67,6 +72,12 @@ TEST(VolumetricTable, RefusesWithTheFileTheLineAndWhatToDo) {
        "v.csv:2: expected a pressure with compression positive (above 0 below J = 1), found -10 "
        "at J = 0.99, tension at 2 of the 3 points off J = 1; pressure is read with compression "
        "positive: negate the column"},
+      {"volumetric strains of compression given positive", "0,0\n0.01,10\n0.02,20\n",
+       VolumeForm::Strain, 1,
+       "v.csv:2: expected a pressure with compression positive (above 0 below J = 1), found 10 "
+       "at J = 1.01, tension at 2 of the 2 points off J = 1; pressure is read with compression "
+       "positive: negate the pressure column, or the strain column if it holds compression "
+       "positive (J - 1 is below 0 in compression)"},
       {"no pressure off J = 1", "1,0.1\n0.99,0\n0.98,0\n", VolumeForm::Ratio, 1,
        "v.csv:3: expected a pressure other than 0 off J = 1, found 0 at all 2 points off J = 1; "
        "check the pressure column and its units"},

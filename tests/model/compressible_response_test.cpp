@@ -105,6 +105,27 @@ TEST(CompressibleResponse, LogarithmicAndPolynomialAgreeAtSmallStrain) {
   }
 }
 
+// A law with a D2 below 0 (K = 1000 μ0, D2 = -1e-4: its pressure falls as
+// J rises only within |J − 1| < 0.071) turns back far from J = 1: the root
+// taken is the one near J = 1, where the card's stress is that of D1 alone
+// to a share of 1e-3 (1.3e-4 at most here), and not none.
+TEST(CompressibleResponse, TakesTheRootNearJOneOfASofteningLaw) {
+  const double bulk = 1000.0 * kMu0;
+  const VolumetricLaw softening{VolumetricForm::Polynomial, {bulk / 2.0, -1e4}};
+  for (TestMode mode : kModes) {
+    for (double strain : kStrains) {
+      SCOPED_TRACE(std::string(mode_name(mode)) + " " + std::to_string(strain));
+      const CompressibleResponse r =
+          compressible_response(rubber(), kTerms, softening, mode, 1.0 + strain);
+      ASSERT_TRUE(r.solved);
+      EXPECT_LT(std::fabs(r.volume_ratio - 1.0), 0.05);
+      const double d1 = departure(polynomial(bulk), mode, strain);
+      const double model = model_stress(rubber(), kTerms, mode, strain);
+      EXPECT_NEAR((r.stress - model) / model, d1, 1e-3);
+    }
+  }
+}
+
 // A stretch that is not finite and positive, or a law that is not a number,
 // leaves the response unsolved and not-a-number; the unstrained state is
 // exactly J = 1 without stress.
