@@ -216,7 +216,11 @@ FitAnalysis analyse(const FitProblem& problem, const FitProblem& fitted_on, cons
   analysis.verdict = judge(result);
   analysis.initial_shear_modulus = initial_shear_modulus(result.parameters, result.term_count);
   std::vector<ModeQuality> quality = mode_quality(judged, result.parameters);
-  analysis.trust_warnings = trust_warnings(fitted_on, result, analysis.verdict, quality);
+  // The misses are judged on the points fitted, which hold the judged ones
+  // but for those that weights of 0 leave out.
+  analysis.trust_warnings = trust_warnings(
+      fitted_on, result, analysis.verdict,
+      &fitted_on == &judged ? quality : mode_quality(fitted_on, result.parameters));
   if (with_quality) analysis.quality = std::move(quality);
   if (fitted_on.point_count > 0) {
     analysis.uncertainty = estimate_uncertainty(fitted_on, result.parameters, result.term_count);

@@ -89,8 +89,9 @@ struct FitAnalysis {
   // name: "term 3 is poorly determined: ...".
   std::vector<std::string> determination_warnings;
   // For a usable fit with terms, one line per mode the fit misses (a
-  // strained relative RMS residual above kMissedFitRelativeRms, in a mode it was
-  // fitted on) and per term whose exponent lies outside the global search's
+  // strained relative RMS residual above kMissedFitRelativeRms over the points
+  // it was fitted on: points a weight of 0 or a fit range leaves out are not
+  // misses) and per term whose exponent lies outside the global search's
   // grid (kGridExponents), which rubber data do not need: each says the
   // fit should not be trusted. Without the program's name.
   std::vector<std::string> trust_warnings;

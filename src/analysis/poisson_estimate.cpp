@@ -133,6 +133,11 @@ std::string lateral_card_refusal(const PoissonEstimate& estimate) {
   if (!(estimate.nu > -1.0)) {
     return head + ratio + ", not above -1: check the lateral-strain column, or " + instead;
   }
+  if (!(estimate.low < kPoissonLimit)) {  // the whole interval: no solid's ratio
+    return head + ratio + ", above 0.5: no solid's volume shrinks under tension; check that "
+           "the column holds each point's lateral strain in the strain column's form, or " +
+           instead;
+  }
   return head + ratio + ", which reaches 0.5: the bulk modulus they give is unbounded; " +
          instead;
 }

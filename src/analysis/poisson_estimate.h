@@ -92,7 +92,8 @@ struct LateralCheck {
 
 // Why a card cannot take its compressibility from `estimate` (gives_card()
 // false), one line without the program's name that names the table, ν and
-// its interval, and what to do instead.
+// its interval (one that lies at or above 0.5 is no solid's: it points to the
+// column), and what to do instead.
 std::string lateral_card_refusal(const PoissonEstimate& estimate);
 
 }  // namespace ogden

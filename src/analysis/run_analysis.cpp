@@ -105,6 +105,8 @@ RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
   const int terms = outcome.result.term_count;
   if (run.data.point_count == 0) warnings.push_back({no_points_warning(terms), kDistrust});
   add_warnings(warnings, data_warnings(run.data, request.origin), kDistrust);
+  const std::string few = fitted_points_warning(run);
+  if (!few.empty()) warnings.push_back({few, kDistrust});
   add_warnings(warnings, run.measure_warnings, kNote);
   add_warnings(warnings, analysis.fit.trust_warnings, kDistrust);
   add_warnings(warnings, analysis.fit.stability_warnings, kDistrust);

@@ -82,7 +82,8 @@ std::vector<double> relative_divisors(const FitProblem& data, const ErrorMeasure
 // The data set the fit minimises `measure` on, into `fitted`, with a warning
 // line (without the program's name) for each mode whose points of stress 0
 // and a non-zero strain take a divisor of their mode, naming the first as
-// point_name does for `origin` (data_checks.h). Refuses, with `refusal` set to one line
+// point_name does for `origin` (data_checks.h), and one for a fit range that
+// keeps every point (its bounds may have been meant as percentages). Refuses, with `refusal` set to one line
 // (without the program's name), a relative measure on a mode of weight
 // above 0 whose stresses are all 0, a range that keeps no point of a mode
 // with points and a weight above 0, weights that leave out every point,

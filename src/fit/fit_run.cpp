@@ -1,5 +1,6 @@
 #include "fit_run.h"
 
+#include <string>
 #include <utility>
 
 namespace ogden {
@@ -36,6 +37,25 @@ FitOutcome fit_run(const RunData& run, const FitRequest& request) {
     outcome.result = run_fit(problem, start_vector(problem.term_count));
   }
   return outcome;
+}
+
+std::int64_t strained_points(const FitProblem& problem) {
+  std::int64_t strained = 0;
+  for (double stretch : problem.stretch) strained += stretch != 1.0 ? 1 : 0;
+  return strained;
+}
+
+std::string fitted_points_warning(const RunData& run) {
+  const std::int64_t constants = 2 * static_cast<std::int64_t>(run.data.term_count);
+  const std::int64_t read = strained_points(run.data);
+  const std::int64_t taken = strained_points(run.fitted_on());
+  if (read < constants || !(taken < constants)) return "";
+  return "the fit takes " + std::to_string(taken) + (taken == 1 ? " point" : " points") +
+         " with a non-zero strain (of " + std::to_string(read) +
+         " read; the fit range and the weights leave out the others) for " +
+         std::to_string(constants) +
+         " constants (2 a term): the fit cannot determine them all; widen the fit range, weigh "
+         "more points or fit fewer terms";
 }
 
 }  // namespace ogden

@@ -6,6 +6,7 @@
 #ifndef OGDEN_FIT_FIT_RUN_H
 #define OGDEN_FIT_FIT_RUN_H
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +56,17 @@ struct FitOutcome {
 // stability over the tested range of run.data. With both a comparison and
 // the search, the search's choice for N terms is the comparison's own.
 [[nodiscard]] FitOutcome fit_run(const RunData& run, const FitRequest& request);
+
+// Points of non-zero strain in `problem` (strain exactly 0 tells the fit
+// nothing).
+std::int64_t strained_points(const FitProblem& problem);
+
+// The warning, one line without the program's name, that the points the fit
+// takes (a fit range, mode weights or point weights of 0 leave the others
+// out) hold fewer of non-zero strain than the fit has constants, while the
+// data as read hold enough (data_warnings says it of those); empty when the
+// fit takes enough, or all.
+std::string fitted_points_warning(const RunData& run);
 
 }  // namespace ogden
 

@@ -43,7 +43,9 @@ std::string format_lateral(const LateralCheck& check) {
   std::string out = "Lateral strain of " + escape(e.source) +
                     " (Poisson's ratio nu: least-squares slope through 0 of -ln(1 + lateral) "
                     "over ln(stretch), " +
-                    std::to_string(e.points) + " uniaxial points between nominal strains " +
+                    std::to_string(e.points) +
+                    (e.points == 1 ? " uniaxial point" : " uniaxial points") +
+                    " between nominal strains " +
                     format_strain(-kSmallStrain) + " and " + format_strain(kSmallStrain) +
                     ", 0 left out):\n";
   if (!e.estimated) {

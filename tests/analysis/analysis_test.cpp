@@ -248,7 +248,7 @@ FitProblem rubber_points(double planar_factor) {
 
 // A usable fit that misses a mode it was fitted on by a relative RMS above
 // the bound, or has an exponent outside the grid, should not be trusted; a
-// preload at strain 0, a mode left out of the fit, a fit that is not usable
+// preload at strain 0, a mode or a point left out of the fit, a fit that is not usable
 // and one without terms draw no such line.
 TEST(Analyse, TrustWarningsForFitsThatMissTheirData) {
   using testing_sets::fit_of;
@@ -272,7 +272,14 @@ TEST(Analyse, TrustWarningsForFitsThatMissTheirData) {
     preloaded.stretch.push_back(exact.stretch[i]);
     preloaded.stress.push_back(exact.stress[i]);
   }
+  // A planar outlier (a slipped grip) that a point weight of 0 leaves out.
+  FitProblem outlier = rubber_points(1.0);
+  outlier.stress.back() *= 8.0;
+  FitProblem without_outlier = make_problem(3, 3, 2, 0);
+  without_outlier.stretch.assign(outlier.stretch.begin(), outlier.stretch.end() - 1);
+  without_outlier.stress.assign(outlier.stress.begin(), outlier.stress.end() - 1);
   const FitResult rubber = fit_of(testing_sets::kRubber);
+  EXPECT_EQ(analyse(outlier, outlier, rubber, false).trust_warnings.size(), 1u);
   struct Case {
     const char* name;
     const FitProblem& data;
@@ -287,6 +294,7 @@ TEST(Analyse, TrustWarningsForFitsThatMissTheirData) {
       {"within the bound", close, close, rubber, {}},
       {"a preload at strain 0", preloaded, preloaded, rubber, {}},
       {"planar left out", missed, uniaxial_only, rubber, {}},
+      {"a planar outlier of weight 0", outlier, without_outlier, rubber, {}},
       {"not usable", missed, missed, fit_of(testing_sets::kRubber, false), {}},
       {"no terms", missed, missed, fit_of({}), {}},
       {"exponents outside the grid", no_points, no_points,

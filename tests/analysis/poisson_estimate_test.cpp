@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "card_plan.h"
+#include "number_format.h"
 
 namespace ogden {
 namespace {
@@ -147,6 +148,20 @@ TEST(PoissonEstimate, BulkModulusIntervalIsUnboundedPastOneHalf) {
             "volumetric test and give it as --volumetric F in place of --lateral-column, or give "
       "--bulk K");
   EXPECT_FALSE(bulk_interval(e, 0.0).known);
+  // An interval wholly at or above 0.5 is no solid's: the refusal points to the column.
+  for (const double low : {0.5, 0.69}) {
+    PoissonEstimate above = e;
+    above.nu = 0.7;
+    above.low = low;
+    above.high = 0.71;
+    EXPECT_EQ(lateral_card_refusal(above),
+              "u.csv: the lateral strains give Poisson's ratio 0.7 with the 95 % interval " +
+                  format_g(low) +
+                  " to 0.71, above 0.5: no solid's volume shrinks under tension; check that "
+                  "the column holds each point's lateral strain in the strain column's form, or "
+                  "measure K in a volumetric test and give it as --volumetric F in place of "
+                  "--lateral-column, or give --bulk K");
+  }
   e.low = -1.5;
   EXPECT_EQ(bulk_interval(e, 0.5).low, 0.0);
 }

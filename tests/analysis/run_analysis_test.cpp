@@ -43,6 +43,8 @@ TEST(AnalyseRun, GivesEachWarningItsKind) {
   const std::string trailing = "line 3: input goes on after the 0 announced points";
   ErrorMeasure relative;
   relative.kind = ErrorKind::Relative;
+  ErrorMeasure small_strains;
+  small_strains.range = {true, {0.0, 0.0, 0.0}, {0.2, 0.2, 0.2}};
   struct Case {
     std::string name;
     FitProblem data;
@@ -68,6 +70,9 @@ TEST(AnalyseRun, GivesEachWarningItsKind) {
        {{kNote, "no material card: the fit has no terms"}}},
       {"strain in percent", native("1,4,0,0\n10,0.5\n50,1\n100,1.6\n200,2.9\n"), {}, false, {},
        {{kDistrust, "uniaxial: 3 points from point 2 have a nominal strain above 10"}}},
+      {"a fit range that leaves one point for two constants",
+       native("1,4,0,0\n0.1,0.2\n0.5,0.8\n1,1.4\n2,2.5\n"), small_strains, false, {},
+       {{kDistrust, "the fit takes 1 point with a non-zero strain (of 4 read;"}}},
   };
   for (const Case& c : cases) {
     RunData run;

@@ -150,6 +150,40 @@ TEST(ErrorMeasure, FitRangeBoundsAndRefusals) {
   ASSERT_TRUE(weigh_data(data, measure, fitted, warnings, refusal)) << refusal;
   EXPECT_EQ(fitted.stretch, (std::vector<double>{1.0 + strain, 1.5}));
   EXPECT_TRUE(fitted.weight.empty());
+  EXPECT_TRUE(warnings.empty());
+}
+
+// A range that keeps every point changes nothing: a note says so and that
+// its bounds are nominal strains, since percentages (0,50 for a table read
+// in percent) keep every point; a range that leaves out one point says
+// nothing.
+TEST(ErrorMeasure, FitRangeThatKeepsEveryPointIsNoted) {
+  const FitProblem data =
+      make_problem(1, 3, 2, 0, {1.05, 1.1, 1.3, 1.2, 1.5}, {0.1, 0.2, 0.5, 0.3, 0.6});
+  struct Case {
+    const char* name;
+    std::array<double, 3> high;
+    bool noted;
+  };
+  for (const Case& c : {Case{"percentages", {50.0, 50.0, 50.0}, true},
+                        Case{"bounds at the points", {0.3, 0.5, 0.0}, true},
+                        Case{"a uniaxial point left out", {0.2, 0.6, 0.0}, false},
+                        Case{"a planar point left out", {0.3, 0.4999, 0.0}, false}}) {
+    ErrorMeasure measure;
+    measure.range = {true, {0.0, 0.0, 0.0}, c.high};
+    FitProblem fitted;
+    std::vector<std::string> warnings;
+    std::string refusal;
+    ASSERT_TRUE(weigh_data(data, measure, fitted, warnings, refusal)) << c.name << ": " << refusal;
+    if (c.noted) {
+      ASSERT_EQ(warnings.size(), 1u) << c.name;
+      EXPECT_EQ(warnings[0], "option '--fit-range' keeps every point, and the fit is that of all "
+                             "of them: its bounds are nominal strains (0.5 for 50 %), whatever "
+                             "--strain the tables are read with");
+    } else {
+      EXPECT_TRUE(warnings.empty()) << c.name;
+    }
+  }
 }
 
 // Point weights multiply their mode's: weights of 1 fit as none, equal

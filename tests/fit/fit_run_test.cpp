@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "example_data.h"
 
@@ -52,6 +53,51 @@ TEST(FitRun, TheSearchTakesTheComparisonsChoice) {
   ASSERT_TRUE(both.global.has_value());
   EXPECT_TRUE(same_bits(both.result, both.levels[run.data.term_count - 1].fit));
   EXPECT_TRUE(same_bits(both.result, both.global->fit));
+}
+
+// A fit range or weights of 0 that leave the fit fewer points of non-zero
+// strain than constants warn, naming both counts; the data as read with too
+// few (data_warnings says that) or a fit that takes enough do not.
+TEST(FittedPointsWarning, CountsThePointsTheFitTakes) {
+  // Two terms, four uniaxial points of non-zero strain and one of 0, two planar.
+  const FitProblem data = make_problem(2, 5, 2, 0, {1.0, 1.1, 1.5, 2.0, 3.0, 1.2, 1.8},
+                                       {0.0, 0.2, 0.8, 1.4, 2.5, 0.3, 1.2});
+  ErrorMeasure narrow;
+  narrow.range = {true, {0.0, 0.0, 0.0}, {0.6, 0.6, 0.6}};  // 1.1, 1.5 and planar 1.2
+  ErrorMeasure wide;
+  wide.range = {true, {0.0, 0.0, 0.0}, {1.0, 1.0, 1.0}};  // and 2.0: four
+  ErrorMeasure unweighed;
+  unweighed.point_weights = {1.0, 0.0, 0.0, 1.0, 0.0, 1.0, 1.0};  // 2.0, planar 1.2 and 1.8
+  ErrorMeasure no_planar;
+  no_planar.weights = {1.0, 0.0, 1.0};  // the four uniaxial: enough
+  struct Case {
+    const char* name;
+    FitProblem data;
+    ErrorMeasure measure;
+    const char* warning;  // a part of the warning, or empty for none
+  };
+  const Case cases[] = {
+      {"all points", data, {}, ""},
+      {"range of three", data, narrow, "takes 3 points with a non-zero strain (of 6 read;"},
+      {"range of four", data, wide, ""},
+      {"weights of 0", data, unweighed, "takes 3 points"},
+      {"mode of weight 0", data, no_planar, ""},
+      {"too few as read", make_problem(2, 3, 0, 0, {1.1, 1.5, 2.0}, {0.2, 0.8, 1.4}), narrow, ""},
+  };
+  for (const Case& c : cases) {
+    RunData run;
+    std::string refusal;
+    ASSERT_TRUE(make_run_data(c.data, c.measure, run, refusal)) << c.name << ": " << refusal;
+    const std::string warning = fitted_points_warning(run);
+    if (std::strlen(c.warning) == 0) {
+      EXPECT_EQ(warning, "") << c.name;
+    } else {
+      EXPECT_NE(warning.find(c.warning), std::string::npos) << c.name << ": " << warning;
+      EXPECT_NE(warning.find("for 4 constants (2 a term): the fit cannot determine them all"),
+                std::string::npos)
+          << c.name << ": " << warning;
+    }
+  }
 }
 
 }  // namespace

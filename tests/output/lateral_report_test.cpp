@@ -19,6 +19,10 @@ TEST(LateralReport, RatioAndBulkModulusOrWhyNone) {
   EXPECT_EQ(format_lateral(check_lateral(e, 0.5)),
             head + "2 uniaxial points between nominal strains -0.1 and 0.1, 0 left out):\n"
                    "  Poisson's ratio: none, 3 points needed\n");
+  e.points = 1;
+  EXPECT_EQ(format_lateral(check_lateral(e, 0.5)),
+            head + "1 uniaxial point between nominal strains -0.1 and 0.1, 0 left out):\n"
+                   "  Poisson's ratio: none, 3 points needed\n");
   e.points = 10;
   e.estimated = true;
   e.nu = 0.499;
