@@ -177,18 +177,36 @@ TEST(ParseOptions, FitRangeAndItsRefusals) {
   }
 }
 
+// A command line naming a table column, and the refusal it draws (empty:
+// accepted, with the column).
+struct ColumnCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string error;
+  int column = 0;
+};
+
+// Each case parses to its refusal, or to its column in `column` of the
+// table form.
+void expect_column_cases(const std::vector<ColumnCase>& cases, int TableForm::*column) {
+  for (const ColumnCase& c : cases) {
+    Options options;
+    std::string error;
+    const bool accepted = parse_options(c.args, options, error);
+    EXPECT_EQ(error, c.error) << c.name;
+    EXPECT_EQ(accepted, c.error.empty()) << c.name;
+    if (accepted) {
+      EXPECT_EQ(options.table_form.*column, c.column) << c.name;
+    }
+  }
+}
+
 // The weight column: a column of tables other than the strain's and the
 // stress's, as --columns picks them or by default.
 TEST(ParseOptions, WeightColumnAndItsRefusals) {
-  struct Case {
-    const char* name;
-    std::vector<std::string> args;
-    std::string error;  // empty: accepted
-    int column = 0;
-  };
   const std::string column = "option '--weight-column' needs a column W counted from 1 (of at most " +
                              std::to_string(std::numeric_limits<int>::max()) + "), found ";
-  const Case cases[] = {
+  const std::vector<ColumnCase> cases = {
       {"a third column", {"--uniaxial", "u.csv", "--terms", "1", "--weight-column", "3"}, "", 3},
       {"before picked columns, given first",
        {"--weight-column=1", "--uniaxial", "u.csv", "--terms", "1", "--columns", "2,3"}, "", 1},
@@ -208,32 +226,18 @@ TEST(ParseOptions, WeightColumnAndItsRefusals) {
        "option '--weight-column' is for tables: give them with --uniaxial, --planar or "
        "--equibiaxial"},
   };
-  for (const Case& c : cases) {
-    Options options;
-    std::string error;
-    const bool accepted = parse_options(c.args, options, error);
-    EXPECT_EQ(error, c.error) << c.name;
-    EXPECT_EQ(accepted, c.error.empty()) << c.name;
-    if (!accepted) continue;
-    EXPECT_EQ(options.table_form.weight_column, c.column) << c.name;
-  }
+  expect_column_cases(cases, &TableForm::weight_column);
 }
 
 // The lateral-strain column: the uniaxial table's, another than its strain,
 // stress and weight columns, and the card's one source of compressibility.
 TEST(ParseOptions, LateralColumnAndItsRefusals) {
-  struct Case {
-    const char* name;
-    std::vector<std::string> args;
-    std::string error;  // empty: accepted
-    int column = 0;
-  };
   const std::vector<std::string> u = {"--uniaxial", "u.csv", "--terms", "1"};
   const auto with = [&u](std::vector<std::string> more) {
     more.insert(more.begin(), u.begin(), u.end());
     return more;
   };
-  const Case cases[] = {
+  const std::vector<ColumnCase> cases = {
       {"a third column, with a card", with({"--lateral-column", "3", "--abaqus"}), "", 3},
       {"beside a weight column, given first",
        {"--lateral-column=4", "--weight-column", "3", "--uniaxial", "u.csv", "--terms", "1"}, "",
@@ -257,16 +261,7 @@ TEST(ParseOptions, LateralColumnAndItsRefusals) {
       {"beside --poisson", with({"--lateral-column", "3", "--abaqus", "--poisson", "0.49"}),
        "options '--lateral-column' and '--poisson' both give the compressibility: give one"},
   };
-  for (const Case& c : cases) {
-    Options options;
-    std::string error;
-    const bool accepted = parse_options(c.args, options, error);
-    EXPECT_EQ(error, c.error) << c.name;
-    EXPECT_EQ(accepted, c.error.empty()) << c.name;
-    if (accepted) {
-      EXPECT_EQ(options.table_form.lateral_column, c.column) << c.name;
-    }
-  }
+  expect_column_cases(cases, &TableForm::lateral_column);
 }
 
 // A command line, named for what it shows, and the refusal it meets.

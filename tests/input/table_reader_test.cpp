@@ -254,6 +254,29 @@ TEST(ReadTable, PickedColumnsDecideThePointAndTheDataLines) {
   }
 }
 
+// A table with a column beside its points (weights, lateral strains), the
+// same points in the native form, and the column's values as the notes
+// hold them.
+struct BesideCase {
+  const char* name;
+  std::string text;
+  TableForm form;
+  std::string pairs;
+  std::vector<double> values;
+};
+
+// Each case reads as its points, with the notes' `column` holding its values.
+void expect_beside_column(const std::vector<BesideCase>& cases,
+                          std::vector<double> TableNotes::*column) {
+  for (const BesideCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TableNotes notes;
+    const Points got = table(c.text, c.form, &notes);
+    expect_same_bits(got, native(c.pairs, static_cast<int>(got.stretch.size())));
+    EXPECT_EQ(notes.*column, c.values);
+  }
+}
+
 // The form `form` with the weight column `w`.
 TableForm with_weights(TableForm form, int w) {
   form.weight_column = w;
@@ -264,15 +287,8 @@ TableForm with_weights(TableForm form, int w) {
 // beside picked columns or without them, and leaves the points as they
 // read without it; without one the notes hold no weights.
 TEST(ReadTable, WeightColumnGivesEachPointItsWeight) {
-  struct Case {
-    const char* name;
-    std::string text;
-    TableForm form;
-    std::string pairs;             // the same points in the native form
-    std::vector<double> weights;   // as the notes hold them
-  };
   const TableForm plain;
-  const Case cases[] = {
+  expect_beside_column({
       {"a third column", "strain,stress,weight\n0.1,0.2,1\n0.3,0.4,2.5\n0.5,0.6,0\n",
        with_weights(plain, 3), "0.1,0.2\n0.3,0.4\n0.5,0.6\n", {1.0, 2.5, 0.0}},
       {"before the picked columns, with a decimal comma", "2;0,1;0,2\n1e-3;0,3;0,4\n",
@@ -281,14 +297,7 @@ TEST(ReadTable, WeightColumnGivesEachPointItsWeight) {
       {"more columns than the weight's", "0.1 0.2 4 x\n0.3 0.4 5 y\n", with_weights(plain, 3),
        "0.1,0.2\n0.3,0.4\n", {4.0, 5.0}},
       {"no weight column", "0.1,0.2\n", plain, "0.1,0.2\n", {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TableNotes notes;
-    const Points got = table(c.text, c.form, &notes);
-    expect_same_bits(got, native(c.pairs, static_cast<int>(got.stretch.size())));
-    EXPECT_EQ(notes.point_weights, c.weights);
-  }
+  }, &TableNotes::point_weights);
 }
 
 TEST(ReadTable, RefusesAWeightThatIsNoneOfZeroOrMore) {
@@ -318,14 +327,7 @@ TableForm with_lateral(TableForm form, int l) {
 // percentage moved by its exponent, a stretch less 1), beside a weight
 // column and picked columns, and leaves the points as they read without it.
 TEST(ReadTable, LateralColumnGivesEachPointItsLateralStrain) {
-  struct Case {
-    const char* name;
-    std::string text;
-    TableForm form;
-    std::string pairs;              // the same points in the native form
-    std::vector<double> laterals;   // as the notes hold them
-  };
-  const Case cases[] = {
+  expect_beside_column({
       {"nominal, a third column", "strain,stress,lateral\n0.1,0.2,-0.05\n0.3,0.4,-0.125\n",
        with_lateral({}, 3), "0.1,0.2\n0.3,0.4\n", {-0.05, -0.125}},
       {"percent", "10;0,2;-5\n30;0,4;-12,5\n", with_lateral(form_of(StrainForm::Percent), 3),
@@ -334,14 +336,7 @@ TEST(ReadTable, LateralColumnGivesEachPointItsLateralStrain) {
        "0.95 1.1 0.2 2\n0.875 1.3 0.4 1\n",
        with_weights(with_lateral(form_of(StrainForm::Stretch, StressForm::Nominal, 2, 3), 1), 4),
        "0.1,0.2\n0.3,0.4\n", {0.95 - 1.0, 0.875 - 1.0}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TableNotes notes;
-    const Points got = table(c.text, c.form, &notes);
-    expect_same_bits(got, native(c.pairs, static_cast<int>(got.stretch.size())));
-    EXPECT_EQ(notes.point_laterals, c.laterals);
-  }
+  }, &TableNotes::point_laterals);
 }
 
 TEST(ReadTable, RefusesALateralStrainThatIsNoneAboveMinusOne) {
