@@ -192,7 +192,8 @@ TEST(DataWarnings, CarryTheirCodeAndPlace) {
 // The bundled examples and the golden inputs are plausible data; only the
 // golden inputs built with a flipped sign say so.
 TEST(DataWarnings, NoneForTheExamplesAndGoldenInputs) {
-  const std::set<std::string> flipped = {"huge_stresses.in", "huge_stresses_card.in"};
+  const std::set<std::string> flipped = {"huge_stresses.in", "huge_stresses_card.in",
+                                         "json_not_finite.in"};
   int read = 0;
   for (const char* folder : {OGDEN_EXAMPLES_DIR, OGDEN_GOLDEN_DIR}) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
