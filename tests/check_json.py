@@ -12,9 +12,12 @@ of the format it names, and say what the report says:
   line, are the document's numbers rounded to six significant digits (a
   value that is not finite is null with the report's text beside it);
 - the card's text is the report's card, as --card prints it.
-Then runs of its own: a refusal writes nothing on standard output, --plot
-still writes the chart, and a table whose name is not UTF-8 is named in
-valid JSON.
+Every other golden run that is not refused (nor asks for --help or
+--version) is run with --json added: its status and standard error are the
+golden's, and every warning has a code that docs/json.md lists, of the
+category it lists it under. Then runs of its own: a refusal writes nothing
+on standard output, --plot still writes the chart, and a table whose name
+is not UTF-8 is named in valid JSON.
 
 Usage: check_json.py BINARY GOLDEN_DIR
 Exit status 0 when everything agrees; 1 with a line per difference.
@@ -24,6 +27,7 @@ import json
 import math
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -34,6 +38,9 @@ WARNING_LEAD = "ogden-fit: warning: "
 SIX_DIGITS = 6  # the report's significant digits
 RUN_TIMEOUT_SECONDS = 60  # a golden run takes well under a second
 CATEGORIES = ("distrust", "note")
+# The note that the volumetric fit is not reported, which --json leaves out:
+# the document reports it.
+NOT_SHOWN_NOTE = b" is reported by --details and written by --card"
 
 failures = []
 
@@ -116,7 +123,47 @@ def check_warnings(name, doc, stderr):
             fail(name, f"a warning without a code or category: {w}")
 
 
-def check_golden(binary, golden, args_path):
+def documented_codes(root):
+    """{code: category} of the tables of docs/json.md."""
+    codes = {}
+    category = None
+    for line in (root / "docs" / "json.md").read_text(encoding="utf-8").split("\n"):
+        if line in ("Distrust warnings:", "Notes:"):
+            category = "distrust" if line.startswith("Distrust") else "note"
+        match = re.match(r"\| `([a-z0-9-]+)` \|", line)
+        if match and category:
+            codes[match.group(1)] = category
+    return codes
+
+
+def check_codes(name, doc, codes):
+    for w in doc["warnings"]:
+        if codes.get(w["code"]) != w["category"]:
+            fail(name, f"code {w['code']!r} ({w['category']}) is not listed so in docs/json.md")
+
+
+def check_any_golden(binary, golden, args_path, codes):
+    """A golden run without --json, run with it, against its golden files."""
+    name = args_path.stem
+    args = args_path.read_bytes().split(b"\n")[:-1]
+    if b"--help" in args or b"-h" in args or b"--version" in args:
+        return False
+    status = int((golden / f"{name}.status").read_text())
+    if status == 1:
+        return False
+    got, out, err = run(binary, [b"--json"] + args, golden, golden / f"{name}.in")
+    expected = b"".join(line for line in (golden / f"{name}.err").read_bytes().splitlines(True)
+                        if NOT_SHOWN_NOTE not in line)
+    if got != status or err != expected:
+        fail(name, f"with --json: status {got} or standard error differs from the golden")
+    doc = parse(name, out)
+    if doc is not None:
+        check_warnings(name, doc, err.decode("utf-8", errors="replace"))
+        check_codes(name, doc, codes)
+    return True
+
+
+def check_golden(binary, golden, args_path, codes):
     name = args_path.stem
     args = args_path.read_text(encoding="utf-8").splitlines()
     stdin = golden / f"{name}.in"
@@ -135,6 +182,7 @@ def check_golden(binary, golden, args_path):
     report_text = report.decode("utf-8")
     check_report(name, doc, report_text)
     check_warnings(name, doc, err.decode("utf-8"))
+    check_codes(name, doc, codes)
     card = doc["card"]
     if card is not None and not report_text.endswith("\n" + card["text"]):
         fail(name, "the card's text is not the report's card")
@@ -165,14 +213,20 @@ def main():
         sys.exit("usage: check_json.py BINARY GOLDEN_DIR")
     binary = os.path.abspath(sys.argv[1])
     golden = pathlib.Path(sys.argv[2])
+    codes = documented_codes(golden.parent.parent)
     runs = [p for p in sorted(golden.glob("*.args"))
             if b"--json" in p.read_bytes().split(b"\n")]
     for args_path in runs:
-        check_golden(binary, golden, args_path)
+        check_golden(binary, golden, args_path, codes)
+    others = 0
+    for args_path in sorted(golden.glob("*.args")):
+        if args_path not in runs:
+            others += check_any_golden(binary, golden, args_path, codes)
     check_own_runs(binary, golden)
     for line in failures:
         print(line)
-    print(f"{len(runs)} --json runs against their text outputs; {len(failures)} differences")
+    print(f"{len(runs)} --json runs against their text outputs, {others} other golden runs "
+          f"with --json; {len(failures)} differences")
     return 1 if failures else 0
 
 
