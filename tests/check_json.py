@@ -15,7 +15,8 @@ of the format it names, and say what the report says:
 Every other golden run that is not refused (nor asks for --help or
 --version) is run with --json added: its status and standard error are the
 golden's, and every warning has a code that docs/json.md lists, of the
-category it lists it under. Then runs of its own: a refusal writes nothing
+category it lists it under; so has every warning of the faulty example
+tables (examples/faults) read as uniaxial tables. Then runs of its own: a refusal writes nothing
 on standard output, --plot still writes the chart, and a table whose name
 is not UTF-8 is named in valid JSON.
 
@@ -142,10 +143,11 @@ def check_codes(name, doc, codes):
             fail(name, f"code {w['code']!r} ({w['category']}) is not listed so in docs/json.md")
 
 
-def check_any_golden(binary, golden, args_path, codes):
+def check_any_golden(binary, golden, in_path, codes):
     """A golden run without --json, run with it, against its golden files."""
-    name = args_path.stem
-    args = args_path.read_bytes().split(b"\n")[:-1]
+    name = in_path.stem
+    args_path = golden / f"{name}.args"
+    args = args_path.read_bytes().split(b"\n")[:-1] if args_path.exists() else []
     if b"--help" in args or b"-h" in args or b"--version" in args:
         return False
     status = int((golden / f"{name}.status").read_text())
@@ -161,6 +163,22 @@ def check_any_golden(binary, golden, args_path, codes):
         check_warnings(name, doc, err.decode("utf-8", errors="replace"))
         check_codes(name, doc, codes)
     return True
+
+
+def check_faults(binary, examples, codes):
+    """Runs the faulty example tables with --json: their warnings, as codes."""
+    count = 0
+    for table in sorted((examples / "faults").iterdir()):
+        status, out, err = run(binary, ["--json", "--uniaxial", table.name, "--terms", "1"],
+                               table.parent)
+        if status == 1:
+            continue
+        doc = parse(table.name, out)
+        if doc is not None:
+            check_warnings(table.name, doc, err.decode("utf-8", errors="replace"))
+            check_codes(table.name, doc, codes)
+        count += 1
+    return count
 
 
 def check_golden(binary, golden, args_path, codes):
@@ -219,9 +237,10 @@ def main():
     for args_path in runs:
         check_golden(binary, golden, args_path, codes)
     others = 0
-    for args_path in sorted(golden.glob("*.args")):
-        if args_path not in runs:
-            others += check_any_golden(binary, golden, args_path, codes)
+    for in_path in sorted(golden.glob("*.in")):
+        if in_path.with_suffix(".args") not in runs:
+            others += check_any_golden(binary, golden, in_path, codes)
+    others += check_faults(binary, golden.parent.parent / "examples", codes)
     check_own_runs(binary, golden)
     for line in failures:
         print(line)
