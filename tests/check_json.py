@@ -17,8 +17,8 @@ Every other golden run that is not refused (nor asks for --help or
 golden's, and every warning has a code that docs/json.md lists, of the
 category it lists it under; so has every warning of the faulty example
 tables (examples/faults) read as uniaxial tables. Then runs of its own: a refusal writes nothing
-on standard output, --plot still writes the chart, and a table whose name
-is not UTF-8 is named in valid JSON.
+on standard output, --details changes nothing, --plot still writes the
+chart, and a table whose name is not UTF-8 is named in valid JSON.
 
 Usage: check_json.py BINARY GOLDEN_DIR
 Exit status 0 when everything agrees; 1 with a line per difference.
@@ -217,6 +217,10 @@ def check_own_runs(binary, golden):
         doc = parse("plot", out)
         if doc is not None and (doc["chart"] != "chart.svg" or not (here / "chart.svg").exists()):
             fail("plot", "the chart is not written or not named")
+        _, with_details, _ = run(binary, ["--json", "--details"], folder, data)
+        _, without, _ = run(binary, ["--json"], folder, data)
+        if with_details != without:
+            fail("details", "--details changes the document")
         raw = os.fsencode(folder) + b"/M\xfcller.csv"
         shutil.copy(golden / "lateral_planar.csv", raw)
         status, out, _ = run(binary, ["--json", "--planar", "M\udcfcller.csv", "--terms", "1"],
