@@ -64,10 +64,10 @@ std::vector<std::string> determination_warnings(const FitProblem& problem, const
 
 // The trust warnings (see FitAnalysis) of `result`, fitted on `fitted_on`,
 // whose per-mode quality on the test data is `quality`.
-std::vector<std::string> trust_warnings(const FitProblem& fitted_on,
-                                        const FitResult& result, const Verdict& verdict,
-                                        const std::vector<ModeQuality>& quality) {
-  std::vector<std::string> lines;
+std::vector<Warning> trust_warnings(const FitProblem& fitted_on, const FitResult& result,
+                                    const Verdict& verdict,
+                                    const std::vector<ModeQuality>& quality) {
+  std::vector<Warning> lines;
   if (!verdict.usable || result.term_count == 0) return lines;
   const std::string remedy =
       ": check the columns, the strain form and the units; the fit should not be trusted";
@@ -75,21 +75,23 @@ std::vector<std::string> trust_warnings(const FitProblem& fitted_on,
     // A mode of weight 0 was not fitted; a NaN figure warns of nothing.
     if (mode_range(fitted_on, q.mode).empty()) continue;
     if (!q.has_relative_rms || !(q.strained_relative_rms > kMissedFitRelativeRms)) continue;
-    lines.push_back(std::string(mode_name(q.mode)) +
-                    ": the fit misses the test data by a relative RMS residual of " +
-                    format_general(q.strained_relative_rms, 2) +
-                    " over its points of non-zero strain (more than " +
-                    format_general(kMissedFitRelativeRms, 2) + ")" + remedy);
+    lines.push_back({std::string(mode_name(q.mode)) +
+                         ": the fit misses the test data by a relative RMS residual of " +
+                         format_general(q.strained_relative_rms, 2) +
+                         " over its points of non-zero strain (more than " +
+                         format_general(kMissedFitRelativeRms, 2) + ")" + remedy,
+                     WarningKind::Distrust, "fit-misses-data", mode_name(q.mode)});
   }
   const double lowest = kGridExponents[0];
   const double highest = kGridExponents[std::size(kGridExponents) - 1];
   for (int j = 0; j < result.term_count; ++j) {
     const double alpha = result.term(j).alpha;
     if (alpha >= lowest && alpha <= highest) continue;  // a NaN exponent is outside
-    lines.push_back("term " + std::to_string(j + 1) + " has the exponent alpha = " +
-                    format_g(alpha) + ", outside " + format_g(lowest) + " to " +
-                    format_g(highest) + " (the global search's grid), which rubber data do " +
-                    "not need" + remedy);
+    lines.push_back({"term " + std::to_string(j + 1) + " has the exponent alpha = " +
+                         format_g(alpha) + ", outside " + format_g(lowest) + " to " +
+                         format_g(highest) + " (the global search's grid), which rubber data " +
+                         "do not need" + remedy,
+                     WarningKind::Distrust, "exponent-outside-grid"});
   }
   return lines;
 }
@@ -238,7 +240,9 @@ FitAnalysis analyse(const FitProblem& problem, const FitProblem& fitted_on, cons
         stability_limits(problem, result.parameters, tested_strains(problem, analysis.tested_range));
     for (const ModeStability& s : analysis.stability) {
       std::string warning = stability_warning(s);
-      if (!warning.empty()) analysis.stability_warnings.push_back(std::move(warning));
+      if (warning.empty()) continue;
+      analysis.stability_warnings.push_back(
+          {std::move(warning), WarningKind::Distrust, "unstable-in-range", mode_name(s.mode)});
     }
   }
   return analysis;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "warning.h"
 #include "error_measure.h"
 #include "global_search.h"
 #include "ogden_fit.h"
@@ -83,7 +84,7 @@ struct FitAnalysis {
   // strains, without the program's name, for example "unstable in
   // equibiaxial tension above nominal strain 2.31"; a mode without points
   // adds "(no equibiaxial test data)".
-  std::vector<std::string> stability_warnings;
+  std::vector<Warning> stability_warnings;  // code "unstable-in-range", with the mode
   Uncertainty uncertainty;  // standard errors of the constants (estimate NoTerms without points)
   // One line per term that the data do not determine, without the program's
   // name: "term 3 is poorly determined: ...".
@@ -94,7 +95,8 @@ struct FitAnalysis {
   // misses) and per term whose exponent lies outside the global search's
   // grid (kGridExponents), which rubber data do not need: each says the
   // fit should not be trusted. Without the program's name.
-  std::vector<std::string> trust_warnings;
+  // Codes "fit-misses-data" (with the mode) and "exponent-outside-grid".
+  std::vector<Warning> trust_warnings;
 };
 
 // The analysis of `result`, fitted on `fitted_on` to the test data `data`

@@ -87,18 +87,22 @@ PrintedFit check_printed_fit(const FitProblem& fitted_on, const FitResult& resul
   check.cancels = terms_cancel(check.cancellation);
   if (check.cancels) {
     check.warnings.push_back(
-        "the terms cancel: their stresses are together " + format_general(check.cancellation, 2) +
-        " times the stress they give over the points fitted, so the constants have no meaning "
-        "apart and digits are lost; fewer terms may fit as well");
+        {"the terms cancel: their stresses are together " +
+             format_general(check.cancellation, 2) +
+             " times the stress they give over the points fitted, so the constants have no "
+             "meaning apart and digits are lost; fewer terms may fit as well",
+         WarningKind::Distrust, "terms-cancel"});
   }
   if (!any_departs) return check;
   const bool wide_holds = holds(sums.sums[wide]);
   const bool card_holds = card && !check.outputs.back().departs;
   for (const PrintedSum& printed : check.outputs) {
     if (!printed.departs) continue;
-    check.warnings.push_back(output_phrase(printed) + " give S = " + format_g(printed.sum) +
-                             " against " + format_g(check.sum) + " of the fitted constants: " +
-                             remedy(printed, card_holds, wide_holds));
+    check.warnings.push_back({output_phrase(printed) + " give S = " + format_g(printed.sum) +
+                                  " against " + format_g(check.sum) +
+                                  " of the fitted constants: " +
+                                  remedy(printed, card_holds, wide_holds),
+                              WarningKind::Distrust, "printed-constants-lose-fit"});
   }
   return check;
 }

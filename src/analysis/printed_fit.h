@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "warning.h"
 #include "card_plan.h"
 #include "data_set.h"
 #include "ogden_fit.h"
@@ -70,7 +71,8 @@ struct PrintedFit {
                               // that are not finite, does not count as cancelling)
   // One line each, without the program's name: the terms that cancel, then
   // each output that departs, with what to use instead.
-  std::vector<std::string> warnings;
+  // Codes "terms-cancel" and "printed-constants-lose-fit".
+  std::vector<Warning> warnings;
 };
 
 // The n-term set of `result` as `output` writes it, read back from its text

@@ -41,12 +41,14 @@ void add_card(RunAnalysis& analysis, const FitResult& result, const FitProblem& 
     if (plan.obstacle.empty()) apply_volumetric(plan.card, *analysis.volumetric);
   }
   if (!plan.obstacle.empty()) {
-    analysis.warnings.push_back({"no material card: " + plan.obstacle, WarningKind::Note});
+    analysis.warnings.push_back({"no material card: " + plan.obstacle, WarningKind::Note,
+                                 "no-card"});
     return;
   }
   std::string compressibility = compressibility_warning(plan.card);
   if (!compressibility.empty()) {
-    analysis.warnings.push_back({std::move(compressibility), WarningKind::Distrust});
+    analysis.warnings.push_back({std::move(compressibility), WarningKind::Distrust,
+                                 "card-compressibility-implausible"});
   }
   std::optional<CardResponse> response =
       card_response(plan.card, result,
@@ -57,7 +59,8 @@ void add_card(RunAnalysis& analysis, const FitResult& result, const FitProblem& 
   }
   std::string departure = card_response_warning(plan.card);
   if (!departure.empty()) {
-    analysis.warnings.push_back({std::move(departure), WarningKind::Distrust});
+    analysis.warnings.push_back({std::move(departure), WarningKind::Distrust,
+                                 "card-response-departs"});
   }
   analysis.card = std::move(plan.card);
 }
@@ -72,7 +75,8 @@ void add_volumetric(RunAnalysis& analysis, const AnalysisRequest& request) {
   if (request.card || request.quality) return;
   analysis.warnings.push_back({"the volumetric fit of " + quote(analysis.volumetric->source) +
                                    " is reported by --details and written by --card",
-                               WarningKind::Note});
+                               WarningKind::Note, "volumetric-not-shown", "",
+                               analysis.volumetric->source});
 }
 
 }  // namespace
@@ -101,26 +105,33 @@ RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
   }
   analysis.constants = term_constants(outcome.result);
   std::vector<Warning>& warnings = analysis.warnings;
-  add_warnings(warnings, request.reading, kNote);
+  add_warnings(warnings, request.reading, kNote, "input-after-points");
   const int terms = outcome.result.term_count;
-  if (run.data.point_count == 0) warnings.push_back({no_points_warning(terms), kDistrust});
+  if (run.data.point_count == 0) {
+    warnings.push_back({no_points_warning(terms), kDistrust, "no-points"});
+  }
   add_warnings(warnings, data_warnings(run.data, request.origin), kDistrust);
   const std::string few = fitted_points_warning(run);
-  if (!few.empty()) warnings.push_back({few, kDistrust});
-  add_warnings(warnings, run.measure_warnings, kNote);
+  if (!few.empty()) warnings.push_back({few, kDistrust, "too-few-fitted-points"});
+  add_warnings(warnings, run.measure_warnings, kNote, "zero-stress-divisor");
+  const std::string every = range_keeps_all(run.data, run.measure.range);
+  if (!every.empty()) warnings.push_back({every, kNote, "fit-range-keeps-every-point"});
   add_warnings(warnings, analysis.fit.trust_warnings, kDistrust);
   add_warnings(warnings, analysis.fit.stability_warnings, kDistrust);
-  add_warnings(warnings, analysis.fit.determination_warnings, kDistrust);
+  add_warnings(warnings, analysis.fit.determination_warnings, kDistrust,
+               "poorly-determined-term");
   analysis.minimum = check_run_minimum(run, outcome);
   if (analysis.minimum && analysis.minimum->poor() && analysis.fit.verdict.usable) {
-    warnings.push_back({poor_minimum_warning(*analysis.minimum, outcome.result), kDistrust});
+    warnings.push_back({poor_minimum_warning(*analysis.minimum, outcome.result), kDistrust,
+                        "poor-minimum"});
   }
   analysis.small_strain = check_small_strain(run.data, analysis.fit.initial_shear_modulus, terms);
   add_warnings(warnings, small_strain_warnings(analysis.small_strain, run.measure, terms),
                kDistrust);
   add_volumetric(analysis, request);
   if (request.compare && outcome.levels.empty()) {
-    warnings.push_back({"no comparison of terms: the data set has no points", kNote});
+    warnings.push_back({"no comparison of terms: the data set has no points", kNote,
+                        "no-comparison"});
   } else if (request.compare) {
     analysis.comparison = compare_terms(run.fitted_on(), outcome.levels);
   }
@@ -132,7 +143,8 @@ RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
   }
   if (request.chart) analysis.chart = chart_data(run.data, outcome.result, run.measure);
   if (!analysis.fit.verdict.usable) {
-    warnings.push_back({analysis.fit.verdict.reason + next_step(outcome), kDistrust});
+    warnings.push_back({analysis.fit.verdict.reason + next_step(outcome), kDistrust,
+                        "fit-not-usable"});
   }
   return analysis;
 }

@@ -75,9 +75,9 @@ SmallStrainCheck check_small_strain(const FitProblem& data, double mu0, int term
   return check;
 }
 
-std::vector<std::string> small_strain_warnings(const SmallStrainCheck& check,
-                                               const ErrorMeasure& measure, int terms) {
-  std::vector<std::string> lines;
+std::vector<Warning> small_strain_warnings(const SmallStrainCheck& check,
+                                           const ErrorMeasure& measure, int terms) {
+  std::vector<Warning> lines;
   const std::string remedy = remedies(measure, terms);
   for (const ModeSmallStrain& m : check.modes) {
     // A mode of weight 0 was not fitted: the fit is not asked to meet it.
@@ -91,7 +91,8 @@ std::vector<std::string> small_strain_warnings(const SmallStrainCheck& check,
                        format_g(kModulusAgreement) +
                        " apart): the fit misses the small strains and should not be "
                        "trusted there";
-    lines.push_back(remedy.empty() ? line : line + "; try " + remedy);
+    lines.push_back({remedy.empty() ? line : line + "; try " + remedy, WarningKind::Distrust,
+                     "small-strain-modulus-disagrees", mode_name(m.mode)});
   }
   return lines;
 }

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "warning.h"
 #include "data_set.h"
 #include "error_measure.h"
 
@@ -78,8 +79,8 @@ struct SmallStrainCheck {
 // how far apart the two are and what to try: --error relative (unless
 // `measure` is relative already) and more terms (unless `terms` is
 // kMaxTerms).
-std::vector<std::string> small_strain_warnings(const SmallStrainCheck& check,
-                                               const ErrorMeasure& measure, int terms);
+std::vector<Warning> small_strain_warnings(const SmallStrainCheck& check,
+                                           const ErrorMeasure& measure, int terms);
 
 }  // namespace ogden
 

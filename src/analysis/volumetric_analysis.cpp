@@ -73,7 +73,7 @@ std::vector<Warning> volumetric_warnings(const VolumetricAnalysis& a) {
     return {{of + " has no solution: " + dependence(a.fit) +
                  "; give points at more different volume ratios or fit fewer "
                  "--volumetric-terms",
-             WarningKind::Distrust}};
+             WarningKind::Distrust, "volumetric-dependent-columns", "", a.source}};
   }
   std::vector<Warning> out;
   if (!a.usable) {
@@ -81,19 +81,19 @@ std::vector<Warning> volumetric_warnings(const VolumetricAnalysis& a) {
                        ", not a positive stiffness at J = 1: check that the pressure rises as "
                        "the volume shrinks and the points near J = 1, or fit fewer "
                        "--volumetric-terms; its constants should not be trusted",
-                   WarningKind::Distrust});
+                   WarningKind::Distrust, "volumetric-not-stiff", "", a.source});
   }
   if (!a.fit.has_errors) {
     out.push_back({of + " has as many points as constants: it passes through them, and no "
                         "standard error can be estimated",
-                   WarningKind::Note});
+                   WarningKind::Note, "volumetric-passes-through-points", "", a.source});
   }
   if (a.usable && !a.monotone) {
     out.push_back({of + " gives a pressure that does not fall monotonically from J = " +
                        format_g(a.low) + " to " + format_g(a.high) +
                        " (a D_i below 0 outweighs D1); fit fewer --volumetric-terms; the "
                        "card should not be trusted",
-                   WarningKind::Distrust});
+                   WarningKind::Distrust, "volumetric-not-monotone", "", a.source});
   }
   return out;
 }

@@ -506,6 +506,9 @@ constexpr OptionRule kOptionRules[] = {
      .help = "search a grid of exponent sets for the best fit, then refine it"},
     {.names = {"--compare"}, .read = set_flag<&Options::compare>,
      .help = "add a table of the global fits of 1 to 6 terms, to choose N"},
+    {.names = {"--json"}, .read = set_flag<&Options::json>,
+     .help = "write the whole result as one JSON document instead of the\n"
+             "report (docs/json.md)"},
     {.names = {"--error"}, .value = "KIND", .missing = "an error measure (absolute or relative)",
      .read = read_error_kind, .help = "minimise the absolute (default) or the relative error"},
     {.names = {"--weights"}, .value = "WU,WP,WE", .missing = "three weights WU,WP,WE",

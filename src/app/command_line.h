@@ -16,6 +16,8 @@
 //   --plot F.svg   an SVG chart of the data and the fitted curves
 //   --units TEXT   the stress unit the chart's axes name
 //   --compare      a table of the global fits of 1 to 6 terms, to choose N
+//   --json         one JSON document of the whole result instead of the report
+//                  (docs/json.md); --details adds nothing to it
 // These choose another fit, and so change the fitted constants:
 //   --terms N      the term count (of the tables, or instead of the header's)
 //   --global       search all exponent sets for the best fit first
@@ -71,6 +73,7 @@ struct Options {
   bool global = false;
   bool compare = false;
   bool strict = false;     // a distrust warning gives exit status 2
+  bool json = false;       // the result as one JSON document instead of the report
   ErrorMeasure measure;    // what the fit minimises
   std::optional<CardOptions> card;  // the material card asked for, if any
   std::string plot_path;   // empty: no plot

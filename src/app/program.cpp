@@ -8,6 +8,7 @@
 
 #include "command_line.h"
 #include "file_system.h"
+#include "json_report.h"
 #include "message_text.h"
 #include "run_analysis.h"
 #include "run_input.h"
@@ -106,6 +107,22 @@ int exit_status(const RunAnalysis& analysis, bool strict) {
   return strict && any_distrust(analysis.warnings) ? kExitUnusable : kExitUsable;
 }
 
+// The run's result as --json gives it, in place of the report, for a run
+// that will exit with `status`.
+std::string json_document(const Options& options, const RunInput& input, const FitOutcome& fitted,
+                          const RunAnalysis& analysis, int status) {
+  JsonRequest request;
+  if (!options.reads_tables() && !options.reads_standard_input()) {
+    request.input = options.input_path;
+  }
+  request.tables = input.tables;
+  request.terms = input.run.data.term_count;
+  request.chart_path = options.plot_path;
+  request.strict = options.strict;
+  request.status = status;
+  return format_json(input.run, fitted, analysis, request);
+}
+
 // The run after the command line is parsed; may throw what the library
 // throws (std::bad_alloc above all).
 int run(const Options& options, std::istream& in, std::ostream& out, std::ostream& err,
@@ -133,18 +150,20 @@ int run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
     return kExitRefused;
   }
   const FitOutcome fitted = fit_run(input.run, {options.global, options.compare});
+  const bool quality = options.details || options.json;  // the JSON holds the details
   const RunAnalysis analysis =
-      analyse_run(input.run, fitted, {options.details, options.compare, card_request(options, input),
+      analyse_run(input.run, fitted, {quality, options.compare, card_request(options, input),
                                       !options.plot_path.empty(),
                                       {&input.tables, options.table_form.strain},
                                       std::move(input.warnings), input.lateral,
                                       {input.volumetric ? &*input.volumetric : nullptr,
                                        volumetric_law_form(options), options.volumetric_terms}});
-  const Outputs outputs =
+  Outputs outputs =
       format_outputs(input.run, fitted, analysis,
                      {options.details, options.units, input.tables});
-  return write_outputs(options, std::move(chart), outputs, analysis.warnings, out, err,
-                       exit_status(analysis, options.strict));
+  const int status = exit_status(analysis, options.strict);
+  if (options.json) outputs.report = json_document(options, input, fitted, analysis, status);
+  return write_outputs(options, std::move(chart), outputs, analysis.warnings, out, err, status);
 }
 
 }  // namespace

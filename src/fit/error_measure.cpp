@@ -241,19 +241,6 @@ std::string range_refusal(const FitRange& range, const ModeRange& points, TestMo
          format_g(points.max_strain) + "; give the mode a weight of 0 (--weights) to leave it out";
 }
 
-// The note, or empty, that a given fit range keeps every point of every
-// mode with points: it changes nothing, and its bounds may have been meant
-// as percentages (the strains of tables read in percent).
-std::string range_keeps_all(const FitProblem& data, const FitRange& range) {
-  if (!range.given || data.point_count == 0) return "";
-  for (TestMode mode : kModes) {
-    const ModeRange points = mode_range(data, mode);
-    if (points_inside(data, range, mode) < points.end - points.begin) return "";
-  }
-  return "option '--fit-range' keeps every point, and the fit is that of all of them: its "
-         "bounds are nominal strains (0.5 for 50 %), whatever --strain the tables are read with";
-}
-
 // Sets kept[mode] to the points the fit takes of each mode with points and
 // a weight above 0, checking each for a relative measure (check_relative_mode),
 // and `left_out` to the modes with points that weights of 0 leave out.
@@ -285,6 +272,16 @@ std::string range_keeps_all(const FitProblem& data, const FitRange& range) {
 
 }  // namespace
 
+std::string range_keeps_all(const FitProblem& data, const FitRange& range) {
+  if (!range.given || data.point_count == 0) return "";
+  for (TestMode mode : kModes) {
+    const ModeRange points = mode_range(data, mode);
+    if (points_inside(data, range, mode) < points.end - points.begin) return "";
+  }
+  return "option '--fit-range' keeps every point, and the fit is that of all of them: its "
+         "bounds are nominal strains (0.5 for 50 %), whatever --strain the tables are read with";
+}
+
 bool weigh_data(const FitProblem& data, const ErrorMeasure& measure, FitProblem& fitted,
                 std::vector<std::string>& warnings, std::string& refusal,
                 const DataOrigin& origin) {
@@ -308,8 +305,6 @@ bool weigh_data(const FitProblem& data, const ErrorMeasure& measure, FitProblem&
                     "in its mode or its table (" + left_out + "): no point is left to fit";
     return false;
   }
-  std::string every = range_keeps_all(data, measure.range);
-  if (!every.empty()) warnings.push_back(std::move(every));
   double smallest = 0.0;
   if (!smallest_weight(data, measure, kept, smallest, refusal)) return false;
   fitted = weighed_points(data, measure, kept, divisors, smallest);

@@ -79,6 +79,12 @@ std::string measure_name(const ErrorMeasure& measure);
 // (takes_point); 0 for the points of a mode whose stresses there are all 0.
 std::vector<double> relative_divisors(const FitProblem& data, const ErrorMeasure& measure = {});
 
+// The note, or empty, that the given fit range of `range` keeps every
+// point of every mode of `data` with points: it changes nothing, and its
+// bounds may have been meant as percentages (the strains of tables read in
+// percent).
+std::string range_keeps_all(const FitProblem& data, const FitRange& range);
+
 // The data set the fit minimises `measure` on, into `fitted`, with a warning
 // line (without the program's name) for each mode whose points of stress 0
 // and a non-zero strain take a divisor of their mode, naming the first as

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "message_text.h"
 #include "number_format.h"
@@ -42,6 +43,12 @@ struct ModeSource {
   }
   // "uniaxial: ", or "FILE:7: uniaxial: " from a table, for a condition
   // whose first point is i.
+  // A distrust warning of `text` under `code` whose first point is i.
+  Warning warning(std::string text, const char* code, std::int64_t i) const {
+    const std::int64_t at = line(i);
+    return {std::move(text), WarningKind::Distrust, code, mode_name(mode),
+            at > 0 ? table->source : "", at};
+  }
   std::string lead(std::int64_t i) const {
     const std::int64_t at = line(i);
     const std::string place =
@@ -105,9 +112,9 @@ std::string stretch_warning(const FitProblem& problem, double largest, std::int6
 }
 
 // The warning of a mode whose |stress| at its largest strain is below the
-// |stress| at its smallest strain above 0, or empty.
-std::string falling_warning(const FitProblem& problem, const ModeRange& range,
-                            const ModeSource& source) {
+// |stress| at its smallest strain above 0, or one of empty text.
+Warning falling_warning(const FitProblem& problem, const ModeRange& range,
+                        const ModeSource& source) {
   std::int64_t low = -1, high = -1;  // the first points of those strains; -1: none
   for (std::int64_t i = range.begin; i < range.end; ++i) {
     if (!(problem.stretch[i] > 1.0)) continue;
@@ -115,20 +122,21 @@ std::string falling_warning(const FitProblem& problem, const ModeRange& range,
     if (high < 0 || problem.stretch[i] > problem.stretch[high]) high = i;
   }
   if (low == high || !(std::fabs(problem.stress[high]) < std::fabs(problem.stress[low]))) {
-    return "";
+    return {};
   }
-  return source.lead(high) + source.point(high) + " has the largest strain, " +
+  return source.warning(source.lead(high) + source.point(high) + " has the largest strain, " +
          format_strain(problem.stretch[high] - 1.0) + ", at a stress of " +
          format_g(problem.stress[high]) + ", less than the " + format_g(problem.stress[low]) +
          " of the smallest, " + format_strain(problem.stretch[low] - 1.0) + " at " +
          source.point(low) + ": rubber's stress rises with its strain; check the columns and " +
-         "leave out points after a break; as read, the fit should not be trusted";
+         "leave out points after a break; as read, the fit should not be trusted",
+                        "stress-falls", high);
 }
 
 // Adds the warnings of one mode's points to `warnings`; returns how many of
 // them have a non-zero strain.
 std::int64_t check_mode(const FitProblem& problem, const ModeRange& range,
-                        const ModeSource& source, std::vector<std::string>& warnings) {
+                        const ModeSource& source, std::vector<Warning>& warnings) {
   double largest = 0.0;  // the mode's largest |stress|
   for (std::int64_t i = range.begin; i < range.end; ++i) {
     largest = std::fmax(largest, std::fabs(problem.stress[i]));
@@ -145,32 +153,40 @@ std::int64_t check_mode(const FitProblem& problem, const ModeRange& range,
     if (problem.stretch[i] < problem.stretch[lowest]) lowest = i;
   }
   if (large.count > 0) {
-    warnings.push_back(
-        large_strain_warning(large, problem.stretch[large.first] - 1.0, source));
+    warnings.push_back(source.warning(
+        large_strain_warning(large, problem.stretch[large.first] - 1.0, source),
+        "strain-looks-like-percent", large.first));
   }
   std::string stretch = stretch_warning(problem, largest, lowest, source);
-  if (!stretch.empty()) warnings.push_back(std::move(stretch));
+  if (!stretch.empty()) {
+    warnings.push_back(source.warning(std::move(stretch), "stretch-read-as-strain", lowest));
+  }
   if (loaded.count > 0 && unstrained.count < range.size()) {
-    warnings.push_back(source.lead(loaded.first) + points_have(loaded, source) +
+    warnings.push_back(source.warning(source.lead(loaded.first) + points_have(loaded, source) +
                        " a strain of 0 but a stress of " +
                        format_g(problem.stress[loaded.first]) + " (the mode's largest |stress| " +
                        "is " + format_g(largest) + "), which unstrained rubber does not carry: " +
-                       "check the order of the columns; as read, the fit should not be trusted");
+                       "check the order of the columns; as read, the fit should not be trusted",
+        "stress-at-zero-strain", loaded.first));
   }
-  std::string falling = falling_warning(problem, range, source);
-  if (!falling.empty()) warnings.push_back(std::move(falling));
+  Warning falling = falling_warning(problem, range, source);
+  if (!falling.text.empty()) warnings.push_back(std::move(falling));
   if (against.count > 0) {
-    warnings.push_back(source.lead(against.first) + points_have(against, source) +
-                       " a stress of the sign opposite to the strain: is the sign flipped?");
+    warnings.push_back(source.warning(
+        source.lead(against.first) + points_have(against, source) +
+            " a stress of the sign opposite to the strain: is the sign flipped?",
+        "stress-sign-flipped", against.first));
   }
   if (unstrained.count == range.size()) {
     const std::string first = source.point(range.begin);
-    warnings.push_back(source.lead(range.begin) +
-                       (range.size() == 1
-                            ? "the strain of its only point, " + first + ", is 0"
-                            : "the strains of all " + std::to_string(range.size()) +
-                                  " points from " + first + " are 0") +
-                       ": the mode tells the fit nothing");
+    warnings.push_back(source.warning(source.lead(range.begin) +
+                                          (range.size() == 1
+                                               ? "the strain of its only point, " + first + ", is 0"
+                                               : "the strains of all " +
+                                                     std::to_string(range.size()) +
+                                                     " points from " + first + " are 0") +
+                                          ": the mode tells the fit nothing",
+                                      "strains-all-zero", range.begin));
   }
   return range.size() - unstrained.count;
 }
@@ -193,8 +209,8 @@ PointName point_name(const FitProblem& problem, const DataOrigin& origin, TestMo
   return {source.lead(i), source.point(i)};
 }
 
-std::vector<std::string> data_warnings(const FitProblem& problem, const DataOrigin& origin) {
-  std::vector<std::string> warnings;
+std::vector<Warning> data_warnings(const FitProblem& problem, const DataOrigin& origin) {
+  std::vector<Warning> warnings;
   if (problem.point_count == 0) return warnings;
   std::int64_t strained = 0;  // points with a non-zero strain
   for (TestMode mode : kModes) {
@@ -207,9 +223,10 @@ std::vector<std::string> data_warnings(const FitProblem& problem, const DataOrig
   }
   const std::int64_t constants = 2 * static_cast<std::int64_t>(problem.term_count);
   if (strained < constants) {
-    warnings.push_back(std::to_string(strained) + (strained == 1 ? " point" : " points") +
-                       " with a non-zero strain for " + std::to_string(constants) +
-                       " constants (2 a term): the fit cannot determine them all");
+    warnings.push_back({std::to_string(strained) + (strained == 1 ? " point" : " points") +
+                            " with a non-zero strain for " + std::to_string(constants) +
+                            " constants (2 a term): the fit cannot determine them all",
+                        WarningKind::Distrust, "too-few-points"});
   }
   return warnings;
 }

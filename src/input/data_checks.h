@@ -11,6 +11,7 @@
 
 #include "data_set.h"
 #include "table_reader.h"
+#include "warning.h"
 
 namespace ogden {
 
@@ -65,8 +66,9 @@ PointName point_name(const FitProblem& problem, const DataOrigin& origin, TestMo
 // - a mode whose strains are all 0;
 // - for a data set with at least one point, fewer points with a non-zero
 //   strain than the fit has constants (2 per term).
-// None for a data set of no points.
-std::vector<std::string> data_warnings(const FitProblem& problem, const DataOrigin& origin = {});
+// None for a data set of no points. Each is a Distrust warning with its
+// code, its mode and, from a table, the file and line of its first point.
+std::vector<Warning> data_warnings(const FitProblem& problem, const DataOrigin& origin = {});
 
 }  // namespace ogden
 

@@ -6,7 +6,7 @@ namespace ogden {
 
 namespace {
 
-constexpr char32_t kNoCharacter = 0xFFFFFFFF;  // what decode gives for ill-formed bytes
+constexpr char32_t kNoCharacter = kNotACharacter;  // what decode gives for ill-formed bytes
 constexpr char32_t kLastCodePoint = 0x10FFFF;
 constexpr char32_t kFirstSurrogate = 0xD800, kLastSurrogate = 0xDFFF;
 
@@ -37,6 +37,10 @@ bool printable(char32_t code) {
 }
 
 }  // namespace
+
+char32_t utf8_character(std::string_view text, std::size_t k, std::size_t& length) {
+  return decode(text, k, length);
+}
 
 bool well_formed_utf8(std::string_view text) {
   std::size_t length = 0;

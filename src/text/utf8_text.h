@@ -6,9 +6,19 @@
 #ifndef OGDEN_FIT_UTF8_TEXT_H
 #define OGDEN_FIT_UTF8_TEXT_H
 
+#include <cstddef>
 #include <string_view>
 
 namespace ogden {
+
+// What utf8_character gives for bytes that are no character's shortest form.
+inline constexpr char32_t kNotACharacter = 0xFFFFFFFF;
+
+// The code point whose UTF-8 form starts at text[k] (k below text's size),
+// with `length` set to its bytes; kNotACharacter for bytes that are not a
+// well-formed character (then `length` is 0 or the lead's length, and one
+// byte is to be skipped).
+[[nodiscard]] char32_t utf8_character(std::string_view text, std::size_t k, std::size_t& length);
 
 // Whether `text` is well-formed UTF-8: each character in its shortest form,
 // no surrogate halves (U+D800 to U+DFFF) and none above U+10FFFF. Controls

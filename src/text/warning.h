@@ -1,7 +1,10 @@
 // The warnings of a run: each one line of text with its kind, so that a run
 // (and every output that carries its warnings) can tell a warning that says
 // the result should not be trusted from one that only notes what the run
-// did. The kind never changes a warning's text.
+// did. The kind never changes a warning's text. Each warning also carries a
+// stable code, a short kebab-case name of its kind of warning that scripts
+// may rely on (docs/json.md lists them), and where it has one the mode, the
+// file and the line it concerns.
 //
 // Distrust warnings (the category --strict turns into exit status 2): the
 // input's plausibility (strain that looks like percent, a strain column that
@@ -18,7 +21,9 @@
 #define OGDEN_FIT_WARNING_H
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ogden {
@@ -31,12 +36,34 @@ enum class WarningKind {
 struct Warning {
   std::string text;  // one line, without the program's name
   WarningKind kind = WarningKind::Note;
+  std::string code = {};      // kebab-case name of the kind of warning; never changes
+  std::string mode = {};      // "uniaxial", "planar" or "equibiaxial"; empty: no one mode
+  std::string file = {};      // the file it concerns, as given; empty: none
+  std::int64_t line = 0;      // the 1-based line of `file` it concerns; 0: none
 };
 
-// Adds each of `lines` to `to` as a warning of `kind`, in their order.
+// Adds each of `lines` to `to` as a warning of `kind` under `code`, in their
+// order.
 inline void add_warnings(std::vector<Warning>& to, const std::vector<std::string>& lines,
+                         WarningKind kind, const std::string& code) {
+  for (const std::string& line : lines) to.push_back({line, kind, code});
+}
+
+// Adds each of `warnings` to `to` as a warning of `kind`, in their order,
+// keeping their codes and places.
+inline void add_warnings(std::vector<Warning>& to, const std::vector<Warning>& warnings,
                          WarningKind kind) {
-  for (const std::string& line : lines) to.push_back({line, kind});
+  for (Warning warning : warnings) {
+    warning.kind = kind;
+    to.push_back(std::move(warning));
+  }
+}
+
+// The texts of `warnings`, in their order.
+[[nodiscard]] inline std::vector<std::string> warning_texts(const std::vector<Warning>& warnings) {
+  std::vector<std::string> texts;
+  for (const Warning& warning : warnings) texts.push_back(warning.text);
+  return texts;
 }
 
 // Whether any of `warnings` says the result should not be trusted.

@@ -22,7 +22,7 @@ using testing_sets::terms;
 using testing_sets::fitted;
 
 std::vector<std::string> warnings(const FitProblem& problem, const ParameterVector& p) {
-  return analyse(problem, fitted(p, problem.term_count), false).stability_warnings;
+  return warning_texts(analyse(problem, fitted(p, problem.term_count), false).stability_warnings);
 }
 
 // Warnings cover every mode over the tested range, and name the modes
@@ -305,7 +305,8 @@ TEST(Analyse, TrustWarningsForFitsThatMissTheirData) {
         "which rubber data do not need" + remedy}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(analyse(c.data, c.fitted_on, c.result, false).trust_warnings, c.warnings)
+    EXPECT_EQ(warning_texts(analyse(c.data, c.fitted_on, c.result, false).trust_warnings),
+              c.warnings)
         << c.name;
   }
 }

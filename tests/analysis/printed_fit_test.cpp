@@ -155,18 +155,18 @@ TEST(PrintedFit, CancellingTermsLoseTheFitInTheNarrowOutputs) {
     EXPECT_GT(check.cancellation, 1e6);
     EXPECT_TRUE(check.cancels);
     ASSERT_EQ(check.warnings.size(), c.card_departs ? 4u : 3u);
-    EXPECT_EQ(check.warnings[0].rfind("the terms cancel: their stresses are together 1.2e+07 "
+    EXPECT_EQ(check.warnings[0].text.rfind("the terms cancel: their stresses are together 1.2e+07 "
                                       "times the stress they give over the points fitted", 0),
               0u);
-    EXPECT_EQ(check.warnings[1], "the six-digit b and alpha lines of the report give S = " +
+    EXPECT_EQ(check.warnings[1].text, "the six-digit b and alpha lines of the report give S = " +
                                      format_g(check.outputs[0].sum) +
                                      " against 0 of the fitted constants: " + c.remedy);
-    EXPECT_EQ(check.warnings[2],
+    EXPECT_EQ(check.warnings[2].text,
               "the six-digit constants of the report's Abaqus format line give S = " +
                   format_g(check.outputs[1].sum) + " against 0 of the fitted constants: " +
                   c.remedy);
     if (c.card_departs) {
-      EXPECT_EQ(check.warnings[3], "the 10-character fields of the LS-DYNA card give S = " +
+      EXPECT_EQ(check.warnings[3].text, "the 10-character fields of the LS-DYNA card give S = " +
                                        format_g(check.outputs[2].sum) +
                                        " against 0 of the fitted constants: use fewer terms, or "
                                        "a card with 20-character fields (--card abaqus or "

@@ -19,10 +19,12 @@ FitProblem native(const std::string& text) {
   return problem;
 }
 
-// The warnings of a run, each as its kind and the start of its text.
+// The warnings of a run, each as its kind, the start of its text and, where
+// given, its code.
 struct Expected {
   WarningKind kind;
   std::string lead;
+  std::string code = {};
 };
 
 void expect_warnings(const std::vector<Warning>& warnings, const std::vector<Expected>& expected,
@@ -31,6 +33,9 @@ void expect_warnings(const std::vector<Warning>& warnings, const std::vector<Exp
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(warnings[i].text.rfind(expected[i].lead, 0), 0u) << name << ": " << warnings[i].text;
     EXPECT_EQ(warnings[i].kind, expected[i].kind) << name << ": " << warnings[i].text;
+    if (!expected[i].code.empty()) {
+      EXPECT_EQ(warnings[i].code, expected[i].code) << name;
+    }
   }
 }
 
@@ -45,6 +50,8 @@ TEST(AnalyseRun, GivesEachWarningItsKind) {
   relative.kind = ErrorKind::Relative;
   ErrorMeasure small_strains;
   small_strains.range = {true, {0.0, 0.0, 0.0}, {0.2, 0.2, 0.2}};
+  ErrorMeasure percentages;  // a range meant in percent, read as nominal strains
+  percentages.range = {true, {0.0, 0.0, 0.0}, {50.0, 50.0, 50.0}};
   struct Case {
     std::string name;
     FitProblem data;
@@ -72,7 +79,11 @@ TEST(AnalyseRun, GivesEachWarningItsKind) {
        {{kDistrust, "uniaxial: 3 points from point 2 have a nominal strain above 10"}}},
       {"a fit range that leaves one point for two constants",
        native("1,4,0,0\n0.1,0.2\n0.5,0.8\n1,1.4\n2,2.5\n"), small_strains, false, {},
-       {{kDistrust, "the fit takes 1 point with a non-zero strain (of 4 read;"}}},
+       {{kDistrust, "the fit takes 1 point with a non-zero strain (of 4 read;",
+         "too-few-fitted-points"}}},
+      {"a fit range that keeps every point", native("1,3,0,0\n0.1,0.2\n0.5,0.8\n1,1.4\n"),
+       percentages, false, {},
+       {{kNote, "option '--fit-range' keeps every point", "fit-range-keeps-every-point"}}},
   };
   for (const Case& c : cases) {
     RunData run;

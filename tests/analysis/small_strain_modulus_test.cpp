@@ -139,10 +139,12 @@ TEST(SmallStrainModulus, WarnsWithWhatIsLeftToTry) {
       "apart): the fit misses the small strains and should not be trusted there";
   const std::string either = "; try --error relative, which weighs the small stresses as the "
                              "large, or more terms";
-  EXPECT_EQ(small_strain_warnings(check, {}, 1), std::vector<std::string>{head + either});
-  EXPECT_EQ(small_strain_warnings(check, relative, 1),
+  EXPECT_EQ(warning_texts(small_strain_warnings(check, {}, 1)),
+            std::vector<std::string>{head + either});
+  EXPECT_EQ(warning_texts(small_strain_warnings(check, relative, 1)),
             std::vector<std::string>{head + "; try more terms"});
-  EXPECT_EQ(small_strain_warnings(check, relative, kMaxTerms), std::vector<std::string>{head});
+  EXPECT_EQ(warning_texts(small_strain_warnings(check, relative, kMaxTerms)),
+            std::vector<std::string>{head});
   EXPECT_TRUE(small_strain_warnings(check_small_strain(data, 1.0, 1), {}, 1).empty());
   ErrorMeasure unfitted;  // the uniaxial mode left out of the fit
   unfitted.weights = {0.0, 1.0, 1.0};

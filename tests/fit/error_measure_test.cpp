@@ -175,14 +175,13 @@ TEST(ErrorMeasure, FitRangeThatKeepsEveryPointIsNoted) {
     std::vector<std::string> warnings;
     std::string refusal;
     ASSERT_TRUE(weigh_data(data, measure, fitted, warnings, refusal)) << c.name << ": " << refusal;
-    if (c.noted) {
-      ASSERT_EQ(warnings.size(), 1u) << c.name;
-      EXPECT_EQ(warnings[0], "option '--fit-range' keeps every point, and the fit is that of all "
-                             "of them: its bounds are nominal strains (0.5 for 50 %), whatever "
-                             "--strain the tables are read with");
-    } else {
-      EXPECT_TRUE(warnings.empty()) << c.name;
-    }
+    EXPECT_TRUE(warnings.empty()) << c.name;  // the note is the analysis's, not the weighing's
+    EXPECT_EQ(range_keeps_all(data, measure.range),
+              c.noted ? "option '--fit-range' keeps every point, and the fit is that of all of "
+                        "them: its bounds are nominal strains (0.5 for 50 %), whatever --strain "
+                        "the tables are read with"
+                      : "")
+        << c.name;
   }
 }
 

@@ -66,7 +66,9 @@ TEST(DataWarnings, OneLinePerConditionAndMode) {
        {"1 point with a non-zero strain for 2 constants (2 a term): the fit cannot determine "
         "them all"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(data_warnings(c.problem), c.warnings) << c.name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(warning_texts(data_warnings(c.problem)), c.warnings) << c.name;
+  }
 }
 
 // A table of one mode: its name, its mode and the line of each point.
@@ -90,7 +92,7 @@ struct OriginCase {
 // The warnings of `c`'s data read from `tables`, or from the native form.
 void expect_warnings(const OriginCase& c, const std::vector<TableSource>& tables) {
   const DataOrigin origin{c.tables ? &tables : nullptr, c.strain};
-  EXPECT_EQ(data_warnings(c.problem, origin), c.warnings) << c.name;
+  EXPECT_EQ(warning_texts(data_warnings(c.problem, origin)), c.warnings) << c.name;
 }
 
 // A smallest strain of 1 without load reads as a stretch taken for strain;
@@ -155,10 +157,43 @@ TEST(DataWarnings, TablesNameTheirLinesAndTheFormOfTheirStrain) {
   for (const OriginCase& c : cases) expect_warnings(c, tables);
 }
 
+// Each warning carries its kind's code and the mode, file and line of the
+// point its text names first; the native form names no file or line.
+TEST(DataWarnings, CarryTheirCodeAndPlace) {
+  const std::vector<TableSource> tables = {table("u.csv", TestMode::Uniaxial, {3, 4, 6}),
+                                           table("p;1.csv", TestMode::Planar, {2, 5})};
+  const FitProblem problem = make_problem(3, 3, 2, 0, {3.0, 1.5, 2.0, 1.0, 1.0},
+                                          {0.3, 0.4, -0.1, 0.1, 0.2});
+  struct Expected {
+    const char* code;
+    const char* mode;
+    const char* file;
+    std::int64_t line;
+  };
+  const Expected from_tables[] = {{"stress-falls", "uniaxial", "u.csv", 3},
+                                  {"stress-sign-flipped", "uniaxial", "u.csv", 6},
+                                  {"strains-all-zero", "planar", "p;1.csv", 2},
+                                  {"too-few-points", "", "", 0}};
+  const DataOrigin origin{&tables, StrainForm::Nominal};
+  for (bool native : {false, true}) {
+    const std::vector<Warning> warnings = data_warnings(problem, native ? DataOrigin{} : origin);
+    ASSERT_EQ(warnings.size(), std::size(from_tables));
+    for (std::size_t k = 0; k < warnings.size(); ++k) {
+      const Expected& e = from_tables[k];
+      EXPECT_EQ(warnings[k].code, e.code);
+      EXPECT_EQ(warnings[k].kind, WarningKind::Distrust) << e.code;
+      EXPECT_EQ(warnings[k].mode, e.mode) << e.code;
+      EXPECT_EQ(warnings[k].file, native ? "" : e.file) << e.code;
+      EXPECT_EQ(warnings[k].line, native ? 0 : e.line) << e.code;
+    }
+  }
+}
+
 // The bundled examples and the golden inputs are plausible data; only the
 // golden inputs built with a flipped sign say so.
 TEST(DataWarnings, NoneForTheExamplesAndGoldenInputs) {
-  const std::set<std::string> flipped = {"huge_stresses.in", "huge_stresses_card.in"};
+  const std::set<std::string> flipped = {"huge_stresses.in", "huge_stresses_card.in",
+                                         "json_not_finite.in"};
   int read = 0;
   for (const char* folder : {OGDEN_EXAMPLES_DIR, OGDEN_GOLDEN_DIR}) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
