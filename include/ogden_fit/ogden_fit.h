@@ -106,7 +106,8 @@ struct Progress {
 // Told the progress first with 0 done, then after each step; returns whether
 // to go on. A false with steps left stops the work before the next step (a
 // search between its levels), and fit() returns a Stopped result; after the
-// last step a false changes nothing. Called on the thread that called fit().
+// last step a false changes nothing. Called on the thread that called fit();
+// an exception it throws ends the work as a Refused result that names it.
 using ProgressCallback = std::function<bool(const Progress&)>;
 
 // One fitted term: W's coefficient b, the exponent α and μ = b·α/2.
@@ -192,7 +193,8 @@ enum class Status {
 struct Result {
   Status status = Status::Refused;
   std::string message;  // Refused: why, as one line; otherwise empty
-  int exit_status = 1;  // what the command line would exit with (0, 1 or 2; without --strict)
+  int exit_status = 1;  // what the command line would exit with (without --strict): 0
+                        // usable, 2 not usable; 1 when refused or stopped
 
   int terms = 0;
   std::vector<Term> constants;  // per term
