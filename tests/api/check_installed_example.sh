@@ -2,7 +2,7 @@
 # The installed library works for a program of its own: installs the build
 # to a fresh prefix, configures and builds examples/api outside the source
 # tree against it, runs it on the bundled example and compares its output
-# with the expected one. Any step that fails fails the check, saying which.
+# with the expected one and with what docs/library.md shows. Any step that fails fails the check, saying which.
 # $1: the build folder, $2: the source tree, $3 (optional): the cmake to use.
 set -eu
 build=$1 source=$2 cmake=${3:-cmake}
@@ -20,4 +20,9 @@ fail() { echo "installed example: $1" >&2; exit 1; }
   fail "the example exited with status $?"
 diff -u "$source/tests/api/fit_example.expected" "$work/output" >&2 ||
   fail "the example's output differs from tests/api/fit_example.expected"
+# docs/library.md shows the same output, in the block after its marker line.
+sed -n '/<!-- the output of fit_example/,$p' "$source/docs/library.md" |
+  sed -n '3,/^```$/p' | sed '$d' > "$work/documented"
+diff -u "$work/documented" "$work/output" >&2 ||
+  fail "docs/library.md shows another output of the example than it prints"
 echo "the installed example builds and prints the expected output"
