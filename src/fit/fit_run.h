@@ -7,6 +7,7 @@
 #define OGDEN_FIT_FIT_RUN_H
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,12 @@ struct RunData {
 [[nodiscard]] bool make_run_data(FitProblem data, const ErrorMeasure& measure, RunData& run,
                                  std::string& refusal, const DataOrigin& origin = {});
 
+// Told how far the fit of a run is, `done` of `total` steps (a step is one
+// level of a global search, or the fixed start's fit), first with 0 done and
+// then after each step; returns whether to go on. A false with steps left
+// stops the work before the next step; after the last one it changes nothing.
+using FitProgress = std::function<bool(int done, int total)>;
+
 // What a run asks of the fit.
 struct FitRequest {
   bool global = false;   // the global search's choice instead of the fixed start's fit
@@ -46,6 +53,9 @@ struct FitRequest {
 
 // What the fit of a run gave.
 struct FitOutcome {
+  // The progress hook stopped the work before it ended: the rest holds
+  // nothing (no levels, no global choice, the result of no fit).
+  bool stopped = false;
   FitResult result;                   // the fit the report gives
   std::optional<GlobalResult> global; // the search's choice, when the search chose it
   std::vector<GlobalResult> levels;   // the choices for 1 to kMaxTerms terms, when compared
@@ -54,8 +64,12 @@ struct FitOutcome {
 
 // The fit `request` asks for on run.fitted_on(), the global search judging
 // stability over the tested range of run.data. With both a comparison and
-// the search, the search's choice for N terms is the comparison's own.
-[[nodiscard]] FitOutcome fit_run(const RunData& run, const FitRequest& request);
+// the search, the search's choice for N terms is the comparison's own. The
+// steps are the comparison's kMaxTerms levels (with points), then the
+// search's levels (max(1, N), none when the comparison gave them) or the
+// fixed start's fit; `progress` (if given) is told them in that order.
+[[nodiscard]] FitOutcome fit_run(const RunData& run, const FitRequest& request,
+                                 const FitProgress& progress = {});
 
 // Points of non-zero strain in `problem` (strain exactly 0 tells the fit
 // nothing).

@@ -646,13 +646,15 @@ ScreenedSet best_screened_set(const FitProblem& problem, const FitOptions& optio
 }
 
 std::vector<GlobalResult> global_fits(FitProblem problem, const FitOptions& options,
-                                      const FitProblem* tested_on) {
+                                      const FitProblem* tested_on,
+                                      const LevelProgress& after_level) {
   const TestedStrains tested = tested_strains(tested_on != nullptr ? *tested_on : problem);
   const int terms = problem.term_count;
   std::vector<GlobalResult> levels;
   for (int n = std::min(1, terms); n <= terms; ++n) {
     problem.term_count = n;
     levels.push_back(level_fit(problem, levels.empty() ? nullptr : &levels.back(), tested, options));
+    if (n < terms && after_level && !after_level(static_cast<int>(levels.size()))) break;
   }
   return levels;
 }

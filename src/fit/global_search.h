@@ -35,6 +35,7 @@
 #define OGDEN_FIT_GLOBAL_SEARCH_H
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ogden_fit.h"
@@ -135,13 +136,21 @@ struct GlobalResult {
 [[nodiscard]] GlobalResult global_fit(const FitProblem& problem, const FitOptions& options = {},
                                       const FitProblem* tested_on = nullptr);
 
+// Told, after each level of global_fits but the last, how many levels are
+// done; returns whether to search the next one.
+using LevelProgress = std::function<bool(int levels_done)>;
+
 // The global searches for 1 to term_count terms, each from the one before:
 // element k − 1 is the choice for k terms, the last the same as global_fit's.
 // `problem` is taken by value: the searches change its term count level by
-// level, so a caller that has no more use for its copy moves it in.
+// level, so a caller that has no more use for its copy moves it in. When
+// `after_level` (if given) returns false, the searches end there and the
+// levels done are returned: fewer than term_count, each the same as in a
+// search that went on.
 [[nodiscard]] std::vector<GlobalResult> global_fits(FitProblem problem,
                                                     const FitOptions& options = {},
-                                                    const FitProblem* tested_on = nullptr);
+                                                    const FitProblem* tested_on = nullptr,
+                                                    const LevelProgress& after_level = {});
 
 }  // namespace ogden
 

@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "example_data.h"
 
@@ -53,6 +55,60 @@ TEST(FitRun, TheSearchTakesTheComparisonsChoice) {
   ASSERT_TRUE(both.global.has_value());
   EXPECT_TRUE(same_bits(both.result, both.levels[run.data.term_count - 1].fit));
   EXPECT_TRUE(same_bits(both.result, both.global->fit));
+}
+
+// The progress hook is told every step, the comparison's levels before the
+// search's or the fixed start's fit, and changes no bit of the outcome.
+TEST(FitRun, TheProgressHookSeesEveryStep) {
+  RunData run;
+  std::string refusal;
+  ASSERT_TRUE(make_run_data(example_problem(), {}, run, refusal));
+  const int n = run.data.term_count;
+  struct Case {
+    FitRequest request;
+    int steps;
+  };
+  const Case cases[] = {{{false, false}, 1}, {{true, false}, n}, {{true, true}, kMaxTerms},
+                        {{false, true}, kMaxTerms + 1}};
+  for (const Case& c : cases) {
+    std::vector<std::pair<int, int>> told;
+    const FitOutcome seen = fit_run(run, c.request, [&](int done, int total) {
+      told.emplace_back(done, total);
+      return true;
+    });
+    const FitOutcome plain = fit_run(run, c.request);
+    ASSERT_EQ(told.size(), static_cast<std::size_t>(c.steps + 1)) << c.steps;
+    for (int k = 0; k <= c.steps; ++k) EXPECT_EQ(told[k], std::make_pair(k, c.steps));
+    EXPECT_FALSE(seen.stopped);
+    EXPECT_TRUE(same_bits(seen.result, plain.result));
+    EXPECT_EQ(seen.levels.size(), plain.levels.size());
+  }
+}
+
+// A false from the hook with steps left stops the work before the next step
+// and leaves nothing of it; after the last step it changes nothing.
+TEST(FitRun, AFalseFromTheHookStopsTheWork) {
+  RunData run;
+  std::string refusal;
+  ASSERT_TRUE(make_run_data(example_problem(), {}, run, refusal));
+  const int n = run.data.term_count;
+  for (int stop_at : {0, 1, n - 1}) {
+    int last = -1;
+    const FitOutcome stopped = fit_run(run, {true, false}, [&](int done, int) {
+      last = done;
+      return done < stop_at;
+    });
+    EXPECT_TRUE(stopped.stopped) << stop_at;
+    EXPECT_EQ(last, stop_at);
+    EXPECT_FALSE(stopped.global.has_value());
+    EXPECT_EQ(stopped.result.term_count, 0);
+  }
+  const FitOutcome compared = fit_run(run, {false, true}, [](int done, int) { return done < 3; });
+  EXPECT_TRUE(compared.stopped);
+  EXPECT_TRUE(compared.levels.empty());
+  const FitOutcome done = fit_run(run, {false, false}, [](int done, int) { return done < 1; });
+  EXPECT_FALSE(done.stopped);
+  EXPECT_TRUE(same_bits(done.result, fit_run(run, {}).result));
 }
 
 // A fit range or weights of 0 that leave the fit fewer points of non-zero

@@ -1,0 +1,240 @@
+#include <ogden_fit/ogden_fit.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "program.h"
+
+namespace {
+
+const std::string kExample = OGDEN_EXAMPLES_DIR "/filled_rubber.csv";
+
+// A whole command-line run on `args`: its status, report and messages.
+struct CommandLineRun {
+  int status = 0;
+  std::string out;
+  std::string err;
+};
+CommandLineRun run_command_line(const std::vector<std::string>& args) {
+  std::istringstream in;
+  std::ostringstream out, err;
+  const int status = ogden::run_program(args, in, out, err);
+  return {status, out.str(), err.str()};
+}
+
+// The warnings of `result` as the command line writes them.
+std::string messages_of(const ogden_fit::Result& result) {
+  std::string text;
+  for (const ogden_fit::Warning& w : result.warnings) text += "ogden-fit: warning: " + w.text + '\n';
+  return text;
+}
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The fields of the data line of an Abaqus card in `report` (the line after
+// *HYPERELASTIC), each as written.
+std::vector<std::string> card_fields(const std::string& report) {
+  std::istringstream lines(report.substr(report.find("*HYPERELASTIC")));
+  std::string line;
+  std::getline(lines, line);
+  std::getline(lines, line);
+  std::vector<std::string> fields;
+  std::istringstream split(line);
+  for (std::string field; std::getline(split, field, ',');) {
+    fields.push_back(field.substr(field.find_first_not_of(' ')));
+  }
+  return fields;
+}
+
+// Whether `field`, a number as a card writes it, is `value` rounded to the
+// significant digits the field shows.
+bool rounds_to(double value, const std::string& field) {
+  const std::string mantissa = field.substr(0, field.find_first_of("eE"));
+  std::string digits;
+  for (char c : mantissa) {
+    if (c >= '0' && c <= '9' && !(digits.empty() && c == '0')) digits += c;
+  }
+  char text[40];
+  std::snprintf(text, sizeof text, "%.*g", static_cast<int>(digits.size()), value);
+  return same_bits(std::strtod(text, nullptr), std::strtod(field.c_str(), nullptr));
+}
+
+// The constants of the bundled example are those of the command line's
+// card: each of its numbers, written in full as the field allows (at least
+// 15 significant digits), is the library's constant rounded to those digits.
+TEST(LibraryFit, TheConstantsAreTheCardsDigits) {
+  ogden_fit::Options options;
+  options.card = ogden_fit::CardRequest{};
+  const ogden_fit::Result result = ogden_fit::fit(ogden_fit::DataSet::from_native_file(kExample), options);
+  ASSERT_EQ(result.status, ogden_fit::Status::Fitted) << result.message;
+  const CommandLineRun cli = run_command_line({"--card", "abaqus", kExample});
+  const std::vector<std::string> card = card_fields(cli.out);
+  ASSERT_GE(card.size(), 2 * result.constants.size());
+  for (std::size_t j = 0; j < result.constants.size(); ++j) {
+    EXPECT_TRUE(rounds_to(result.constants[j].mu, card[2 * j])) << card[2 * j];
+    EXPECT_TRUE(rounds_to(result.constants[j].alpha, card[2 * j + 1])) << card[2 * j + 1];
+  }
+  EXPECT_EQ(result.report, cli.out);
+  EXPECT_NE(cli.out.find(result.card_text), std::string::npos);
+}
+
+// For each set of options, the report, the warnings and the status are the
+// command line's for the same options.
+TEST(LibraryFit, EachRunIsTheCommandLinesRun) {
+  struct Case {
+    std::vector<std::string> args;
+    ogden_fit::Options options;
+  };
+  std::vector<Case> cases(6);
+  cases[0].args = {};
+  cases[1].args = {"--global", "--details", "--terms", "2"};
+  cases[1].options.global = cases[1].options.details = true;
+  cases[1].options.terms = 2;
+  cases[2].args = {"--compare", "--global"};
+  cases[2].options.compare = cases[2].options.global = true;
+  cases[3].args = {"--error", "relative", "--weights", "1,2,0.5", "--card", "ansys", "--bulk", "2000"};
+  cases[3].options.error = ogden_fit::ErrorKind::Relative;
+  cases[3].options.weights = {1.0, 2.0, 0.5};
+  cases[3].options.card = ogden_fit::CardRequest{ogden_fit::CardForm::Ansys, 2000.0, {}, {}};
+  cases[4].args = {"--fit-range", "0,1.5", "--details", "--card", "lsdyna", "--poisson", "0.49",
+                   "--density", "1.1e-9"};
+  cases[4].options.fit_range = cases[4].options.details = true;
+  cases[4].options.range_high = {1.5, 1.5, 1.5};
+  cases[4].options.card = ogden_fit::CardRequest{ogden_fit::CardForm::LsDyna, {}, 0.49, 1.1e-9};
+  cases[5].args = {"--terms", "6"};  // a fit that should not be trusted
+  cases[5].options.terms = 6;
+  for (Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back(kExample);
+    const CommandLineRun cli = run_command_line(args);
+    const ogden_fit::Result result =
+        ogden_fit::fit(ogden_fit::DataSet::from_native_file(kExample), c.options);
+    ASSERT_EQ(result.status, ogden_fit::Status::Fitted) << result.message;
+    EXPECT_EQ(result.report, cli.out) << args[0];
+    EXPECT_EQ(messages_of(result), cli.err) << args[0];
+    EXPECT_EQ(result.exit_status, cli.status) << args[0];
+    EXPECT_EQ(result.comparison.has_value(), c.options.compare);
+    for (const ogden_fit::Warning& w : result.warnings) EXPECT_FALSE(w.code.empty()) << w.text;
+  }
+}
+
+// The points of the native file `path`, read by strtod as the reader reads
+// them (the nearest double), mode by mode.
+ogden_fit::DataSet arrays_of(const std::string& path) {
+  std::ifstream file(path);
+  std::string line;
+  std::getline(file, line);
+  int counts[3] = {0, 0, 0};
+  std::sscanf(line.c_str(), "%*d,%d,%d,%d", &counts[0], &counts[1], &counts[2]);
+  std::array<ogden_fit::Points, 3> modes;
+  for (int m = 0; m < 3; ++m) {
+    for (int i = 0; i < counts[m] && std::getline(file, line); ++i) {
+      char* end = nullptr;
+      modes[m].strain.push_back(std::strtod(line.c_str(), &end));
+      modes[m].stress.push_back(std::strtod(end + 1, nullptr));
+    }
+  }
+  return ogden_fit::DataSet::from_arrays(modes[0], modes[1], modes[2]);
+}
+
+// Arrays of the same numbers as the file fit to the same bits.
+TEST(LibraryFit, ArraysFitAsTheFileDoes) {
+  ogden_fit::Options options;
+  options.terms = 3;
+  options.global = true;
+  const ogden_fit::Result file = ogden_fit::fit(ogden_fit::DataSet::from_native_file(kExample), options);
+  const ogden_fit::Result arrays = ogden_fit::fit(arrays_of(kExample), options);
+  ASSERT_EQ(arrays.status, ogden_fit::Status::Fitted) << arrays.message;
+  ASSERT_EQ(arrays.constants.size(), file.constants.size());
+  for (std::size_t j = 0; j < file.constants.size(); ++j) {
+    EXPECT_TRUE(same_bits(arrays.constants[j].b, file.constants[j].b));
+    EXPECT_TRUE(same_bits(arrays.constants[j].alpha, file.constants[j].alpha));
+  }
+  EXPECT_TRUE(same_bits(arrays.sum, file.sum));
+  EXPECT_EQ(arrays.report, file.report);
+  EXPECT_EQ(arrays.quality.size(), 3u);
+  EXPECT_EQ(arrays.stability.size(), 3u);
+  EXPECT_TRUE(arrays.standard_errors.known);
+}
+
+// A refused input or option is a result that says why, as the command line
+// does for the same file; nothing is fitted.
+TEST(LibraryFit, ARefusalIsAResult) {
+  const std::string missing = OGDEN_EXAMPLES_DIR "/no_such_file.csv";
+  const ogden_fit::Result file = ogden_fit::fit(ogden_fit::DataSet::from_native_file(missing), {});
+  EXPECT_EQ(file.status, ogden_fit::Status::Refused);
+  EXPECT_EQ("ogden-fit: " + file.message + "\n", run_command_line({missing}).err);
+  EXPECT_EQ(file.exit_status, 1);
+  const std::string bad = OGDEN_EXAMPLES_DIR "/faults/ragged.csv";
+  EXPECT_EQ("ogden-fit: " + ogden_fit::fit(ogden_fit::DataSet::from_native_file(bad), {}).message + "\n",
+            run_command_line({bad}).err);
+
+  ogden_fit::Options three;
+  three.terms = 3;
+  ogden_fit::Options both = three;
+  both.card = ogden_fit::CardRequest{ogden_fit::CardForm::Abaqus, 2000.0, 0.49, {}};
+  ogden_fit::Options nan_weight = three;
+  nan_weight.weights[1] = std::nan("");
+  ogden_fit::Options inverted = three;
+  inverted.fit_range = true;
+  inverted.range_low = {1.0, 0.0, 0.0};
+  const ogden_fit::DataSet ragged = ogden_fit::DataSet::from_arrays({{0.1, 0.2}, {0.3}});
+  const ogden_fit::DataSet torn = ogden_fit::DataSet::from_arrays({{0.1, -1.0}, {0.3, 0.4}});
+  const ogden_fit::DataSet good = arrays_of(kExample);
+  struct Case {
+    ogden_fit::DataSet data;
+    ogden_fit::Options options;
+    const char* says;
+  };
+  const Case cases[] = {
+      {good, {}, "arrays need the term count"},
+      {good, [] { ogden_fit::Options o; o.terms = 7; return o; }(), "from 0 to 6"},
+      {ragged, three, "uniaxial points: 2 strains and 1 stresses"},
+      {torn, three, "uniaxial points: point 2: expected a finite strain above -1"},
+      {good, both, "not both"},
+      {good, nan_weight, "weights of 0 or more, found nan for planar"},
+      {good, inverted, "low at most its high"},
+      {ogden_fit::DataSet::from_tables("", "", ""), three, "names no table"},
+  };
+  for (const Case& c : cases) {
+    const ogden_fit::Result result = ogden_fit::fit(c.data, c.options);
+    EXPECT_EQ(result.status, ogden_fit::Status::Refused) << c.says;
+    EXPECT_NE(result.message.find(c.says), std::string::npos) << result.message;
+    EXPECT_TRUE(result.constants.empty());
+  }
+}
+
+// The callback sees every step and stops the work between levels when it
+// returns false; an exception it throws is a refusal, not a crash.
+TEST(LibraryFit, TheCallbackSeesAndStopsTheWork) {
+  ogden_fit::Options options;
+  options.compare = true;
+  std::vector<ogden_fit::Progress> seen;
+  const ogden_fit::DataSet data = ogden_fit::DataSet::from_native_file(kExample);
+  const ogden_fit::Result stopped = ogden_fit::fit(data, options, [&](const ogden_fit::Progress& p) {
+    seen.push_back(p);
+    return p.done < 2;
+  });
+  EXPECT_EQ(stopped.status, ogden_fit::Status::Stopped);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen.back().done, 2);
+  EXPECT_EQ(seen.back().total, ogden_fit::kMaxTerms + 1);
+  EXPECT_TRUE(stopped.report.empty());
+  const ogden_fit::Result thrown = ogden_fit::fit(data, options, [](const ogden_fit::Progress&) -> bool {
+    throw std::runtime_error("stop here");
+  });
+  EXPECT_EQ(thrown.status, ogden_fit::Status::Refused);
+  EXPECT_EQ(thrown.message, "cannot go on: stop here");
+}
+
+}  // namespace
