@@ -14,20 +14,30 @@ root=$(dirname "$here")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# Copies the files "$2"... into the folder $1, each named for its path from
+# the root, so that files of one name in two folders are both kept.
+copy_seeds() {
+  into=$1
+  shift
+  for file in "$@"; do
+    cp "$file" "$into/$(echo "${file#"$root"/}" | tr / _)"
+  done
+}
+
 fuzz() {
   target=$1 runs=$2 max_len=$3
   mkdir -p "$work/$target"
-  cp "$here"/seeds/* "$root"/examples/*.csv "$root"/tests/golden/*.in \
-     "$root"/tests/hostile/*.in "$work/$target/"
+  copy_seeds "$work/$target" "$here"/seeds/* "$root"/examples/*.csv "$root"/tests/golden/*.in \
+     "$root"/tests/hostile/*.in
   if [ "$target" = table_reader_fuzzer ]; then
-    cp "$root"/examples/laboratory/*.csv "$root"/tests/golden/*.csv "$work/$target/"
+    copy_seeds "$work/$target" "$root"/examples/laboratory/*.csv "$root"/tests/golden/*.csv
     # Its first byte chooses the form: each seed once plain, once as percent and true stress.
     for seed in "$work/$target"/*; do
       { printf '\004'; cat "$seed"; } > "$seed.form"
       { printf '\000'; cat "$seed"; } > "$seed.tmp" && mv "$seed.tmp" "$seed"
     done
   fi
-  if [ -d "$here/regressions" ]; then cp "$here"/regressions/* "$work/$target/"; fi
+  if [ -d "$here/regressions" ]; then copy_seeds "$work/$target" "$here"/regressions/*; fi
   if [ "$target" = run_fuzzer ]; then
     # Its first byte chooses the options: each seed once without, once with all.
     for seed in "$work/$target"/*; do
