@@ -22,19 +22,21 @@ bool make_run_data(FitProblem data, const ErrorMeasure& measure, RunData& run,
 
 FitOutcome fit_run(const RunData& run, const FitRequest& request) {
   const FitProblem& problem = run.fitted_on();
+  FitOptions options;
+  options.threads = request.threads;
   FitOutcome outcome;
   if (request.compare && problem.point_count > 0) {
     FitProblem all_terms = problem;
     all_terms.term_count = kMaxTerms;
-    outcome.levels = global_fits(std::move(all_terms), {}, &run.data);
+    outcome.levels = global_fits(std::move(all_terms), options, &run.data);
   }
   if (request.global) {
     const int n = problem.term_count;
     outcome.global = !outcome.levels.empty() && n > 0 ? outcome.levels[n - 1]
-                                                      : global_fit(problem, {}, &run.data);
+                                                      : global_fit(problem, options, &run.data);
     outcome.result = outcome.global->fit;
   } else {
-    outcome.result = run_fit(problem, start_vector(problem.term_count));
+    outcome.result = run_fit(problem, start_vector(problem.term_count), options);
   }
   return outcome;
 }
