@@ -1,6 +1,14 @@
 #include "batch_run.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +22,7 @@
 #include "file_system.h"
 #include "json_report.h"
 #include "message_text.h"
+#include "parallel.h"
 #include "program.h"
 
 namespace ogden {
@@ -154,28 +163,43 @@ bool reads_from_standard_input(const Options& options) {
   return true;
 }
 
-// The run of `specimen`, its messages led by `lead`.
-SpecimenResult run_specimen(const SplitCommand& common, const Specimen& specimen, bool json) {
-  const std::string lead = kMessageLead + escape(specimen.name) + ": ";
-  SpecimenResult result;
+// The lead of the messages of `specimen`.
+std::string lead_of(const Specimen& specimen) {
+  return kMessageLead + escape(specimen.name) + ": ";
+}
+
+// What a refused `specimen` writes: its one-line `refusal` and, with
+// `json`, its document.
+SpecimenResult refused(const Specimen& specimen, bool json, const std::string& refusal) {
+  return {json ? format_json_refusal(specimen.name, refusal) : "",
+          lead_of(specimen) + refusal + '\n', kExitRefused};
+}
+
+// The run of `specimen`, its fit on at most `threads` threads; what it
+// throws is its refusal, and the others go on.
+SpecimenResult run_specimen(const SplitCommand& common, const Specimen& specimen, bool json,
+                            int threads) {
+  const std::string lead = lead_of(specimen);
   Options options;
   std::string refusal;
-  if (specimen_options(common, specimen, options, refusal)) {
+  try {
+    if (!specimen_options(common, specimen, options, refusal)) {
+      return refused(specimen, json, refusal);
+    }
     std::istringstream no_input;
     std::ostringstream out, err;
+    SpecimenResult result;
     result.status = run_options(options, no_input, out, err, InputStream::Given,
-                                {lead, json ? specimen.name : ""});
+                                {lead, json ? specimen.name : "", threads});
     result.out = std::move(out).str();
     result.err = std::move(err).str();
     if (result.status != kExitRefused || !json) return result;
     // A refused run wrote its one line and nothing else.
-    refusal = result.err.substr(lead.size(), result.err.find('\n') - lead.size());
-  } else {
-    result.status = kExitRefused;
-    result.err = lead + refusal + '\n';
+    return refused(specimen, json,
+                   result.err.substr(lead.size(), result.err.find('\n') - lead.size()));
+  } catch (const std::exception& failure) {
+    return refused(specimen, json, "cannot go on: " + escape(failure.what()));
   }
-  result.out = json ? format_json_refusal(specimen.name, refusal) : "";
-  return result;
 }
 
 // Writes `result` of the specimen number `index` with its heading (text
@@ -198,6 +222,70 @@ int combined_status(int batch, int status) {
   return batch == kExitUnusable || status == kExitUnusable ? kExitUnusable : kExitUsable;
 }
 
+// The work of run_in_order, shared by its threads.
+struct OrderedWork {
+  std::size_t count = 0;
+  std::function<SpecimenResult(std::size_t)> compute;
+  std::atomic<std::size_t> next{0};      // the next specimen to take
+  std::atomic<bool> stopped{false};      // a write failed: take no more
+  std::mutex mutex;
+  std::condition_variable done;          // a result has come in
+  std::vector<std::optional<SpecimenResult>> results;  // by specimen, until written
+
+  // Takes the next specimen and computes it; false when none is left.
+  bool take_one() {
+    const std::size_t k = stopped ? count : next.fetch_add(1);
+    if (k >= count) return false;
+    SpecimenResult result = compute(k);
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      results[k] = std::move(result);
+    }
+    done.notify_all();
+    return true;
+  }
+};
+
+// Computes the results of specimens 0 to count - 1 on up to `threads`
+// threads (the caller's one of them), and writes each in their order as
+// soon as it and those before it are in; false, after the threads have
+// stopped, when `write` returned false (the rest are then not written). A
+// thread that cannot be started is no failure: the caller's computes what
+// is left.
+[[nodiscard]] bool run_in_order(
+    std::size_t count, int threads, std::function<SpecimenResult(std::size_t)> compute,
+    const std::function<bool(std::size_t, const SpecimenResult&)>& write) {
+  OrderedWork work;
+  work.count = count;
+  work.compute = std::move(compute);
+  work.results.resize(count);
+  std::vector<std::thread> team;
+  for (int t = 1; t < threads; ++t) {
+    try {
+      team.push_back(start_thread([&work] { while (work.take_one()) {} }));
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  bool written = true;
+  for (std::size_t k = 0; k < count && written; ++k) {
+    std::unique_lock<std::mutex> lock(work.mutex);
+    while (!work.results[k]) {
+      lock.unlock();
+      const bool took = work.take_one();
+      lock.lock();
+      if (!took) work.done.wait(lock, [&] { return work.results[k].has_value(); });
+    }
+    const SpecimenResult result = std::move(*work.results[k]);
+    work.results[k].reset();
+    lock.unlock();
+    written = write(k, result);
+  }
+  work.stopped = true;
+  for (std::thread& member : team) member.join();
+  return written;
+}
+
 }  // namespace
 
 int run_batch(const SplitCommand& command, std::istream& in, std::ostream& out,
@@ -213,8 +301,10 @@ int run_batch(const SplitCommand& command, std::istream& in, std::ostream& out,
   std::vector<Specimen> specimens;
   if (refusal.empty() && command.list_given) {
     (void)read_list(command.list, in, specimens, refusal);  // `refusal` says whether it read
-  } else {
-    for (const std::string& file : command.files) specimens.push_back({file, heading_of(file, {}), {file}, ""});
+  } else if (refusal.empty()) {
+    for (const std::string& file : command.files) {
+      specimens.push_back({file, heading_of(file, {}), {file}, ""});
+    }
   }
   if (!refusal.empty()) {
     err << kMessageLead << refusal << '\n';
@@ -222,15 +312,19 @@ int run_batch(const SplitCommand& command, std::istream& in, std::ostream& out,
   }
   const bool json = command.gives("--json");
   int status = kExitUsable;
-  for (std::size_t k = 0; k < specimens.size(); ++k) {
-    const SpecimenResult result = run_specimen(command, specimens[k], json);
-    if (!write_result(specimens[k], k, result, json, out, err)) {
-      err << kMessageLead << "cannot write the report to standard output\n";
-      return kExitRefused;
-    }
-    status = combined_status(status, result.status);
-  }
-  return status;
+  // Specimens side by side, each fit on its share of the processors.
+  const int side_by_side = thread_count(static_cast<std::int64_t>(specimens.size()), 1, 0);
+  const int threads = std::max(1, available_processors() / side_by_side);
+  const bool written = run_in_order(
+      specimens.size(), side_by_side,
+      [&](std::size_t k) { return run_specimen(command, specimens[k], json, threads); },
+      [&](std::size_t k, const SpecimenResult& result) {
+        status = combined_status(status, result.status);
+        return write_result(specimens[k], k, result, json, out, err);
+      });
+  if (written) return status;
+  err << kMessageLead << "cannot write the report to standard output\n";
+  return kExitRefused;
 }
 
 }  // namespace ogden

@@ -12,6 +12,9 @@
 //     report; its messages on the error stream, led "ogden-fit: NAME: ";
 //   - --json: per specimen its document on one line (JSON Lines) with a
 //     "specimen" member; a refused one, {"refused": message}.
+// Specimens run side by side, one a processor, each fit on its share of
+// the processors (thread_count, parallel.h); each output is written once it
+// and those before it are done.
 // A refused or failed specimen is reported in its place and the others go
 // on. Exit status: kExitRefused if any specimen was refused, else
 // kExitUnusable if any is not usable (or, under --strict, distrusted), else

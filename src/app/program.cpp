@@ -109,7 +109,7 @@ int exit_status(const RunAnalysis& analysis, bool strict) {
 // The run's result as --json gives it, in place of the report, for a run
 // that will exit with `status`.
 std::string json_document(const Options& options, const RunInput& input, const FitOutcome& fitted,
-                          const RunAnalysis& analysis, const RunLabel& label, int status) {
+                          const RunAnalysis& analysis, const RunContext& context, int status) {
   JsonRequest request;
   if (!options.reads_tables() && !options.reads_standard_input()) {
     request.input = options.input_path;
@@ -119,16 +119,16 @@ std::string json_document(const Options& options, const RunInput& input, const F
   request.chart_path = options.plot_path;
   request.strict = options.strict;
   request.status = status;
-  request.specimen = label.specimen;
-  request.one_line = !label.specimen.empty();
+  request.specimen = context.specimen;
+  request.one_line = !context.specimen.empty();
   return format_json(input.run, fitted, analysis, request);
 }
 
 // The run after the command line is parsed; may throw what the library
 // throws (std::bad_alloc above all).
 int run(const Options& options, std::istream& in, std::ostream& out, std::ostream& err,
-        InputStream source, const RunLabel& label) {
-  const std::string& lead = label.lead;
+        InputStream source, const RunContext& context) {
+  const std::string& lead = context.lead;
   if (options.help || options.version) {
     if (write_text(out, options.help ? usage_text() : "ogden-fit " OGDEN_FIT_VERSION "\n")) {
       return kExitUsable;
@@ -151,7 +151,8 @@ int run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
     err << lead << error << '\n';
     return kExitRefused;
   }
-  const FitOutcome fitted = fit_run(input.run, {options.global, options.compare});
+  const FitOutcome fitted =
+      fit_run(input.run, {options.global, options.compare, context.threads});
   const bool quality = options.details || options.json;  // the JSON holds the details
   const RunAnalysis analysis =
       analyse_run(input.run, fitted, {quality, options.compare, card_request(options, input),
@@ -159,12 +160,15 @@ int run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
                                       {&input.tables, options.table_form.strain},
                                       std::move(input.warnings), input.lateral,
                                       {input.volumetric ? &*input.volumetric : nullptr,
-                                       volumetric_law_form(options), options.volumetric_terms}});
+                                       volumetric_law_form(options), options.volumetric_terms},
+                                      context.threads});
   Outputs outputs =
       format_outputs(input.run, fitted, analysis,
                      {options.details, options.units, input.tables});
   const int status = exit_status(analysis, options.strict);
-  if (options.json) outputs.report = json_document(options, input, fitted, analysis, label, status);
+  if (options.json) {
+    outputs.report = json_document(options, input, fitted, analysis, context, status);
+  }
   return write_outputs(options, std::move(chart), outputs, analysis.warnings, out, err, lead,
                        status);
 }
@@ -172,14 +176,14 @@ int run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
 }  // namespace
 
 int run_options(const Options& options, std::istream& in, std::ostream& out, std::ostream& err,
-                InputStream source, const RunLabel& label) {
+                InputStream source, const RunContext& context) {
   try {
-    return run(options, in, out, err, source, label);
+    return run(options, in, out, err, source, context);
   } catch (const std::bad_alloc&) {
-    err << label.lead << "out of memory: the data set and its fit need more memory than this "
+    err << context.lead << "out of memory: the data set and its fit need more memory than this "
                          "process may take\n";
   } catch (const std::exception& failure) {
-    err << label.lead << "cannot go on: " << escape(failure.what()) << '\n';
+    err << context.lead << "cannot go on: " << escape(failure.what()) << '\n';
   }
   return kExitRefused;
 }

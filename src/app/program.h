@@ -42,17 +42,20 @@ enum class InputStream {
             // it reads there and how to end it before it reads
 };
 
-// How one run names itself: in its messages, and in its JSON document.
-struct RunLabel {
+// How one run names itself, in its messages and its JSON document, and the
+// threads it may take.
+struct RunContext {
   std::string lead = kMessageLead;  // what leads each of its messages
   std::string specimen;  // a batch's name of the specimen, given in the JSON
                          // document written on one line; empty: a run of one
+  int threads = 0;       // the threads its fit may use at most; 0: one per processor
 };
 
 // Runs what `options` ask (parsed, not refused) as run_program does, its
-// messages led by label.lead. Whatever the run throws is a refusal.
+// messages led by context.lead; its output is the same for any
+// context.threads. Whatever the run throws is a refusal.
 int run_options(const Options& options, std::istream& in, std::ostream& out, std::ostream& err,
-                InputStream source, const RunLabel& label);
+                InputStream source, const RunContext& context);
 
 // Runs the whole program with the arguments `args` (without the program's
 // name), reading `in` where it reads standard input, writing the report to

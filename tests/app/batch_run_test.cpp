@@ -68,6 +68,29 @@ TEST_F(BatchRun, EachSpecimenAsItsRunAlone) {
   EXPECT_EQ(listed.err, named(own.err, "-:1"));
 }
 
+// Specimens that run side by side, a slow one first, are written in their
+// order and as each runs alone.
+TEST_F(BatchRun, InTheSpecimensOrderWhateverRunsFirst) {
+  const std::vector<std::string> lines = {"filled_rubber.csv --global", "one_term_rubber.csv",
+                                          "faults/percent.csv --terms 1", "missing.csv"};
+  std::string list, out, err;
+  for (std::size_t k = 0; k < 3 * lines.size(); ++k) {
+    const std::string& line = lines[k % lines.size()];
+    list += line + "\n";
+    std::vector<std::string> args;
+    std::istringstream words(line);
+    for (std::string word; words >> word;) args.push_back(word);
+    const Ran alone = ran(args);
+    const std::string name = "-:" + std::to_string(k + 1);
+    out += (k > 0 ? "\n== " : "== ") + name + " " + line + "\n" + alone.out;
+    err += named(alone.err, name);
+  }
+  const Ran batch = ran({"--batch", "-"}, list);
+  EXPECT_EQ(batch.out, out);
+  EXPECT_EQ(batch.err, err);
+  EXPECT_EQ(batch.status, kExitRefused);
+}
+
 // The batch's status: refused if any specimen was, else unusable if any is
 // (or, under --strict, distrusted), else usable.
 TEST_F(BatchRun, StatusOfTheWorstSpecimen) {
