@@ -5,16 +5,16 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
-#include <mutex>
-#include <optional>
-#include <thread>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
