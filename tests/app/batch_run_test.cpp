@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,27 @@ TEST_F(BatchRun, ALineRefusedInItsPlace) {
     const Ran json = ran({"--json", "--batch", "-"}, c.line + "\n");
     EXPECT_NE(json.out.find("\"refused\": "), std::string::npos) << json.out;
   }
+}
+
+// A stream buffer that refuses every byte, like a full device.
+class FullDevice : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+// Output that cannot be written stops the batch with one message, after the
+// first specimen's messages and before any later specimen's.
+TEST_F(BatchRun, AFailedWriteStopsTheBatch) {
+  std::istringstream in;
+  FullDevice device;
+  std::ostream out(&device);
+  std::ostringstream err;
+  EXPECT_EQ(run_program({"missing.csv", "filled_rubber.csv", "other.csv"}, in, out, err),
+            kExitRefused);
+  EXPECT_EQ(err.str(),
+            "ogden-fit: missing.csv: cannot open 'missing.csv': No such file or directory\n"
+            "ogden-fit: cannot write the report to standard output\n");
 }
 
 // What is refused at once, with one line and nothing written: a batch that
