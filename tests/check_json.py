@@ -12,6 +12,9 @@ of the format it names, and say what the report says:
   line, are the document's numbers rounded to six significant digits (a
   value that is not finite is null with the report's text beside it);
 - the card's text is the report's card, as --card prints it.
+A batch's JSON Lines are checked document by document against the
+report under each specimen's heading, its warnings against the lines of
+standard error that name it, and the exit status against the specimens'.
 Every other golden run that is not refused (nor asks for --help or
 --version) is run with --json added: its status and standard error are the
 golden's, and every warning has a code that docs/json.md lists, of the
@@ -76,6 +79,41 @@ def parse(name, data):
         return None
 
 
+def parse_output(name, data):
+    """The documents of a run's output: its one document, or the JSON Lines of
+    a batch (a document a line, each naming its specimen); None after a
+    failure."""
+    if not data.startswith(b"{\n"):
+        docs = [parse(name, line) for line in data.split(b"\n")[:-1]]
+        if any(doc is not None and "specimen" not in doc for doc in docs):
+            fail(name, "a document of the batch names no specimen")
+        return None if None in docs or not docs else docs
+    doc = parse(name, data)
+    return None if doc is None else [doc]
+
+
+def warning_lead(doc):
+    """What leads the warning lines of the run of `doc`."""
+    if "specimen" in doc:
+        return f"ogden-fit: {doc['specimen']}: warning: "
+    return WARNING_LEAD
+
+
+def batch_sections(report):
+    """The text output of a batch split into its specimens' reports, each
+    without its heading."""
+    sections = []
+    lines = report.splitlines(True)
+    for k, line in enumerate(lines):
+        if line.startswith("== ") and (k == 0 or lines[k - 1] == "\n"):
+            if sections:
+                sections[-1] = sections[-1][:-1]  # the blank line before the heading
+            sections.append("")
+        elif sections:
+            sections[-1] += line
+    return sections
+
+
 def six(value):
     """`value` rounded as the report rounds it, as a float."""
     return float(f"{value:.{SIX_DIGITS}g}")
@@ -114,8 +152,8 @@ def check_report(name, doc, report):
 
 
 def check_warnings(name, doc, stderr):
-    messages = [line[len(WARNING_LEAD):] for line in stderr.split("\n")
-                if line.startswith(WARNING_LEAD)]
+    lead = warning_lead(doc)
+    messages = [line[len(lead):] for line in stderr.split("\n") if line.startswith(lead)]
     warnings = doc["warnings"]
     if [w["message"] for w in warnings] != messages:
         fail(name, "the warnings' messages are not the warning lines of standard error")
@@ -158,8 +196,7 @@ def check_any_golden(binary, golden, in_path, codes):
                         if NOT_SHOWN_NOTE not in line)
     if got != status or err != expected:
         fail(name, f"with --json: status {got} or standard error differs from the golden")
-    doc = parse(name, out)
-    if doc is not None:
+    for doc in parse_output(name, out) or []:
         check_warnings(name, doc, err.decode("utf-8", errors="replace"))
         check_codes(name, doc, codes)
     return True
@@ -188,16 +225,36 @@ def check_golden(binary, golden, args_path, codes):
     status, out, err = run(binary, args, golden, stdin)
     text_args = [a for a in args if a != "--json"]
     text_status, report, text_err = run(binary, text_args, golden, stdin)
-    doc = parse(name, out)
-    if doc is None:
+    docs = parse_output(name, out)
+    if docs is None:
         return
-    if doc.get("format") != FORMAT:
-        fail(name, f"format {doc.get('format')!r}")
-    if not (status == text_status == doc["verdict"]["exit_status"]):
-        fail(name, f"statuses {status}, {text_status} and {doc['verdict']['exit_status']}")
     if err != text_err:
         fail(name, "standard error differs from the run without --json")
     report_text = report.decode("utf-8")
+    if "specimen" in docs[0]:
+        sections = batch_sections(report_text)
+        if len(sections) != len(docs):
+            fail(name, f"{len(docs)} documents for {len(sections)} reports")
+            return
+        statuses = [doc["verdict"]["exit_status"] for doc in docs]
+        batch_status = 1 if 1 in statuses else 2 if 2 in statuses else 0
+        if not (status == text_status == batch_status):
+            fail(name, f"statuses {status}, {text_status} and the documents' {statuses}")
+        for doc, section in zip(docs, sections):
+            if "refused" not in doc:
+                check_document(f"{name} {doc['specimen']}", doc, section, err, codes)
+            elif section:
+                fail(name, f"{doc['specimen']} is refused but has a report")
+        return
+    if not (status == text_status == docs[0]["verdict"]["exit_status"]):
+        fail(name, f"statuses {status}, {text_status} and {docs[0]['verdict']['exit_status']}")
+    check_document(name, docs[0], report_text, err, codes)
+
+
+def check_document(name, doc, report_text, err, codes):
+    """One document against the report of its run and the run's standard error."""
+    if doc.get("format") != FORMAT:
+        fail(name, f"format {doc.get('format')!r}")
     check_report(name, doc, report_text)
     check_warnings(name, doc, err.decode("utf-8"))
     check_codes(name, doc, codes)

@@ -3,8 +3,9 @@
 # thread's stack is set beyond the address space the process may take) and
 # checks that each run gives the report, warnings and exit status of a run
 # with threads: the work falls back to the threads that started. Runs
-# `--global --details` on the bundled example ($2) and a plain fit on a
-# generated file large enough for the fit's own threads.
+# `--global --details` on the bundled example ($2), a plain fit on a
+# generated file large enough for the fit's own threads, and a batch of
+# both, whose specimens run side by side where threads start.
 # On a one-processor machine neither run asks for a thread: then this checks
 # only that the limits change nothing.
 binary=$1
@@ -36,4 +37,5 @@ check() {
 }
 check "global search" --global --details "$example"
 check "large fit" "$work/large.csv"
+check "batch" --details "$example" "$work/large.csv" "$example"
 exit $failed

@@ -61,9 +61,12 @@ std::optional<MinimumCheck> check_minimum(const FitProblem& fitted_on, const Fit
   return check;
 }
 
-std::optional<MinimumCheck> check_run_minimum(const RunData& run, const FitOutcome& outcome) {
+std::optional<MinimumCheck> check_run_minimum(const RunData& run, const FitOutcome& outcome,
+                                              int threads) {
   if (outcome.global) return std::nullopt;
-  return check_minimum(run.fitted_on(), run.data, outcome.result);
+  FitOptions options;
+  options.threads = threads;
+  return check_minimum(run.fitted_on(), run.data, outcome.result, options);
 }
 
 std::string poor_minimum_warning(const MinimumCheck& check, const FitResult& result) {

@@ -74,9 +74,10 @@ struct MinimumCheck {
                                                         const FitOptions& options = {});
 
 // The check a run takes: none after a global search, else check_minimum on
-// what the run fitted.
+// what the run fitted, on at most `threads` threads (0: one per processor).
 [[nodiscard]] std::optional<MinimumCheck> check_run_minimum(const RunData& run,
-                                                            const FitOutcome& outcome);
+                                                            const FitOutcome& outcome,
+                                                            int threads = 0);
 
 // The warning of a poor minimum, one line without the program's name: the
 // screened set's exponents and S beside the S of the fit's constants, that

@@ -120,7 +120,7 @@ RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
   add_warnings(warnings, analysis.fit.stability_warnings, kDistrust);
   add_warnings(warnings, analysis.fit.determination_warnings, kDistrust,
                "poorly-determined-term");
-  analysis.minimum = check_run_minimum(run, outcome);
+  analysis.minimum = check_run_minimum(run, outcome, request.threads);
   if (analysis.minimum && analysis.minimum->poor() && analysis.fit.verdict.usable) {
     warnings.push_back({poor_minimum_warning(*analysis.minimum, outcome.result), kDistrust,
                         "poor-minimum"});

@@ -34,6 +34,8 @@ struct AnalysisRequest {
   std::vector<std::string> reading;  // the readers' warnings, one line each (notes)
   std::optional<PoissonEstimate> lateral;  // what a lateral-strain column shows
   VolumetricRequest volumetric;      // the volumetric fit, when its data are given
+  int threads = 0;                   // the threads the checks may use at most (FitOptions);
+                                     // the same bits for any count
 };
 
 struct RunAnalysis {

@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <string_view>
+#include <utility>
 #include <system_error>
 
 namespace ogden {
@@ -19,8 +20,11 @@ namespace {
 // The help before and after the lines of the options.
 constexpr const char* kUsageHead =
     "Usage: ogden-fit [OPTIONS] [FILE]\n"
+    "       ogden-fit [OPTIONS] FILE FILE...\n"
+    "       ogden-fit [OPTIONS] --batch LIST\n"
     "Fits the incompressible Ogden model to rubber test data read from FILE or,\n"
-    "for no FILE or \"-\", from standard input, and writes the fitted constants.\n"
+    "for no FILE or \"-\", from standard input, and writes the fitted constants;\n"
+    "with several FILEs, or a LIST of one specimen a line, fits each in turn.\n"
     "\n"
     "Options:\n";
 constexpr const char* kUsageTail =
@@ -519,6 +523,10 @@ constexpr OptionRule kOptionRules[] = {
      .read = read_fit_range,
      .help = "fit only the points of nominal strain LO to HI (six bounds\n"
              "LOU,HIU,LOP,HIP,LOE,HIE: a pair per mode)"},
+    {.names = {"--batch"}, .value = "LIST", .missing = "a list file",
+     .read = keep_text<&Options::batch_path>,
+     .help = "fit each specimen of LIST, a line each: its files and options\n"
+             "(docs/batch.md)"},
     {.names = {"--strict"}, .read = set_flag<&Options::strict>,
      .help = "exit with status 2 when a warning says not to trust the result"},
     {.names = {"-h", "--help"}, .read = set_flag<&Options::help>, .both = "show the help",
@@ -832,6 +840,70 @@ bool parse_options(const std::vector<std::string>& args, Options& options, std::
   }
   if (reading.given("--card")) options.card = reading.card;
   return true;
+}
+
+}  // namespace ogden
+
+namespace ogden {
+
+namespace {
+
+// The slot of the option `rule` names: where its value goes, which two
+// options that say the same (--abaqus and --card) share.
+std::string slot_of(const OptionRule& rule, std::size_t which) {
+  if (rule.value != nullptr) return rule.names[which];
+  if (rule.stands_for == nullptr) return last_name(rule);
+  const std::string stands_for = rule.stands_for;
+  return stands_for.substr(0, stands_for.find('='));
+}
+
+}  // namespace
+
+bool split_command(const std::vector<std::string>& args, SplitCommand& command,
+                   std::string& error) {
+  bool files_only = false;
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    const std::string& arg = args[k];
+    if (files_only || arg == kStandardInputName || arg.empty() || arg[0] != '-') {
+      command.files.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      files_only = true;
+      continue;
+    }
+    std::size_t which = 0;
+    const OptionRule* rule = find_option(arg.substr(0, arg.find('=')), which);
+    if (rule == nullptr) {
+      error = "unknown option " + quote(arg) + " (see 'ogden-fit --help')";
+      return false;
+    }
+    OptionWords option{slot_of(*rule, which), {arg}};
+    if (rule->value != nullptr && arg.find('=') == std::string::npos && k + 1 < args.size()) {
+      option.words.push_back(args[++k]);
+    }
+    if (option.slot == "--batch") {
+      command.list_given = true;
+      command.list = option.words.size() > 1 ? option.words[1] : arg.substr(arg.find('=') + 1);
+      continue;
+    }
+    command.options.push_back(std::move(option));
+  }
+  return true;
+}
+
+std::vector<std::string> specimen_arguments(const SplitCommand& common, const SplitCommand& own) {
+  std::vector<std::string> args;
+  for (const OptionWords& option : common.options) {
+    if (own.gives(option.slot)) continue;
+    args.insert(args.end(), option.words.begin(), option.words.end());
+  }
+  for (const OptionWords& option : own.options) {
+    args.insert(args.end(), option.words.begin(), option.words.end());
+  }
+  args.push_back("--");
+  args.insert(args.end(), own.files.begin(), own.files.end());
+  return args;
 }
 
 }  // namespace ogden

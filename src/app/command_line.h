@@ -2,7 +2,9 @@
 // text.
 //
 //   ogden-fit [OPTIONS] [FILE]
+//   ogden-fit [OPTIONS] FILE FILE...  or  ogden-fit [OPTIONS] --batch LIST
 //
+// The second form fits several specimens in turn (batch_run.h).
 // FILE (or standard input, for no FILE or "-") is read as test data; "--"
 // makes every later argument a file. These options add to what is written
 // (the report, or the chart) and leave the fit as it is:
@@ -33,6 +35,7 @@
 //   --lateral-column L  the uniaxial table's column of lateral strain, whose
 //                  Poisson's ratio gives the card's compressibility
 //   --strain nominal|percent|stretch, --stress nominal|true   the tables' measures
+// --batch LIST names the specimens of a batch, one a line (batch.h).
 // And --strict: exit status 2 for a report that a warning says not to trust
 // (warning.h) as for a fit that is not usable; -h, --help: usage; --version:
 // the version.
@@ -86,6 +89,7 @@ struct Options {
   std::string volumetric_path;  // --volumetric FILE; empty: none
   VolumeForm volume_form = VolumeForm::Ratio;  // what its first column holds
   int volumetric_terms = 1;     // the volumetric constants to fit
+  std::string batch_path;       // --batch LIST; empty: none (a batch's line never has it)
   bool reads_tables() const { return !tables[0].empty() || !tables[1].empty() || !tables[2].empty(); }
   // Whether the native data set is read from standard input.
   bool reads_standard_input() const {
@@ -97,6 +101,41 @@ struct Options {
 // returns false with `error` set to the message, without the program's name.
 [[nodiscard]] bool parse_options(const std::vector<std::string>& args, Options& options,
                                  std::string& error);
+
+// One option of a command line and its value, as the words that give it.
+struct OptionWords {
+  std::string slot;                // the option whose value it gives (--abaqus: --card)
+  std::vector<std::string> words;  // the option and, unless after '=', its value
+};
+
+// A command line split into its options and its FILE arguments, as a batch
+// takes it apart: each specimen's options are the command line's and its
+// own, its own replacing an option of the same slot.
+struct SplitCommand {
+  std::vector<OptionWords> options;  // in their order, without --batch
+  std::vector<std::string> files;    // the FILE arguments, in their order
+  bool list_given = false;           // --batch was given
+  std::string list;                  // its LIST
+  // Whether several specimens are asked for.
+  bool is_batch() const { return list_given || files.size() > 1; }
+  bool gives(const std::string& slot) const {
+    for (const OptionWords& option : options) {
+      if (option.slot == slot) return true;
+    }
+    return false;
+  }
+};
+
+// Splits `args` into `command`; on an unknown option returns false with
+// `error` set as parse_options sets it. A value missing at the end is left
+// for parse_options to refuse.
+[[nodiscard]] bool split_command(const std::vector<std::string>& args, SplitCommand& command,
+                                 std::string& error);
+
+// The arguments of one specimen of a batch: the options of `common` that
+// `own` does not give, then those of `own`, then "--" and the files of
+// `own`.
+std::vector<std::string> specimen_arguments(const SplitCommand& common, const SplitCommand& own);
 
 // The text of --help, built from the options' table on first use.
 const std::string& usage_text();

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "batch_run.h"
 #include "command_line.h"
 #include "file_system.h"
 #include "json_report.h"
@@ -17,8 +18,6 @@
 namespace ogden {
 
 namespace {
-
-constexpr const char* kName = "ogden-fit: ";  // lead of every message
 
 // Writes `text` to `out` in one piece; false when it could not be written.
 bool write_text(std::ostream& out, const std::string& text) {
@@ -63,23 +62,23 @@ std::vector<std::string> inputs_of(const Options& options) {
 // kExitRefused when an output could not be written.
 int write_outputs(const Options& options, ChartTarget&& chart, const Outputs& outputs,
                   const std::vector<Warning>& warnings, std::ostream& out, std::ostream& err,
-                  int status) {
+                  const std::string& lead, int status) {
   std::string error;
   StagedChart staged;
   if (!options.plot_path.empty() && !staged.stage(std::move(chart), outputs.chart, error)) {
-    err << kName << "cannot write the plot " << quote(options.plot_path) << ": " << error << '\n';
+    err << lead << "cannot write the plot " << quote(options.plot_path) << ": " << error << '\n';
     return kExitRefused;
   }
   if (!write_text(out, outputs.report)) {
-    err << kName << "cannot write the report to standard output\n";
+    err << lead << "cannot write the report to standard output\n";
     return kExitRefused;
   }
   // The report is out: its warnings go with it, whether the chart takes its
   // place or not.
   const bool placed = options.plot_path.empty() || staged.commit(error);
-  for (const Warning& warning : warnings) err << kName << "warning: " << warning.text << '\n';
+  for (const Warning& warning : warnings) err << lead << "warning: " << warning.text << '\n';
   if (!placed) {
-    err << kName << "cannot write the plot " << quote(options.plot_path) << ": " << error
+    err << lead << "cannot write the plot " << quote(options.plot_path) << ": " << error
         << " (the report is written)\n";
     return kExitRefused;
   }
@@ -110,7 +109,7 @@ int exit_status(const RunAnalysis& analysis, bool strict) {
 // The run's result as --json gives it, in place of the report, for a run
 // that will exit with `status`.
 std::string json_document(const Options& options, const RunInput& input, const FitOutcome& fitted,
-                          const RunAnalysis& analysis, int status) {
+                          const RunAnalysis& analysis, const RunContext& context, int status) {
   JsonRequest request;
   if (!options.reads_tables() && !options.reads_standard_input()) {
     request.input = options.input_path;
@@ -120,36 +119,40 @@ std::string json_document(const Options& options, const RunInput& input, const F
   request.chart_path = options.plot_path;
   request.strict = options.strict;
   request.status = status;
+  request.specimen = context.specimen;
+  request.one_line = !context.specimen.empty();
   return format_json(input.run, fitted, analysis, request);
 }
 
 // The run after the command line is parsed; may throw what the library
 // throws (std::bad_alloc above all).
 int run(const Options& options, std::istream& in, std::ostream& out, std::ostream& err,
-        InputStream source) {
+        InputStream source, const RunContext& context) {
+  const std::string& lead = context.lead;
   if (options.help || options.version) {
     if (write_text(out, options.help ? usage_text() : "ogden-fit " OGDEN_FIT_VERSION "\n")) {
       return kExitUsable;
     }
-    err << kName << "cannot write the " << (options.help ? "help" : "version")
+    err << lead << "cannot write the " << (options.help ? "help" : "version")
         << " to standard output\n";
     return kExitRefused;
   }
   std::string error;
   ChartTarget chart;
   if (!options.plot_path.empty() && !plan_chart(options.plot_path, inputs_of(options), chart, error)) {
-    err << kName << "cannot write the plot " << quote(options.plot_path) << ": " << error << '\n';
+    err << lead << "cannot write the plot " << quote(options.plot_path) << ": " << error << '\n';
     return kExitRefused;
   }
 
   const std::string hint = source == InputStream::Process ? typing_hint(options) : "";
-  if (!hint.empty() && standard_input_is_terminal()) err << kName << hint << '\n';
+  if (!hint.empty() && standard_input_is_terminal()) err << lead << hint << '\n';
   RunInput input;
   if (!read_run_input(options, in, input, error)) {
-    err << kName << error << '\n';
+    err << lead << error << '\n';
     return kExitRefused;
   }
-  const FitOutcome fitted = fit_run(input.run, {options.global, options.compare});
+  const FitOutcome fitted =
+      fit_run(input.run, {options.global, options.compare, context.threads});
   const bool quality = options.details || options.json;  // the JSON holds the details
   const RunAnalysis analysis =
       analyse_run(input.run, fitted, {quality, options.compare, card_request(options, input),
@@ -157,34 +160,47 @@ int run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
                                       {&input.tables, options.table_form.strain},
                                       std::move(input.warnings), input.lateral,
                                       {input.volumetric ? &*input.volumetric : nullptr,
-                                       volumetric_law_form(options), options.volumetric_terms}});
+                                       volumetric_law_form(options), options.volumetric_terms},
+                                      context.threads});
   Outputs outputs =
       format_outputs(input.run, fitted, analysis,
                      {options.details, options.units, input.tables});
   const int status = exit_status(analysis, options.strict);
-  if (options.json) outputs.report = json_document(options, input, fitted, analysis, status);
-  return write_outputs(options, std::move(chart), outputs, analysis.warnings, out, err, status);
+  if (options.json) {
+    outputs.report = json_document(options, input, fitted, analysis, context, status);
+  }
+  return write_outputs(options, std::move(chart), outputs, analysis.warnings, out, err, lead,
+                       status);
 }
 
 }  // namespace
 
-int run_program(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                std::ostream& err, InputStream source) {
-  Options options;
-  std::string error;
-  if (!parse_options(args, options, error)) {
-    err << kName << error << '\n';
-    return kExitRefused;
-  }
+int run_options(const Options& options, std::istream& in, std::ostream& out, std::ostream& err,
+                InputStream source, const RunContext& context) {
   try {
-    return run(options, in, out, err, source);
+    return run(options, in, out, err, source, context);
   } catch (const std::bad_alloc&) {
-    err << kName << "out of memory: the data set and its fit need more memory than this "
-                    "process may take\n";
+    err << context.lead << "out of memory: the data set and its fit need more memory than this "
+                         "process may take\n";
   } catch (const std::exception& failure) {
-    err << kName << "cannot go on: " << escape(failure.what()) << '\n';
+    err << context.lead << "cannot go on: " << escape(failure.what()) << '\n';
   }
   return kExitRefused;
+}
+
+int run_program(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                std::ostream& err, InputStream source) {
+  SplitCommand command;
+  std::string error;
+  if (split_command(args, command, error) && command.is_batch()) {
+    return run_batch(command, in, out, err);
+  }
+  Options options;
+  if (!parse_options(args, options, error)) {
+    err << kMessageLead << error << '\n';
+    return kExitRefused;
+  }
+  return run_options(options, in, out, err, source, {kMessageLead, ""});
 }
 
 }  // namespace ogden

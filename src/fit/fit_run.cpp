@@ -24,10 +24,12 @@ class FitSteps {
 
   // The global searches for 1 to problem.term_count terms, the hook told
   // after each level as steps after the `before` done.
-  std::vector<GlobalResult> search(FitProblem problem, const FitProblem& tested_on, int before) {
+  std::vector<GlobalResult> search(FitProblem problem, const FitOptions& options,
+                                   const FitProblem& tested_on, int before) {
     const LevelProgress after_level = [this, before](int levels) { return reach(before + levels); };
     std::vector<GlobalResult> levels =
-        global_fits(std::move(problem), {}, &tested_on, progress_ ? after_level : LevelProgress{});
+        global_fits(std::move(problem), options, &tested_on,
+                    progress_ ? after_level : LevelProgress{});
     if (!stopped_ && !reach(before + static_cast<int>(levels.size()))) levels.clear();
     return levels;
   }
@@ -64,6 +66,8 @@ bool make_run_data(FitProblem data, const ErrorMeasure& measure, RunData& run,
 
 FitOutcome fit_run(const RunData& run, const FitRequest& request, const FitProgress& progress) {
   const FitProblem& problem = run.fitted_on();
+  FitOptions options;
+  options.threads = request.threads;
   const int n = problem.term_count;
   const bool compare = request.compare && problem.point_count > 0;
   const int compared = compare ? kMaxTerms : 0;
@@ -74,20 +78,20 @@ FitOutcome fit_run(const RunData& run, const FitRequest& request, const FitProgr
   if (compare) {
     FitProblem all_terms = problem;
     all_terms.term_count = kMaxTerms;
-    outcome.levels = steps.search(std::move(all_terms), run.data, 0);
+    outcome.levels = steps.search(std::move(all_terms), options, run.data, 0);
     if (steps.stopped()) return stopped_outcome();
   }
   if (request.global) {
     if (searched == 0) {
       outcome.global = outcome.levels[n - 1];
     } else {
-      std::vector<GlobalResult> levels = steps.search(problem, run.data, compared);
+      std::vector<GlobalResult> levels = steps.search(problem, options, run.data, compared);
       if (steps.stopped()) return stopped_outcome();
       outcome.global = std::move(levels.back());
     }
     outcome.result = outcome.global->fit;
   } else {
-    outcome.result = run_fit(problem, start_vector(problem.term_count));
+    outcome.result = run_fit(problem, start_vector(problem.term_count), options);
     if (!steps.reach(compared + 1)) return stopped_outcome();
   }
   return outcome;

@@ -49,6 +49,8 @@ using FitProgress = std::function<bool(int done, int total)>;
 struct FitRequest {
   bool global = false;   // the global search's choice instead of the fixed start's fit
   bool compare = false;  // the global choices for 1 to kMaxTerms terms besides
+  int threads = 0;       // the threads the fit may use at most (FitOptions); the same bits
+                         // for any count
 };
 
 // What the fit of a run gave.

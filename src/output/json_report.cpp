@@ -12,6 +12,8 @@ namespace ogden {
 
 namespace {
 
+constexpr int kRefusedStatus = 1;  // the exit status of a run refused before its fit
+
 // A member `name` of the number `value`: null, with the report's text form
 // under `name`_text beside it, when it is not finite.
 void put(JsonWriter& w, std::string_view name, double value) {
@@ -581,9 +583,10 @@ void write_warning(JsonWriter& w, const Warning& warning) {
 
 std::string format_json(const RunData& run, const FitOutcome& outcome,
                         const RunAnalysis& analysis, const JsonRequest& request) {
-  JsonWriter w;
+  JsonWriter w(request.one_line ? JsonLayout::OneLine : JsonLayout::Indented);
   w.begin_object();
   put_text(w, "format", kJsonFormat);
+  if (!request.specimen.empty()) put_text(w, "specimen", request.specimen);
   write_input(w, run, analysis.fit, request);
   write_measure(w, run.measure);
   write_fit(w, outcome.result, analysis);
@@ -606,6 +609,20 @@ std::string format_json(const RunData& run, const FitOutcome& outcome,
   w.begin_array();
   for (const Warning& warning : analysis.warnings) write_warning(w, warning);
   w.end_array();
+  w.end_object();
+  return w.text();
+}
+
+std::string format_json_refusal(const std::string& specimen, const std::string& refusal) {
+  JsonWriter w(JsonLayout::OneLine);
+  w.begin_object();
+  put_text(w, "format", kJsonFormat);
+  put_text(w, "specimen", specimen);
+  put_text(w, "refused", refusal);
+  w.key("verdict");
+  w.begin_object();
+  put_int(w, "exit_status", kRefusedStatus);
+  w.end_object();
   w.end_object();
   return w.text();
 }

@@ -33,12 +33,19 @@ struct JsonRequest {
   std::string chart_path;           // the chart written, as given; empty: none
   bool strict = false;              // --strict
   int status = 0;                   // the exit status the run will have
+  std::string specimen;             // a batch's name of the specimen, as "specimen"; empty: none
+  bool one_line = false;            // the document on one line (JSON Lines)
 };
 
 // The document of `outcome`'s fit of `run` with `analysis`, ending with a
 // line end.
 std::string format_json(const RunData& run, const FitOutcome& outcome,
                         const RunAnalysis& analysis, const JsonRequest& request);
+
+// The one-line document of a batch's specimen that was refused before its
+// fit: the format, `specimen`, the one-line `refusal` (without the program's
+// name) as "refused", and the exit status 1 as the verdict's "exit_status".
+std::string format_json_refusal(const std::string& specimen, const std::string& refusal);
 
 }  // namespace ogden
 

@@ -71,6 +71,14 @@ void JsonWriter::start_value() {
   if (empty_.empty()) return;  // the outer value
   if (!empty_.back()) out_ += ',';
   empty_.back() = false;
+  new_line();
+}
+
+void JsonWriter::new_line() {
+  if (layout_ == JsonLayout::OneLine) {
+    if (out_.back() == ',') out_ += ' ';
+    return;
+  }
   out_ += '\n';
   out_.append(kIndent * empty_.size(), ' ');
 }
@@ -78,10 +86,7 @@ void JsonWriter::start_value() {
 void JsonWriter::close(char bracket) {
   const bool was_empty = empty_.back();
   empty_.pop_back();
-  if (!was_empty) {
-    out_ += '\n';
-    out_.append(kIndent * empty_.size(), ' ');
-  }
+  if (!was_empty) new_line();
   out_ += bracket;
 }
 

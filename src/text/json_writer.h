@@ -1,6 +1,7 @@
 // A writer of one JSON document (RFC 8259), built value by value in the
 // order it is read, indented two spaces a level, one member or element a
-// line, and ending with a line end.
+// line, and ending with a line end; or, for JSON Lines, the whole document
+// on its one line, the same but for the line ends and the indentation.
 //
 // Promises: the text is strict UTF-8 JSON whatever bytes it is given. A
 // string's bytes that are no well-formed UTF-8 character each become
@@ -26,8 +27,15 @@ std::string json_string(std::string_view text);
 // `value` as a JSON number, or null when it is not finite.
 std::string json_number(double value);
 
+// How the document is laid out.
+enum class JsonLayout {
+  Indented,  // one member or element a line, indented by level
+  OneLine,   // everything on one line, ", " between members or elements
+};
+
 class JsonWriter {
  public:
+  explicit JsonWriter(JsonLayout layout = JsonLayout::Indented) : layout_(layout) {}
   // Opening and closing an object or an array, as a value.
   void begin_object();
   void end_object();
@@ -47,6 +55,8 @@ class JsonWriter {
  private:
   void start_value();  // the comma and line before a value, unless after its key
   void close(char bracket);
+  void new_line();     // the line end and indentation of the next member or element
+  JsonLayout layout_;
   std::string out_;
   std::vector<bool> empty_;  // per open object or array: nothing in it yet
   bool after_key_ = false;

@@ -137,5 +137,25 @@ TEST(JsonReport, CardTextAndChartPath) {
   EXPECT_TRUE(holds(doc, "  \"chart\": \"out/chart.svg\",\n")) << doc;
 }
 
+// A batch's document is the same document on one line, the specimen named
+// after the format; a refused specimen's holds the refusal and its status.
+TEST(JsonReport, BatchDocumentsOnOneLineNameTheirSpecimen) {
+  const AnalysedRun r = analysed(fit_of({{1.0, 2.0}}));
+  JsonRequest json;
+  json.specimen = "lots.txt:3";
+  json.one_line = true;
+  const std::string doc = format_json(r.run, r.outcome, r.analysis, json);
+  EXPECT_EQ(doc.find('\n'), doc.size() - 1) << doc;
+  EXPECT_EQ(doc.rfind("{\"format\": \"ogden-fit-result/1\", \"specimen\": \"lots.txt:3\", ", 0),
+            0u)
+      << doc;
+  json.specimen.clear();
+  json.one_line = false;
+  EXPECT_FALSE(holds(format_json(r.run, r.outcome, r.analysis, json), "specimen"));
+  EXPECT_EQ(format_json_refusal("a\tb.csv", "cannot open 'a\\tb.csv'"),
+            "{\"format\": \"ogden-fit-result/1\", \"specimen\": \"a\\tb.csv\", "
+            "\"refused\": \"cannot open 'a\\\\tb.csv'\", \"verdict\": {\"exit_status\": 1}}\n");
+}
+
 }  // namespace
 }  // namespace ogden

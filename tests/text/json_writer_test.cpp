@@ -56,8 +56,8 @@ TEST(JsonNumber, ShortestRoundTripAndNullWhenNotFinite) {
   for (const Case& c : cases) EXPECT_EQ(json_number(c.value), c.json) << c.name;
 }
 
-TEST(JsonWriter, NestsObjectsAndArraysOneMemberALine) {
-  JsonWriter w;
+// Writes one document of every kind of value, empty and nested ones too, into `w`.
+void write_sample(JsonWriter& w) {
   w.begin_object();
   w.key("format");
   w.string("x/1");
@@ -79,6 +79,11 @@ TEST(JsonWriter, NestsObjectsAndArraysOneMemberALine) {
   w.begin_object();
   w.end_object();
   w.end_object();
+}
+
+TEST(JsonWriter, NestsObjectsAndArraysOneMemberALine) {
+  JsonWriter w;
+  write_sample(w);
   EXPECT_EQ(w.text(),
             "{\n"
             "  \"format\": \"x/1\",\n"
@@ -93,6 +98,16 @@ TEST(JsonWriter, NestsObjectsAndArraysOneMemberALine) {
             "  ],\n"
             "  \"none\": {}\n"
             "}\n");
+}
+
+// The one-line layout is the indented one without its line ends and
+// indentation: ", " between members, the one line end after the document.
+TEST(JsonWriter, OneLineHoldsTheSameDocumentOnItsLine) {
+  JsonWriter w(JsonLayout::OneLine);
+  write_sample(w);
+  EXPECT_EQ(w.text(),
+            "{\"format\": \"x/1\", \"empty\": [], \"list\": [-3, {\"ok\": true, \"S\": null}, "
+            "null], \"none\": {}}\n");
 }
 
 TEST(JsonWriter, AnOuterScalarIsADocument) {
