@@ -4,9 +4,11 @@
 // these; nothing here is meant for callers.
 //
 // Promises: a fit runs without the GIL, which it takes again only to call
-// the progress callback on the calling thread. A callback that raises stops
-// the work before its next step, and fit() raises that exception once the
-// library has returned; a half result never reaches Python. The numbers are
+// the progress callback and the signal handlers on the calling thread,
+// between the steps of the work. A callback or a handler that raises (a
+// Ctrl-C) stops the work before its next step, and fit() raises that
+// exception once the library has returned; a half result never reaches
+// Python. The numbers are
 // the library's own doubles, unconverted.
 #include <pybind11/functional.h>
 #include <pybind11/numpy.h>
@@ -60,13 +62,16 @@ struct CallbackState {
   std::optional<py::error_already_set> raised;
 };
 
-// The library's progress callback for `state`: takes the GIL, calls the
-// Python callable with (done, total) and goes on unless it returned False
-// or raised (kept in `state`).
+// The library's progress callback for `state`: takes the GIL, runs the
+// signal handlers (a Ctrl-C raises KeyboardInterrupt here), calls the Python
+// callable (if not None) with (done, total) and goes on unless it returned
+// False or something raised (kept in `state`).
 ogden_fit::ProgressCallback progress_of(CallbackState& state) {
   return [&state](const ogden_fit::Progress& progress) {
     py::gil_scoped_acquire gil;
     try {
+      if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+      if (state.callback.is_none()) return true;
       const py::object answer = state.callback(progress.done, progress.total);
       return !(py::isinstance<py::bool_>(answer) && !answer.cast<bool>());
     } catch (py::error_already_set& raised) {
@@ -77,15 +82,14 @@ ogden_fit::ProgressCallback progress_of(CallbackState& state) {
 }
 
 // Fits `data` as `options` ask without the GIL, telling `callback` (None:
-// nothing) how far it is; re-raises what the callback raised.
+// nothing) how far it is; re-raises what the callback or a signal handler
+// raised between the steps.
 FittedRun run_fit(ogden_fit::DataSet data, ogden_fit::Options options, py::object callback) {
   FittedRun run{std::move(data), std::move(options), {}};
   CallbackState state{std::move(callback), std::nullopt};
-  const bool told = !state.callback.is_none();
   {
     py::gil_scoped_release no_gil;
-    run.result =
-        ogden_fit::fit(run.data, run.options, told ? progress_of(state) : ogden_fit::ProgressCallback{});
+    run.result = ogden_fit::fit(run.data, run.options, progress_of(state));
   }
   if (state.raised) throw std::move(*state.raised);
   return run;

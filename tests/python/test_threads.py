@@ -1,5 +1,8 @@
 """The fit runs without the GIL, and its progress callback can stop it:
-by returning False, or by raising, whose exception then propagates."""
+by returning False, or by raising, whose exception then propagates; so
+does a signal handler's between the fit's steps."""
+import os
+import signal
 import threading
 import time
 
@@ -77,3 +80,25 @@ def test_a_callback_that_raises_stops_the_fit_and_its_exception_propagates():
     # The module fits again as before.
     again = ogden_fit.fit(ogden_fit.read_native(EXAMPLE), search="global")
     assert again.usable
+
+
+SIGNAL_DELAY_SECONDS = 0.05  # when the signal comes: within the long fit's first level
+
+
+def test_a_signal_handler_that_raises_stops_the_fit_between_its_steps():
+    def handler(number, frame):
+        raise Interrupt("signalled")
+
+    data = long_data()
+    steps = []
+    previous = signal.signal(signal.SIGUSR1, handler)
+    timer = threading.Timer(SIGNAL_DELAY_SECONDS, os.kill, (os.getpid(), signal.SIGUSR1))
+    try:
+        timer.start()
+        with pytest.raises(Interrupt, match="signalled"):
+            ogden_fit.fit(uniaxial=data, terms=3, search="global",
+                          progress=lambda done, total: steps.append((done, total)))
+    finally:
+        timer.cancel()
+        signal.signal(signal.SIGUSR1, previous)
+    assert steps and steps[-1][0] < steps[-1][1]  # stopped before its last step
