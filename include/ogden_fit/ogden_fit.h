@@ -221,6 +221,29 @@ struct Result {
 [[nodiscard]] Result fit(const DataSet& data, const Options& options,
                          const ProgressCallback& progress = {});
 
+// The nominal stress that `constants` predict in `mode` at nominal strain
+// `strain` (stretch 1 + strain), computed as the fit computes its model: for
+// a fit's constants, the stress behind its residuals and its chart, to the
+// bit. Not-a-number for more than kMaxTerms terms; at a stretch of 0 or
+// below, whatever the powers give (the C library's pow).
+[[nodiscard]] double stress(const std::vector<Term>& constants, Mode mode, double strain);
+
+// A material card written after the fit, when `written`; else `message` says
+// why not (a refused request, a result that is not Fitted, no card for these
+// constants), as one line.
+struct CardText {
+  bool written = false;
+  std::string text;
+  std::string message;
+  std::vector<Warning> warnings;  // the card's own, as a fit with this card gives them
+};
+
+// The card `request` asks for of `fitted`, the Fitted result of fit(data,
+// options): the card_text of fit(data, options with this card), without
+// fitting again. `data` and `options` must be those of the fit.
+[[nodiscard]] CardText card(const DataSet& data, const Options& options, const Result& fitted,
+                            const CardRequest& request);
+
 // The library's version, the same as the program's ("1.0.0").
 const char* version();
 

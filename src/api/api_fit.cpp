@@ -1,7 +1,11 @@
 // The library's fit(): one run of the command line's phases (read, fit,
 // analyse, format) on the caller's data and options, its result copied into
 // the public types of ogden_fit/ogden_fit.h.
+#include <algorithm>
+#include <cmath>
 #include <exception>
+#include <iterator>
+#include <limits>
 #include <new>
 #include <optional>
 #include <string>
@@ -11,6 +15,7 @@
 #include "api_input.h"
 #include "material_card.h"
 #include "message_text.h"
+#include "ogden_model.h"
 #include <ogden_fit/ogden_fit.h>  // the public header, as callers include it
 #include "run_analysis.h"
 #include "run_outputs.h"
@@ -162,6 +167,80 @@ ogden_fit::Result fit_unguarded(const ogden_fit::DataSet& data, const ogden_fit:
   return public_result(fitted, analysis, outputs);
 }
 
+// The warnings a card adds to a fit, by code: those of its obstacle, of an
+// implausible compressibility and of a compressible response that departs.
+constexpr const char* kCardWarningCodes[] = {"no-card", "card-compressibility-implausible",
+                                             "card-response-departs"};
+
+bool is_card_warning(const Warning& warning) {
+  return std::find(std::begin(kCardWarningCodes), std::end(kCardWarningCodes), warning.code) !=
+         std::end(kCardWarningCodes);
+}
+
+// The fit that `fitted`, a Fitted result, reports, as the analysis takes it.
+FitOutcome outcome_of(const ogden_fit::Result& fitted) {
+  FitOutcome outcome;
+  outcome.result.term_count = fitted.terms;
+  outcome.result.count = fitted.iterations;
+  outcome.result.sum = fitted.sum;
+  outcome.result.step_length = fitted.step_length;
+  outcome.result.converged = fitted.converged;
+  for (int j = 0; j < fitted.terms; ++j) {
+    const ogden_fit::Term& t = fitted.constants[static_cast<std::size_t>(j)];
+    set_term(outcome.result.parameters, j, {t.b, t.alpha});
+  }
+  return outcome;
+}
+
+// Why `fitted` has no card to write; empty when it may have one.
+std::string refuse_fitted(const ogden_fit::Result& fitted) {
+  if (fitted.status != ogden_fit::Status::Fitted) return "a card needs the result of a fit";
+  if (fitted.terms < 0 || fitted.terms > ogden_fit::kMaxTerms ||
+      fitted.constants.size() != static_cast<std::size_t>(fitted.terms)) {
+    return "a card needs a result whose constants are its terms'";
+  }
+  return "";
+}
+
+ogden_fit::CardText card_refused(std::string message) {
+  ogden_fit::CardText card;
+  card.message = std::move(message);
+  return card;
+}
+
+// card() without its guard against exceptions.
+ogden_fit::CardText card_unguarded(const ogden_fit::DataSet& data,
+                                   const ogden_fit::Options& options,
+                                   const ogden_fit::Result& fitted,
+                                   const ogden_fit::CardRequest& request) {
+  if (std::string refusal = refuse_fitted(fitted); !refusal.empty()) {
+    return card_refused(std::move(refusal));
+  }
+  ogden_fit::Options with_card = options;
+  with_card.card = request;
+  ApiInput input;
+  std::string refusal;
+  if (!read_api_input(data, with_card, input, refusal)) return card_refused(std::move(refusal));
+  const RunAnalysis analysis =
+      analyse_run(input.run, outcome_of(fitted),
+                  {true, false, card_options_of(request), false, {&input.tables, input.strain},
+                   std::move(input.warnings), std::nullopt, {}});
+  ogden_fit::CardText card;
+  std::vector<Warning> own;
+  std::copy_if(analysis.warnings.begin(), analysis.warnings.end(), std::back_inserter(own),
+               is_card_warning);
+  card.warnings = public_warnings(own);
+  if (!analysis.card) {
+    for (const Warning& w : own) {
+      if (w.code == std::string(kCardWarningCodes[0])) card.message = w.text;
+    }
+    return card;
+  }
+  card.written = true;
+  card.text = format_card(*analysis.card);
+  return card;
+}
+
 }  // namespace
 
 }  // namespace ogden
@@ -201,6 +280,36 @@ Result fit(const DataSet& data, const Options& options, const ProgressCallback& 
     return ogden::refused("cannot go on: " + ogden::escape(failure.what()));
   } catch (...) {
     return ogden::refused("cannot go on: an unknown failure");
+  }
+}
+
+double stress(const std::vector<Term>& constants, Mode mode, double strain) {
+  if (constants.size() > static_cast<std::size_t>(kMaxTerms)) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+  ogden::ParameterVector p{};
+  const int n = static_cast<int>(constants.size());
+  for (int j = 0; j < n; ++j) {
+    const Term& t = constants[static_cast<std::size_t>(j)];
+    ogden::set_term(p, j, {t.b, t.alpha});
+  }
+  const ogden::TestMode test = mode == Mode::Planar        ? ogden::TestMode::Planar
+                               : mode == Mode::Equibiaxial ? ogden::TestMode::Equibiaxial
+                                                           : ogden::TestMode::Uniaxial;
+  return ogden::model_stress(p, n, test, strain);
+}
+
+CardText card(const DataSet& data, const Options& options, const Result& fitted,
+              const CardRequest& request) {
+  try {
+    return ogden::card_unguarded(data, options, fitted, request);
+  } catch (const std::bad_alloc&) {
+    return ogden::card_refused("out of memory: the card needs more memory than this process "
+                               "may take");
+  } catch (const std::exception& failure) {
+    return ogden::card_refused("cannot go on: " + ogden::escape(failure.what()));
+  } catch (...) {
+    return ogden::card_refused("cannot go on: an unknown failure");
   }
 }
 

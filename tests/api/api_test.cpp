@@ -238,3 +238,60 @@ TEST(LibraryFit, TheCallbackSeesAndStopsTheWork) {
 }
 
 }  // namespace
+
+namespace {
+
+// A card written after a fit is the card of the fit that asked for it, for
+// each form and compressibility; a refused request or result says why.
+TEST(LibraryCard, AfterTheFitIsTheFitsOwnCard) {
+  const ogden_fit::DataSet data = ogden_fit::DataSet::from_native_file(kExample);
+  ogden_fit::Options options;
+  options.global = true;
+  const ogden_fit::Result fitted = ogden_fit::fit(data, options);
+  ASSERT_EQ(fitted.status, ogden_fit::Status::Fitted) << fitted.message;
+  const ogden_fit::CardRequest requests[] = {
+      {},
+      {ogden_fit::CardForm::Ansys, 2000.0, {}, {}},
+      {ogden_fit::CardForm::Abaqus, {}, 0.3, {}},  // an implausible ratio: a warning
+      {ogden_fit::CardForm::LsDyna, {}, 0.49, 1.1e-9}};
+  for (const ogden_fit::CardRequest& request : requests) {
+    ogden_fit::Options with_card = options;
+    with_card.card = request;
+    const ogden_fit::Result whole = ogden_fit::fit(data, with_card);
+    const ogden_fit::CardText card = ogden_fit::card(data, options, fitted, request);
+    ASSERT_TRUE(card.written) << card.message;
+    EXPECT_EQ(card.text, whole.card_text);
+    std::string own;
+    for (const ogden_fit::Warning& w : card.warnings) own += w.text + '\n';
+    std::string expected;
+    for (const ogden_fit::Warning& w : whole.warnings) {
+      if (w.code.rfind("card-", 0) == 0) expected += w.text + '\n';
+    }
+    EXPECT_EQ(own, expected);
+  }
+  const ogden_fit::CardText both =
+      ogden_fit::card(data, options, fitted, {ogden_fit::CardForm::Abaqus, 2000.0, 0.3, {}});
+  EXPECT_FALSE(both.written);
+  EXPECT_EQ(both.message, "the card takes a bulk modulus or a Poisson's ratio, not both");
+  EXPECT_FALSE(ogden_fit::card(data, options, ogden_fit::Result{}, {}).written);
+}
+
+// The predicted stress is 0 unstrained in every mode, positive in tension,
+// and not-a-number for more terms than a fit has.
+TEST(LibraryStress, PredictsFromTheConstants) {
+  ogden_fit::Options options;
+  options.terms = 2;
+  const ogden_fit::DataSet data = arrays_of(kExample);
+  const ogden_fit::Result fitted = ogden_fit::fit(data, options);
+  ASSERT_EQ(fitted.status, ogden_fit::Status::Fitted) << fitted.message;
+  ASSERT_TRUE(fitted.converged);
+  const ogden_fit::Mode modes[] = {ogden_fit::Mode::Uniaxial, ogden_fit::Mode::Planar,
+                                   ogden_fit::Mode::Equibiaxial};
+  for (int m = 0; m < ogden_fit::kModeCount; ++m) {
+    EXPECT_EQ(ogden_fit::stress(fitted.constants, modes[m], 0.0), 0.0);
+  }
+  EXPECT_TRUE(std::isnan(ogden_fit::stress(std::vector<ogden_fit::Term>(7), modes[0], 0.5)));
+  EXPECT_GT(ogden_fit::stress(fitted.constants, modes[0], 0.5), 0.0);
+}
+
+}  // namespace
