@@ -107,7 +107,9 @@ for input in *.in; do
     [ "$(cat "$work/status")" = "$(cat "$name.status")" ] ||
       grep -q "^$name .*another path" windows_numbers.txt ||
       fail "$name: exit status $(cat "$work/status"), expected $(cat "$name.status")"
-    if [ "$(cat "$name.status")" != 1 ] && ! grep -q '^Abaqus format$' "$work/out"; then
+    # A report, or for --json the document in its place.
+    if [ "$(cat "$name.status")" != 1 ] && ! grep -q '^Abaqus format$' "$work/out" &&
+       ! grep -q '^  "format": "ogden-fit-result/' "$work/out"; then
       fail "$name: no report"
     fi
     continue
