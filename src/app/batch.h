@@ -3,7 +3,7 @@
 //
 // A line's words are split on blanks (spaces and tabs). A word may hold
 // quoted parts, '...' or "...", in which blanks and the other quote stand
-// as they are, as in `"lot 4/spec 1.txt"` or `lot' '4.txt`; there is no
+// as they are, as in `"lot 4/sample 1.txt"` or `lot' '4.txt`; there is no
 // escape character, so that a backslash in a Windows path is kept. A '#' at
 // the start of a word outside quotes begins a comment to the end of the
 // line; a line of blanks or of a comment only names no specimen. A line
