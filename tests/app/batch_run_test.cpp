@@ -96,7 +96,8 @@ TEST_F(BatchRun, InTheSpecimensOrderWhateverRunsFirst) {
 // (or, under --strict, distrusted), else usable.
 TEST_F(BatchRun, StatusOfTheWorstSpecimen) {
   const std::string at_cap = OGDEN_GOLDEN_DIR "/two_terms_uniaxial.in";
-  const std::string distrusted = OGDEN_GOLDEN_DIR "/six_terms.in";  // poorly determined terms
+  // No points: distrusted, whichever C library's pow the fit takes.
+  const std::string distrusted = OGDEN_GOLDEN_DIR "/one_term_no_points.in";
   struct Case {
     std::vector<std::string> args;
     int status;
