@@ -879,13 +879,21 @@ bool split_command(const std::vector<std::string>& args, SplitCommand& command,
       return false;
     }
     OptionWords option{slot_of(*rule, which), {arg}};
-    if (rule->value != nullptr && arg.find('=') == std::string::npos && k + 1 < args.size()) {
-      option.words.push_back(args[++k]);
-    }
-    if (option.slot == "--batch") {
-      command.list_given = true;
-      command.list = option.words.size() > 1 ? option.words[1] : arg.substr(arg.find('=') + 1);
-      continue;
+    const std::size_t equals = arg.find('=');
+    if (rule->value != nullptr) {
+      if (equals == std::string::npos && k + 1 < args.size()) option.words.push_back(args[++k]);
+      const std::string value = option.words.size() > 1 ? option.words[1]
+                                : equals == std::string::npos ? std::string()
+                                                              : arg.substr(equals + 1);
+      if (value.empty()) {
+        error = "option " + quote(rule->names[which]) + " needs " + rule->missing;
+        return false;
+      }
+      if (option.slot == "--batch") {
+        command.list_given = true;
+        command.list = value;
+        continue;
+      }
     }
     command.options.push_back(std::move(option));
   }

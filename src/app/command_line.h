@@ -126,9 +126,10 @@ struct SplitCommand {
   }
 };
 
-// Splits `args` into `command`; on an unknown option returns false with
-// `error` set as parse_options sets it. A value missing at the end is left
-// for parse_options to refuse.
+// Splits `args` into `command`; on an unknown option, or an option whose
+// value is missing or empty, returns false with `error` set as parse_options
+// sets it, so that a missing value is never taken from the words that follow
+// (a specimen's "--" and files).
 [[nodiscard]] bool split_command(const std::vector<std::string>& args, SplitCommand& command,
                                  std::string& error);
 

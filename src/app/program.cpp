@@ -192,8 +192,12 @@ int run_program(const std::vector<std::string>& args, std::istream& in, std::ost
                 std::ostream& err, InputStream source) {
   SplitCommand command;
   std::string error;
-  if (split_command(args, command, error) && command.is_batch()) {
-    return run_batch(command, in, out, err);
+  const bool split = split_command(args, command, error);
+  if (split && command.is_batch()) return run_batch(command, in, out, err);
+  if (!split && command.is_batch()) {
+    // A batch's own refusal, not that of a run of one FILE given several.
+    err << kMessageLead << error << '\n';
+    return kExitRefused;
   }
   Options options;
   if (!parse_options(args, options, error)) {

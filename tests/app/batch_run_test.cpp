@@ -137,6 +137,8 @@ TEST_F(BatchRun, ALineRefusedInItsPlace) {
                                "input: give its FILE or its tables"},
       {"filled_rubber.csv --terms 7", "option '--terms' needs a term count from 0 to 6, found '7'"},
       {"filled_rubber.csv --bogus", "unknown option '--bogus' (see 'ogden-fit --help')"},
+      {"filled_rubber.csv --terms", "option '--terms' needs a term count from 0 to 6"},
+      {"filled_rubber.csv --card=", "option '--card' needs a card form (abaqus, ansys or lsdyna)"},
       {"\"missing.csv", "the quote \" at column 1 does not close on its line"},
       {"missing.csv", "cannot open 'missing.csv': No such file or directory"},
   };
@@ -196,6 +198,11 @@ TEST_F(BatchRun, RefusedAtOnce) {
        "cannot open the list 'no_such_list.txt': No such file or directory"},
       {{"--batch", "laboratory"}, "cannot read the list 'laboratory': it is a directory"},
       {{"--batch", "-"}, "the list '-' names no specimen"},
+      {{"--batch"}, "option '--batch' needs a list file"},
+      {{"--batch="}, "option '--batch' needs a list file"},
+      {{"--batch", "-", "--terms"}, "option '--terms' needs a term count from 0 to 6"},
+      {{"a.csv", "b.csv", "--weights"}, "option '--weights' needs three weights WU,WP,WE"},
+      {{"a.csv", "b.csv", "--bogus"}, "unknown option '--bogus' (see 'ogden-fit --help')"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.refusal);
