@@ -533,7 +533,8 @@ void write_card(JsonWriter& w, const RunAnalysis& analysis) {
   put_text(w, "form", form_name(card.form));
   put_text(w, "compressibility", source_name(card.source));
   if (card.compressible()) put(w, "bulk_modulus", card.bulk_modulus);
-  if (!card.d.empty()) write_numbers(w, "D", card.d);
+  // LS-DYNA's card states PR, not the D_i its plan holds beside K.
+  if (card.form != CardForm::LsDyna && !card.d.empty()) write_numbers(w, "D", card.d);
   if (card.form == CardForm::LsDyna || card.from_poisson()) put(w, "poisson", card.poisson);
   if (card.density) put(w, "density", *card.density);
   write_response(w, analysis.card_response);

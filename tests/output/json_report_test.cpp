@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,33 @@ TEST(JsonReport, CardTextAndChartPath) {
   EXPECT_TRUE(holds(doc, "    \"text\": " + json_string(format_card(*r.analysis.card)) + "\n"))
       << doc;
   EXPECT_TRUE(holds(doc, "  \"chart\": \"out/chart.svg\",\n")) << doc;
+}
+
+// The card's members are the numbers its form states: D_i for Abaqus and
+// Ansys, PR for LS-DYNA, which states no D_i whatever gives K.
+TEST(JsonReport, CardMembersAreThoseItsFormStates) {
+  struct Case {
+    CardForm form;
+    std::optional<double> bulk, poisson;
+    bool has_d, has_poisson;
+  };
+  const Case cases[] = {
+      {CardForm::Abaqus, 1000.0, std::nullopt, true, false},
+      {CardForm::Ansys, std::nullopt, 0.49, true, true},
+      {CardForm::LsDyna, 1000.0, std::nullopt, false, true},
+      {CardForm::LsDyna, std::nullopt, 0.49, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(card_form_name(c.form));
+    AnalysisRequest request;
+    request.card = CardOptions{c.form, c.bulk, c.poisson, "", std::nullopt};
+    const AnalysedRun r = analysed(fit_of({{1.0, 2.0}}), request);
+    ASSERT_TRUE(r.analysis.card);
+    const std::string doc = format_json(r.run, r.outcome, r.analysis, {});
+    EXPECT_TRUE(holds(doc, "    \"bulk_modulus\": ")) << doc;
+    EXPECT_EQ(holds(doc, "    \"D\": ["), c.has_d) << doc;
+    EXPECT_EQ(holds(doc, "    \"poisson\": "), c.has_poisson) << doc;
+  }
 }
 
 // A batch's document is the same document on one line, the specimen named
