@@ -288,10 +288,10 @@ class Result:
         request.poisson = None if poisson is None else float(poisson)
         request.density = None if density is None else float(density)
         card = self._run.card(request)
+        if not card.written:  # the no-card note is this refusal's message, not a warning
+            raise ValueError(card.message)
         for warning in card.warnings:
             _warnings.warn(warning.text, CardWarning, stacklevel=2)
-        if not card.written:
-            raise ValueError(card.message)
         return card.text
 
     def stress(self, mode, strain):

@@ -91,6 +91,11 @@ def test_a_card_refused_or_doubtful_says_why():
         result.card("nastran")
     with pytest.warns(ogden_fit.CardWarning, match="Poisson"):
         result.card("abaqus", poisson=0.3)
+    no_terms = ogden_fit.fit(ogden_fit.read_native(EXAMPLE), terms=0)
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")  # the refusal is the error alone, not a warning too
+        with pytest.raises(ValueError, match="no material card: the fit has no terms"):
+            no_terms.card("ansys")
 
 
 def test_the_comparison_is_the_command_lines(command_line):
