@@ -3,6 +3,7 @@ plotting example runs with or without Matplotlib."""
 import contextlib
 import io
 import os
+import pathlib
 import re
 import subprocess
 import sys
@@ -37,3 +38,11 @@ def test_the_plotting_example_runs(tmp_path):
     assert done.returncode == 0, done.stderr
     assert "3 terms" in done.stdout
     assert out.exists() or "Matplotlib is not installed" in done.stdout
+
+
+def test_the_imported_package_is_the_sources():
+    # The build copies the package's Python half; an edit of it alone must
+    # reach the build, or these tests run the code of an earlier build.
+    import ogden_fit
+    built = pathlib.Path(ogden_fit.__file__).read_bytes()
+    assert built == (SOURCE / "python" / "ogden_fit" / "__init__.py").read_bytes()
