@@ -1,5 +1,6 @@
 #include "batch.h"
 
+#include <string_view>
 #include <utility>
 
 namespace ogden {
@@ -7,6 +8,7 @@ namespace ogden {
 namespace {
 
 constexpr char kComment = '#';  // at the start of a word: the rest of the line is a comment
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";  // UTF-8's, as editors write it
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -51,6 +53,7 @@ std::vector<ListLine> read_batch_list(std::istream& in) {
   std::string text;
   for (std::size_t number = 1; std::getline(in, text); ++number) {
     if (!text.empty() && text.back() == '\r') text.pop_back();
+    if (number == 1 && text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
     ListLine line{number, text, {}, {}};
     if (!split_list_line(text, line.words, line.refusal)) {
       lines.push_back(std::move(line));

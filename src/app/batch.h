@@ -7,7 +7,8 @@
 // escape character, so that a backslash in a Windows path is kept. A '#' at
 // the start of a word outside quotes begins a comment to the end of the
 // line; a line of blanks or of a comment only names no specimen. A line
-// end may be LF or CR LF.
+// end may be LF or CR LF; a UTF-8 byte order mark that opens the list is
+// skipped.
 //
 // Promises: every line that names a specimen is kept in the list's order,
 // its number counted from 1; a line whose quotes do not close keeps no

@@ -66,5 +66,18 @@ TEST(ReadBatchList, KeepsTheSpecimensLinesInOrder) {
   EXPECT_TRUE(read_batch_list(comments).empty());
 }
 
+// A byte order mark that an editor writes at the start of a UTF-8 list is
+// not part of its first word; elsewhere its bytes stand as they are.
+TEST(ReadBatchList, ByteOrderMarkAtTheStartIsSkipped) {
+  std::istringstream marked("\xEF\xBB\xBF" "a.txt --terms 2\n\xEF\xBB\xBF" "b.txt\n");
+  const std::vector<ListLine> lines = read_batch_list(marked);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].text, "a.txt --terms 2");
+  EXPECT_EQ(lines[0].words, (std::vector<std::string>{"a.txt", "--terms", "2"}));
+  EXPECT_EQ(lines[1].words, std::vector<std::string>{"\xEF\xBB\xBF" "b.txt"});
+  std::istringstream mark_only("\xEF\xBB\xBF\n");
+  EXPECT_TRUE(read_batch_list(mark_only).empty());
+}
+
 }  // namespace
 }  // namespace ogden
