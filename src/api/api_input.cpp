@@ -1,11 +1,8 @@
 #include "api_input.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <system_error>
 #include <utility>
@@ -98,22 +95,6 @@ std::string refuse_source(const DataSet& data, int terms) {
   return "";
 }
 
-// Opens the input file `source` into `file`, with the command line's refusals.
-[[nodiscard]] bool open_input(const std::string& source, std::ifstream& file,
-                              std::string& refusal) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(native_path(source), ignored)) {
-    refusal = "cannot read " + quote(source) + ": it is a directory";
-    return false;
-  }
-  file.open(native_path(source), std::ios::binary);
-  if (!file) {
-    refusal = "cannot open " + quote(source) + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
-}
-
 // The arrays of `data` into `problem`: each mode's strains and stresses as
 // many, every strain above -1 and every stress finite.
 [[nodiscard]] bool read_arrays(const DataSet& data, int terms, FitProblem& problem,
@@ -156,7 +137,7 @@ std::string refuse_source(const DataSet& data, int terms) {
                                     std::vector<std::string>& warnings, std::string& refusal) {
   const std::string& source = data.native_path;
   std::ifstream file;
-  if (!open_input(source, file, refusal)) return false;
+  if (!open_input_file(source, file, refusal)) return false;
   ReadError read_error;
   ReadNotes notes;
   if (!read_test_data(file, problem, read_error, &notes, is_regular_file(source))) {
@@ -194,7 +175,7 @@ TableForm table_form_of(const ogden_fit::TableForm& form) {
     const std::string& source = data.tables[static_cast<std::size_t>(mode)];
     if (source.empty()) continue;
     std::ifstream file;
-    if (!open_input(source, file, refusal)) return false;
+    if (!open_input_file(source, file, refusal)) return false;
     ReadError read_error;
     TableNotes notes;
     const std::size_t before = stretch.size();

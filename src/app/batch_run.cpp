@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -98,17 +95,8 @@ std::string heading_of(const std::string& name, const std::vector<std::string>& 
 [[nodiscard]] bool read_list(const std::string& path, std::istream& in,
                              std::vector<Specimen>& specimens, std::string& refusal) {
   std::ifstream file;
-  if (path != kStandardInputName) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(native_path(path), ignored)) {
-      refusal = "cannot read the list " + quote(path) + ": it is a directory";
-      return false;
-    }
-    file.open(native_path(path), std::ios::binary);
-    if (!file) {
-      refusal = "cannot open the list " + quote(path) + ": " + std::strerror(errno);
-      return false;
-    }
+  if (path != kStandardInputName && !open_input_file(path, file, refusal, "the list ")) {
+    return false;
   }
   for (ListLine& line : read_batch_list(path == kStandardInputName ? in : file)) {
     std::string name = path + ":" + std::to_string(line.number);

@@ -1,8 +1,5 @@
 #include "run_input.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <system_error>
 #include <utility>
@@ -15,23 +12,6 @@ namespace ogden {
 
 namespace {
 
-// Opens the input file `source` into `file`; on a refusal returns false
-// with `refusal` set.
-[[nodiscard]] bool open_input(const std::string& source, std::ifstream& file,
-                              std::string& refusal) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(native_path(source), ignored)) {
-    refusal = "cannot read " + quote(source) + ": it is a directory";
-    return false;
-  }
-  file.open(native_path(source), std::ios::binary);
-  if (!file) {
-    refusal = "cannot open " + quote(source) + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
-}
-
 // Reads the tables the options name, one a mode, into `problem`, noting
 // each in `tables`; a table named "-" is read from `in`.
 [[nodiscard]] bool read_tables(const Options& options, std::istream& in, FitProblem& problem,
@@ -43,7 +23,7 @@ namespace {
     if (source.empty()) continue;
     std::ifstream file;
     const bool standard = source == kStandardInputName;
-    if (!standard && !open_input(source, file, refusal)) return false;
+    if (!standard && !open_input_file(source, file, refusal)) return false;
     ReadError read_error;
     TableNotes notes;
     const std::size_t before = stretch.size();
@@ -80,7 +60,7 @@ namespace {
   } else {
     source = options.input_path;
     std::ifstream file;
-    if (!open_input(source, file, refusal)) return false;
+    if (!open_input_file(source, file, refusal)) return false;
     read = read_test_data(file, problem, read_error, &notes, is_regular_file(source));
   }
   if (!read) {
@@ -107,7 +87,7 @@ PoissonEstimate lateral_estimate(const FitProblem& data, const std::vector<Table
                                         std::string& refusal) {
   if (options.volumetric_path.empty()) return true;
   std::ifstream file;
-  if (!open_input(options.volumetric_path, file, refusal)) return false;
+  if (!open_input_file(options.volumetric_path, file, refusal)) return false;
   const int constants =
       volumetric_law_form(options) == VolumetricForm::Logarithmic ? 1 : options.volumetric_terms;
   input.volumetric.emplace();

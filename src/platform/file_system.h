@@ -31,6 +31,7 @@
 #define OGDEN_FIT_FILE_SYSTEM_H
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +47,13 @@ std::filesystem::path native_path(const std::string& path);
 // UTF-16 text (a Windows argument or path) as UTF-8.
 std::string utf8_of(const std::wstring& utf16);
 #endif
+
+// Opens the file `source` for reading its bytes into `file`. On a refusal
+// (a directory, or a file that cannot be opened, with the system's reason)
+// returns false with `refusal` set to one line that names it, after `what`
+// ("the list ", say; empty for the test data).
+[[nodiscard]] bool open_input_file(const std::string& source, std::ifstream& file,
+                                   std::string& refusal, const std::string& what = "");
 
 // Whether `path` names a regular file (following links).
 bool is_regular_file(const std::string& path);
