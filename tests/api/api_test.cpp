@@ -343,12 +343,12 @@ TEST(LibraryFit, TheCommandLinesOtherInputsRunAsItsRun) {
   cases[2].args.back() = "--json";
   cases[2].options.details = false;
   cases[2].options.json = true;
-  cases[3].args = {"--json", "--details", "--compare", "--error", "relative", "--weights",
+  cases[3].args = {"--json", "--details", "--error", "relative", "--weights",
                    "1,0.5,1", "--card", "lsdyna", "--volumetric", kGolden + "volumetric_test.csv",
                    kGolden + "json_volumetric_compare.in"};
   cases[3].data = ogden_fit::DataSet::from_native_file(kGolden + "json_volumetric_compare.in");
   cases[3].data.volumetric = ogden_fit::VolumetricTest{kGolden + "volumetric_test.csv"};
-  cases[3].options.json = cases[3].options.details = cases[3].options.compare = true;
+  cases[3].options.json = cases[3].options.details = true;
   cases[3].options.error = ogden_fit::ErrorKind::Relative;
   cases[3].options.weights = {1.0, 0.5, 1.0};
   cases[3].options.card = ogden_fit::CardRequest{ogden_fit::CardForm::LsDyna, {}, {}, {}};
