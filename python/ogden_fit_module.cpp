@@ -167,7 +167,8 @@ void bind_data(py::module_& m) {
       .def_readwrite("compare", &ogden_fit::Options::compare)
       .def_readwrite("details", &ogden_fit::Options::details)
       .def_readwrite("chart", &ogden_fit::Options::chart)
-      .def_readwrite("units", &ogden_fit::Options::units);
+      .def_readwrite("units", &ogden_fit::Options::units)
+      .def_readwrite("threads", &ogden_fit::Options::threads);
   py::class_<ogden_fit::CardRequest>(m, "CardRequest")
       .def(py::init<>())
       .def_readwrite("form", &ogden_fit::CardRequest::form)
@@ -225,6 +226,12 @@ void bind_errors_and_warnings(py::module_& m) {
       .def_property_readonly("category", [](const Warning& w) {
         return w.category == ogden_fit::WarningCategory::Distrust ? "distrust" : "note"; })
       .def_readonly("code", &Warning::code)
+      .def_property_readonly("mode", [](const Warning& w) {
+        return w.mode.empty() ? py::none() : py::cast(w.mode); })
+      .def_property_readonly("file", [](const Warning& w) {
+        return w.file.empty() ? py::none() : py::cast(w.file); })
+      .def_property_readonly("line", [](const Warning& w) {
+        return w.line > 0 ? py::cast(w.line) : py::none(); })
       .def("__repr__", [](const Warning& w) { return "<Warning " + w.code + ": " + w.text + ">"; });
   using ogden_fit::ComparisonRow;
   py::class_<ComparisonRow>(m, "ComparisonRow")

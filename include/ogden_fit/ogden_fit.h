@@ -43,12 +43,27 @@ enum class StrainForm { Nominal, Percent, Stretch };  // a table's strain column
 enum class StressForm { Nominal, True };              // a table's stress column
 
 // How a table file holds its points, as the command line's --strain,
-// --stress and --columns say (docs/input.md).
+// --stress, --columns, --weight-column and --lateral-column say
+// (docs/input.md).
 struct TableForm {
   StrainForm strain = StrainForm::Nominal;
   StressForm stress = StressForm::Nominal;
   int strain_column = 0;  // 1-based; 0 for both: the table has two columns, strain first
   int stress_column = 0;
+  int weight_column = 0;   // 1-based, each point's weight; 0: none
+  int lateral_column = 0;  // 1-based, the uniaxial table's lateral strain, whose
+                           // Poisson's ratio the card takes; 0: none
+};
+
+enum class VolumeForm { Ratio, Strain };  // a volumetric table's first column: J or J - 1
+
+// A volumetric test whose fit gives the card's volumetric constants, as the
+// command line's --volumetric, --volume and --volumetric-terms say.
+struct VolumetricTest {
+  std::string path;                      // the table: volume and pressure per line
+  VolumeForm form = VolumeForm::Ratio;
+  int terms = 1;                         // the constants D1...DK to fit, 1 to kMaxTerms
+                                         // (LS-DYNA's card: 1, its K)
 };
 
 // Where the test data come from: arrays, the native file (the header
@@ -60,6 +75,7 @@ struct DataSet {
   std::string native_path;                     // NativeFile: the file
   std::array<std::string, kModeCount> tables;  // Tables: each mode's file; empty: none
   TableForm table_form;                        // Tables: how they hold their points
+  std::optional<VolumetricTest> volumetric;    // beside any source; none by default
 
   static DataSet from_arrays(Points uniaxial, Points planar = {}, Points equibiaxial = {});
   static DataSet from_native_file(std::string path);
@@ -94,6 +110,9 @@ struct Options {
   std::optional<CardRequest> card;
   bool chart = false;    // draw the SVG chart
   std::string units;     // the chart's stress unit; empty: none given
+  int threads = 0;       // the threads the fit may use at most, 0 or more; 0: one per
+                         // processor. The result is the same for any count.
+  bool json = false;     // also give the command line's --json document
 };
 
 // How far the work is: `done` of `total` steps, a step being one level of a
@@ -164,6 +183,10 @@ struct Warning {
   std::string text;
   WarningCategory category = WarningCategory::Note;
   std::string code;  // the warning's stable short name (docs/json.md lists them)
+  std::string mode;  // "uniaxial", "planar" or "equibiaxial"; empty: no one mode
+  std::string file;  // the file it concerns, as given; empty: none
+  std::int64_t line = 0;  // the 1-based line of `file` it concerns; 0: none
+  bool card = false;      // the material card's own: it comes with the card alone
 };
 
 // One row of the comparison of terms: the global fit of `terms` terms.
@@ -215,6 +238,7 @@ struct Result {
   std::string report;     // the command line's standard output for these options
   std::string card_text;  // the material card, when asked for and it can be written
   std::string chart_svg;  // the chart, when asked for
+  std::string json;       // the --json document, when Options.json asks for it
 };
 
 // Fits `data` as `options` ask, telling `progress` (if given) how far it is.

@@ -176,9 +176,13 @@ def _fit_range(options, fit_range):
     options.range_high = pairs[:, 1].tolist()
 
 
-def _options(terms, error, weights, search, fit_range, compare, details, units):
+def _options(terms, error, weights, search, fit_range, compare, details, units, threads):
     """The library's Options of fit()'s keywords."""
     options = _core.Options()
+    if isinstance(threads, bool) or not isinstance(threads, (int, _np.integer)) or threads < 0:
+        raise ValueError(f"threads needs a count of 0 (one per processor) or more, "
+                         f"found {threads!r}")
+    options.threads = int(threads)
     if terms is not None:
         if isinstance(terms, bool) or not isinstance(terms, (int, _np.integer)):
             raise TypeError(f"terms needs an integer, found {terms!r}")
@@ -215,7 +219,7 @@ def _run(data, options, progress):
 
 def fit(data=None, *, uniaxial=None, planar=None, equibiaxial=None, terms=None,
         error="absolute", weights=(1, 1, 1), search="fixed", fit_range=None, compare=False,
-        details=False, units=None, progress=None):
+        details=False, units=None, progress=None, threads=0):
     """Fits the Ogden model and returns its Result.
 
     data: read_native(path), or per mode (uniaxial, planar, equibiaxial) a
@@ -228,10 +232,12 @@ def fit(data=None, *, uniaxial=None, planar=None, equibiaxial=None, terms=None,
     report's details section; units: the chart's stress unit. progress: a
     callable told (done, total) first with 0 done and after each step; False
     stops the fit (FitStopped), and an exception it raises stops the fit and
-    propagates.
+    propagates. threads: the threads the fit may use at most (0: one per
+    processor); the result is the same for any count.
     """
     data_set = _data_set(data, (uniaxial, planar, equibiaxial))
-    options = _options(terms, error, weights, search, fit_range, compare, details, units)
+    options = _options(terms, error, weights, search, fit_range, compare, details, units,
+                       threads)
     return _run(data_set, options, progress)
 
 
@@ -268,7 +274,8 @@ class Result:
     stability = property(lambda self: self._run.stability, doc="StabilityLimit per mode")
     standard_errors = property(lambda self: self._run.standard_errors)
     warnings = property(lambda self: self._run.warnings,
-                        doc="Warning objects (text, category, code), in the report's order")
+                        doc="Warning objects (text, category, code, and mode, file and "
+                            "line where it has them, else None), in the report's order")
     comparison = property(lambda self: self._run.comparison, doc="with compare=True")
     report = property(lambda self: self._run.report, doc="the command line's standard output")
 

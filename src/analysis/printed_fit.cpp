@@ -102,7 +102,8 @@ PrintedFit check_printed_fit(const FitProblem& fitted_on, const FitResult& resul
                                   " against " + format_g(check.sum) +
                                   " of the fitted constants: " +
                                   remedy(printed, card_holds, wide_holds),
-                              WarningKind::Distrust, "printed-constants-lose-fit"});
+                              WarningKind::Distrust, "printed-constants-lose-fit", "", "", 0,
+                              printed.output == PrintedOutput::Card});
   }
   return check;
 }

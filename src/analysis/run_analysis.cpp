@@ -42,13 +42,13 @@ void add_card(RunAnalysis& analysis, const FitResult& result, const FitProblem& 
   }
   if (!plan.obstacle.empty()) {
     analysis.warnings.push_back({"no material card: " + plan.obstacle, WarningKind::Note,
-                                 "no-card"});
+                                 kNoCardCode, "", "", 0, true});
     return;
   }
   std::string compressibility = compressibility_warning(plan.card);
   if (!compressibility.empty()) {
     analysis.warnings.push_back({std::move(compressibility), WarningKind::Distrust,
-                                 "card-compressibility-implausible"});
+                                 "card-compressibility-implausible", "", "", 0, true});
   }
   std::optional<CardResponse> response =
       card_response(plan.card, result,
@@ -60,7 +60,7 @@ void add_card(RunAnalysis& analysis, const FitResult& result, const FitProblem& 
   std::string departure = card_response_warning(plan.card);
   if (!departure.empty()) {
     analysis.warnings.push_back({std::move(departure), WarningKind::Distrust,
-                                 "card-response-departs"});
+                                 "card-response-departs", "", "", 0, true});
   }
   analysis.card = std::move(plan.card);
 }

@@ -1,5 +1,5 @@
-// The library's fit(): one run of the command line's phases (read, fit,
-// analyse, format) on the caller's data and options, its result copied into
+// The library's fit() and card(): the run of the command line's phases
+// (run_session.h) on the caller's data and options, its result copied into
 // the public types of ogden_fit/ogden_fit.h.
 #include <algorithm>
 #include <cmath>
@@ -12,38 +12,21 @@
 #include <utility>
 #include <vector>
 
-#include "api_input.h"
+#include "api_request.h"
 #include "material_card.h"
 #include "message_text.h"
 #include "ogden_model.h"
 #include <ogden_fit/ogden_fit.h>  // the public header, as callers include it
-#include "run_analysis.h"
-#include "run_outputs.h"
+#include "run_session.h"
 
 namespace ogden {
 
 namespace {
 
-constexpr int kExitUsable = 0;    // the command line's statuses (program.h)
-constexpr int kExitRefused = 1;
-constexpr int kExitUnusable = 2;
-
 ogden_fit::Mode public_mode(TestMode mode) {
   return mode == TestMode::Planar        ? ogden_fit::Mode::Planar
          : mode == TestMode::Equibiaxial ? ogden_fit::Mode::Equibiaxial
                                          : ogden_fit::Mode::Uniaxial;
-}
-
-// The internal card request of a public one.
-CardOptions card_options_of(const ogden_fit::CardRequest& card) {
-  CardOptions options;
-  options.form = card.form == ogden_fit::CardForm::Ansys    ? CardForm::Ansys
-                 : card.form == ogden_fit::CardForm::LsDyna ? CardForm::LsDyna
-                                                            : CardForm::Abaqus;
-  options.bulk_modulus = card.bulk_modulus;
-  options.poisson = card.poisson;
-  options.density = card.density;
-  return options;
 }
 
 std::vector<ogden_fit::ModeQuality> public_quality(const std::vector<ModeQuality>& quality) {
@@ -90,7 +73,7 @@ std::vector<ogden_fit::Warning> public_warnings(const std::vector<Warning>& warn
     lines.push_back({w.text,
                      w.kind == WarningKind::Distrust ? ogden_fit::WarningCategory::Distrust
                                                      : ogden_fit::WarningCategory::Note,
-                     w.code});
+                     w.code, w.mode, w.file, w.line, w.card});
   }
   return lines;
 }
@@ -106,14 +89,13 @@ ogden_fit::Comparison public_comparison(const TermsComparison& table) {
   return comparison;
 }
 
-// The public result of the fit `outcome` of `run`, analysed as `analysis`
-// and formatted as `outputs`.
-ogden_fit::Result public_result(const FitOutcome& outcome, const RunAnalysis& analysis,
-                                const Outputs& outputs) {
+// The public result of the run `run`, which is done.
+ogden_fit::Result public_result(const RunResult& run) {
   ogden_fit::Result result;
-  const FitResult& fit = outcome.result;
+  const FitResult& fit = run.fitted.result;
+  const RunAnalysis& analysis = run.analysis;
   result.status = ogden_fit::Status::Fitted;
-  result.exit_status = analysis.fit.verdict.usable ? kExitUsable : kExitUnusable;
+  result.exit_status = run.status;
   result.terms = fit.term_count;
   for (const TermConstants& t : analysis.constants) result.constants.push_back({t.b, t.alpha, t.mu});
   result.mu0 = analysis.fit.initial_shear_modulus;
@@ -128,9 +110,10 @@ ogden_fit::Result public_result(const FitOutcome& outcome, const RunAnalysis& an
   result.standard_errors = public_errors(analysis.fit.uncertainty, fit.term_count);
   result.warnings = public_warnings(analysis.warnings);
   if (analysis.comparison) result.comparison = public_comparison(*analysis.comparison);
-  result.report = outputs.report;
+  result.report = run.outputs.report;
   if (analysis.card) result.card_text = format_card(*analysis.card);
-  result.chart_svg = outputs.chart;
+  result.chart_svg = run.outputs.chart;
+  result.json = run.json;
   return result;
 }
 
@@ -145,36 +128,21 @@ ogden_fit::Result refused(std::string message) {
 // fit() without its guard against exceptions.
 ogden_fit::Result fit_unguarded(const ogden_fit::DataSet& data, const ogden_fit::Options& options,
                                 const ogden_fit::ProgressCallback& progress) {
-  ApiInput input;
-  std::string refusal;
-  if (!read_api_input(data, options, input, refusal)) return refused(std::move(refusal));
-  const FitProgress hook = [&progress](int done, int total) { return progress({done, total}); };
-  const FitOutcome fitted =
-      fit_run(input.run, {options.global, options.compare}, progress ? hook : FitProgress{});
-  if (fitted.stopped) {
+  if (std::string refusal = refuse_request(data, options); !refusal.empty()) {
+    return refused(std::move(refusal));
+  }
+  RunRequest request = run_request_of(data, options);
+  if (progress) {
+    request.progress = [&progress](int done, int total) { return progress({done, total}); };
+  }
+  const RunResult run = run_session(request);
+  if (run.end == RunEnd::Refused) return refused(run.refusal);
+  if (run.end == RunEnd::Stopped) {
     ogden_fit::Result stopped;
     stopped.status = ogden_fit::Status::Stopped;
     return stopped;
   }
-  std::optional<CardOptions> card;
-  if (options.card) card = card_options_of(*options.card);
-  const RunAnalysis analysis =
-      analyse_run(input.run, fitted,
-                  {true, options.compare, card, options.chart, {&input.tables, input.strain},
-                   std::move(input.warnings), std::nullopt, {}});
-  const Outputs outputs =
-      format_outputs(input.run, fitted, analysis, {options.details, options.units, input.tables});
-  return public_result(fitted, analysis, outputs);
-}
-
-// The warnings a card adds to a fit, by code: those of its obstacle, of an
-// implausible compressibility and of a compressible response that departs.
-constexpr const char* kCardWarningCodes[] = {"no-card", "card-compressibility-implausible",
-                                             "card-response-departs"};
-
-bool is_card_warning(const Warning& warning) {
-  return std::find(std::begin(kCardWarningCodes), std::end(kCardWarningCodes), warning.code) !=
-         std::end(kCardWarningCodes);
+  return public_result(run);
 }
 
 // The fit that `fitted`, a Fitted result, reports, as the analysis takes it.
@@ -218,26 +186,29 @@ ogden_fit::CardText card_unguarded(const ogden_fit::DataSet& data,
   }
   ogden_fit::Options with_card = options;
   with_card.card = request;
-  ApiInput input;
-  std::string refusal;
-  if (!read_api_input(data, with_card, input, refusal)) return card_refused(std::move(refusal));
-  const RunAnalysis analysis =
-      analyse_run(input.run, outcome_of(fitted),
-                  {true, false, card_options_of(request), false, {&input.tables, input.strain},
-                   std::move(input.warnings), std::nullopt, {}});
+  if (std::string refusal = refuse_request(data, with_card); !refusal.empty()) {
+    return card_refused(std::move(refusal));
+  }
+  RunRequest run_request = run_request_of(data, with_card);
+  run_request.compare = run_request.chart = run_request.details = false;
+  run_request.json.reset();
+  const FitOutcome outcome = outcome_of(fitted);
+  run_request.fitted = &outcome;
+  const RunResult run = run_session(run_request);
+  if (run.end != RunEnd::Done) return card_refused(run.refusal);
   ogden_fit::CardText card;
   std::vector<Warning> own;
-  std::copy_if(analysis.warnings.begin(), analysis.warnings.end(), std::back_inserter(own),
-               is_card_warning);
+  std::copy_if(run.analysis.warnings.begin(), run.analysis.warnings.end(),
+               std::back_inserter(own), [](const Warning& w) { return w.card; });
   card.warnings = public_warnings(own);
-  if (!analysis.card) {
+  if (!run.analysis.card) {
     for (const Warning& w : own) {
-      if (w.code == std::string(kCardWarningCodes[0])) card.message = w.text;
+      if (w.code == kNoCardCode) card.message = w.text;
     }
     return card;
   }
   card.written = true;
-  card.text = format_card(*analysis.card);
+  card.text = format_card(*run.analysis.card);
   return card;
 }
 

@@ -61,12 +61,11 @@
 
 #include "card_options.h"
 #include "error_measure.h"
+#include "run_input.h"  // kStandardInputName: FILE or a table read from standard input
 #include "table_reader.h"
 #include "volumetric_table.h"
 
 namespace ogden {
-
-inline constexpr const char* kStandardInputName = "-";  // FILE or a table read from standard input
 
 // What a command line asks for.
 struct Options {

@@ -9,11 +9,8 @@
 #include "batch_run.h"
 #include "command_line.h"
 #include "file_system.h"
-#include "json_report.h"
 #include "message_text.h"
-#include "run_analysis.h"
-#include "run_input.h"
-#include "run_outputs.h"
+#include "run_session.h"
 
 namespace ogden {
 
@@ -86,42 +83,32 @@ int write_outputs(const Options& options, ChartTarget&& chart, const Outputs& ou
 }
 
 
-// The card `options` ask for, its Poisson's ratio the estimate of the
-// lateral strains of `input` when it has one (read_run_input has refused a
-// card that the estimate cannot give).
-std::optional<CardOptions> card_request(const Options& options, const RunInput& input) {
-  std::optional<CardOptions> card = options.card;
-  if (card && input.lateral) {
-    card->poisson = input.lateral->nu;
-    card->lateral_table = input.lateral->source;
+// The run that `options` ask for, its standard input `in`, under `context`.
+RunRequest request_of(const Options& options, std::istream& in, const RunContext& context) {
+  RunRequest request;
+  InputSource& input = request.input;
+  input.kind = options.reads_tables() ? InputSource::Kind::Tables : InputSource::Kind::Native;
+  input.native_path = options.input_path;
+  for (TestMode mode : kModes) {
+    const auto m = static_cast<std::size_t>(mode);
+    input.tables[m] = options.tables[m];
   }
-  return card;
-}
-
-// The status of a run whose report is written: kExitUnusable for a fit
-// that is not usable, and under `strict` for a distrust warning too;
-// kExitUsable otherwise.
-int exit_status(const RunAnalysis& analysis, bool strict) {
-  if (!analysis.fit.verdict.usable) return kExitUnusable;
-  return strict && any_distrust(analysis.warnings) ? kExitUnusable : kExitUsable;
-}
-
-// The run's result as --json gives it, in place of the report, for a run
-// that will exit with `status`.
-std::string json_document(const Options& options, const RunInput& input, const FitOutcome& fitted,
-                          const RunAnalysis& analysis, const RunContext& context, int status) {
-  JsonRequest request;
-  if (!options.reads_tables() && !options.reads_standard_input()) {
-    request.input = options.input_path;
-  }
-  request.tables = input.tables;
-  request.terms = input.run.data.term_count;
-  request.chart_path = options.plot_path;
-  request.strict = options.strict;
-  request.status = status;
-  request.specimen = context.specimen;
-  request.one_line = !context.specimen.empty();
-  return format_json(input.run, fitted, analysis, request);
+  input.table_form = options.table_form;
+  input.standard_input = &in;
+  input.terms = options.terms;
+  input.volumetric_path = options.volumetric_path;
+  input.volume_form = options.volume_form;
+  input.volumetric_terms = options.volumetric_terms;
+  request.measure = options.measure;
+  request.global = options.global;
+  request.compare = options.compare;
+  request.threads = context.threads;
+  request.card = options.card;
+  request.chart = !options.plot_path.empty();
+  request.details = options.details;
+  request.units = options.units;
+  if (options.json) request.json = JsonContext{options.plot_path, options.strict, context.specimen};
+  return request;
 }
 
 // The run after the command line is parsed; may throw what the library
@@ -146,31 +133,14 @@ int run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
 
   const std::string hint = source == InputStream::Process ? typing_hint(options) : "";
   if (!hint.empty() && standard_input_is_terminal()) err << lead << hint << '\n';
-  RunInput input;
-  if (!read_run_input(options, in, input, error)) {
-    err << lead << error << '\n';
+  RunResult result = run_session(request_of(options, in, context));
+  if (result.end != RunEnd::Done) {
+    err << lead << result.refusal << '\n';
     return kExitRefused;
   }
-  const FitOutcome fitted =
-      fit_run(input.run, {options.global, options.compare, context.threads});
-  const bool quality = options.details || options.json;  // the JSON holds the details
-  const RunAnalysis analysis =
-      analyse_run(input.run, fitted, {quality, options.compare, card_request(options, input),
-                                      !options.plot_path.empty(),
-                                      {&input.tables, options.table_form.strain},
-                                      std::move(input.warnings), input.lateral,
-                                      {input.volumetric ? &*input.volumetric : nullptr,
-                                       volumetric_law_form(options), options.volumetric_terms},
-                                      context.threads});
-  Outputs outputs =
-      format_outputs(input.run, fitted, analysis,
-                     {options.details, options.units, input.tables});
-  const int status = exit_status(analysis, options.strict);
-  if (options.json) {
-    outputs.report = json_document(options, input, fitted, analysis, context, status);
-  }
-  return write_outputs(options, std::move(chart), outputs, analysis.warnings, out, err, lead,
-                       status);
+  if (options.json) result.outputs.report = std::move(result.json);
+  return write_outputs(options, std::move(chart), result.outputs, result.analysis.warnings, out,
+                       err, lead, run_status(result.analysis, options.strict));
 }
 
 }  // namespace

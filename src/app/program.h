@@ -1,6 +1,6 @@
-// The program: the phases of one run wired to streams. Reads the command
-// line and the test data, fits, analyses the fit once, composes every output
-// and writes them.
+// The program: one run wired to streams. Reads the command line, has the
+// run of its phases (run_session.h) read the test data, fit, analyse and
+// compose every output, and writes them.
 //
 // Exit statuses:
 //   kExitUsable    0  the report is written; the fit stopped on the step
@@ -26,12 +26,9 @@
 #include <vector>
 
 #include "command_line.h"
+#include "run_session.h"  // kExitUsable, kExitRefused, kExitUnusable
 
 namespace ogden {
-
-inline constexpr int kExitUsable = 0;
-inline constexpr int kExitRefused = 1;
-inline constexpr int kExitUnusable = 2;
 
 inline constexpr const char* kMessageLead = "ogden-fit: ";  // the lead of every message
 

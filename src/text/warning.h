@@ -3,8 +3,10 @@
 // the result should not be trusted from one that only notes what the run
 // did. The kind never changes a warning's text. Each warning also carries a
 // stable code, a short kebab-case name of its kind of warning that scripts
-// may rely on (docs/json.md lists them), and where it has one the mode, the
-// file and the line it concerns.
+// may rely on (docs/json.md lists them), where it has one the mode, the
+// file and the line it concerns, and whether it is the material card's own
+// (a warning that comes with the card and goes without it), so that the
+// card's warnings are known by where they come from.
 //
 // Distrust warnings (the category --strict turns into exit status 2): the
 // input's plausibility (strain that looks like percent, a strain column that
@@ -40,7 +42,10 @@ struct Warning {
   std::string mode = {};      // "uniaxial", "planar" or "equibiaxial"; empty: no one mode
   std::string file = {};      // the file it concerns, as given; empty: none
   std::int64_t line = 0;      // the 1-based line of `file` it concerns; 0: none
+  bool card = false;          // the material card's own: given with the card alone
 };
+
+inline constexpr const char* kNoCardCode = "no-card";  // the code of why no card is written
 
 // Adds each of `lines` to `to` as a warning of `kind` under `code`, in their
 // order.

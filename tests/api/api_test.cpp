@@ -295,3 +295,197 @@ TEST(LibraryStress, PredictsFromTheConstants) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::string kGolden = OGDEN_GOLDEN_DIR "/";
+
+// The tables of `uniaxial` and `planar` in the golden folder, with `form`.
+ogden_fit::DataSet golden_tables(const std::string& uniaxial, const std::string& planar,
+                                 ogden_fit::TableForm form) {
+  return ogden_fit::DataSet::from_tables(kGolden + uniaxial, planar.empty() ? "" : kGolden + planar,
+                                         "", form);
+}
+
+// The inputs the command line has beside the library's first ones (a
+// table's weight and lateral-strain columns, the volumetric test, the
+// threads and the JSON document) give the command line's report or
+// document, messages and status, byte for byte: the document holds every
+// constant in full, so the bits are the same too.
+TEST(LibraryFit, TheCommandLinesOtherInputsRunAsItsRun) {
+  struct Case {
+    std::vector<std::string> args;
+    ogden_fit::DataSet data;
+    ogden_fit::Options options;
+  };
+  std::vector<Case> cases(4);
+  ogden_fit::TableForm weighted;
+  weighted.weight_column = 3;
+  cases[0].args = {"--uniaxial", kGolden + "weighted_points_uniaxial.csv", "--planar",
+                   kGolden + "weighted_points_planar.csv", "--terms", "2", "--weight-column", "3",
+                   "--global", "--details"};
+  cases[0].data = golden_tables("weighted_points_uniaxial.csv", "weighted_points_planar.csv",
+                                weighted);
+  cases[0].options.terms = 2;
+  cases[0].options.global = cases[0].options.details = true;
+  cases[0].options.threads = 1;  // the same bits on one thread
+  ogden_fit::TableForm lateral;
+  lateral.lateral_column = 3;
+  cases[1].args = {"--uniaxial", kGolden + "lateral_uniaxial.csv", "--planar",
+                   kGolden + "lateral_planar.csv", "--terms", "1", "--lateral-column", "3",
+                   "--fit-range", "0,1", "--card", "abaqus", "--details"};
+  cases[1].data = golden_tables("lateral_uniaxial.csv", "lateral_planar.csv", lateral);
+  cases[1].options.terms = 1;
+  cases[1].options.fit_range = cases[1].options.details = true;
+  cases[1].options.range_high = {1.0, 1.0, 1.0};
+  cases[1].options.card = ogden_fit::CardRequest{};
+  cases[2] = cases[1];
+  cases[2].args.back() = "--json";
+  cases[2].options.details = false;
+  cases[2].options.json = true;
+  cases[3].args = {"--json", "--details", "--error", "relative", "--weights",
+                   "1,0.5,1", "--card", "lsdyna", "--volumetric", kGolden + "volumetric_test.csv",
+                   kGolden + "json_volumetric_compare.in"};
+  cases[3].data = ogden_fit::DataSet::from_native_file(kGolden + "json_volumetric_compare.in");
+  cases[3].data.volumetric = ogden_fit::VolumetricTest{kGolden + "volumetric_test.csv"};
+  cases[3].options.json = cases[3].options.details = true;
+  cases[3].options.error = ogden_fit::ErrorKind::Relative;
+  cases[3].options.weights = {1.0, 0.5, 1.0};
+  cases[3].options.card = ogden_fit::CardRequest{ogden_fit::CardForm::LsDyna, {}, {}, {}};
+  for (const Case& c : cases) {
+    const CommandLineRun cli = run_command_line(c.args);
+    const ogden_fit::Result result = ogden_fit::fit(c.data, c.options);
+    ASSERT_EQ(result.status, ogden_fit::Status::Fitted) << result.message;
+    EXPECT_EQ(c.options.json ? result.json : result.report, cli.out) << c.args[0];
+    EXPECT_EQ(messages_of(result), cli.err) << c.args[0];
+    EXPECT_EQ(result.exit_status, cli.status) << c.args[0];
+    EXPECT_EQ(result.json.empty(), !c.options.json);
+  }
+}
+
+// A warning about a table's points names its mode, its file and its line
+// as the JSON document does.
+TEST(LibraryFit, AWarningNamesItsPlaceAsTheDocumentDoes) {
+  const std::string table = OGDEN_EXAMPLES_DIR "/faults/percent_table.csv";
+  ogden_fit::Options options;
+  options.terms = 1;
+  options.json = true;
+  const ogden_fit::Result result =
+      ogden_fit::fit(ogden_fit::DataSet::from_tables(table, "", ""), options);
+  ASSERT_EQ(result.status, ogden_fit::Status::Fitted) << result.message;
+  ASSERT_FALSE(result.warnings.empty());
+  const ogden_fit::Warning& percent = result.warnings.front();
+  EXPECT_EQ(percent.code, "strain-looks-like-percent");
+  EXPECT_EQ(percent.mode, "uniaxial");
+  EXPECT_EQ(percent.file, table);
+  EXPECT_EQ(percent.line, 4);
+  EXPECT_NE(result.json.find("\"mode\": \"uniaxial\",\n      \"file\": \"" + table +
+                             "\",\n      \"line\": 4,"),
+            std::string::npos);
+  EXPECT_TRUE(result.warnings.back().file.empty());  // the fit's miss is of no one file
+}
+
+// The new inputs are refused as the command line refuses them: columns of
+// a table on other data, a column twice, a lateral column without its
+// table, two sources of the compressibility, a volumetric test the card
+// cannot hold, and a count of threads below 0.
+TEST(LibraryFit, TheOtherInputsAreRefusedWhereTheyCannotBeTaken) {
+  const std::string uniaxial = kGolden + "lateral_uniaxial.csv";
+  const std::string planar = kGolden + "lateral_planar.csv";
+  auto form = [](int weight, int lateral) {
+    ogden_fit::TableForm f;
+    f.weight_column = weight;
+    f.lateral_column = lateral;
+    return f;
+  };
+  ogden_fit::DataSet native = ogden_fit::DataSet::from_native_file(kExample);
+  native.table_form = form(3, 0);
+  ogden_fit::DataSet with_test = ogden_fit::DataSet::from_native_file(kExample);
+  with_test.volumetric = ogden_fit::VolumetricTest{kGolden + "volumetric_test.csv"};
+  ogden_fit::DataSet two_terms = with_test;
+  two_terms.volumetric->terms = 2;
+  ogden_fit::DataSet seven_terms = with_test;
+  seven_terms.volumetric->terms = 7;
+  auto card = [](ogden_fit::CardForm f, std::optional<double> bulk, int terms) {
+    ogden_fit::Options o;
+    o.terms = terms;
+    o.card = ogden_fit::CardRequest{f, bulk, {}, {}};
+    return o;
+  };
+  ogden_fit::Options one;
+  one.terms = 1;
+  ogden_fit::Options no_threads;
+  no_threads.threads = -1;
+  struct Case {
+    ogden_fit::DataSet data;
+    ogden_fit::Options options;
+    const char* says;
+  };
+  const Case cases[] = {
+      {native, {}, "a weight or a lateral-strain column is a table's"},
+      {ogden_fit::DataSet::from_tables(uniaxial, "", "", form(1, 0)), one,
+       "weight column needs a column counted from 1 other than the strain's (1)"},
+      {ogden_fit::DataSet::from_tables(uniaxial, "", "", form(3, 3)), one,
+       "lateral-strain column needs a column counted from 1 other than"},
+      {ogden_fit::DataSet::from_tables("", planar, "", form(0, 3)), one,
+       "the uniaxial table's: give a uniaxial table"},
+      {ogden_fit::DataSet::from_tables(uniaxial, "", "", form(0, 3)),
+       card(ogden_fit::CardForm::Abaqus, 2000.0, 1), "give one"},
+      {with_test, card(ogden_fit::CardForm::Ansys, 2000.0, 3), "give one"},
+      {two_terms, card(ogden_fit::CardForm::LsDyna, {}, -1), "1 constant for the LS-DYNA card"},
+      {two_terms, card(ogden_fit::CardForm::Abaqus, {}, 1), "at most the options' terms (1)"},
+      {seven_terms, {}, "a count of constants from 1 to 6, found 7"},
+      {ogden_fit::DataSet::from_native_file(kExample), no_threads, "threads needs a count"},
+  };
+  for (const Case& c : cases) {
+    const ogden_fit::Result result = ogden_fit::fit(c.data, c.options);
+    EXPECT_EQ(result.status, ogden_fit::Status::Refused) << c.says;
+    EXPECT_NE(result.message.find(c.says), std::string::npos) << result.message;
+  }
+}
+
+// A card asked after the fit of data with a lateral-strain column or a
+// volumetric test is the fit's own card (here one that departs from the
+// fit, and one that the volumetric test cannot give), and gives the card's
+// own warnings, those marked as the card's, as the fit with the card does.
+TEST(LibraryCard, TheCardsWarningsAreThoseMarkedAsItsOwn) {
+  ogden_fit::TableForm lateral;
+  lateral.lateral_column = 3;
+  ogden_fit::Options one_in_range;
+  one_in_range.terms = 1;
+  one_in_range.fit_range = true;
+  one_in_range.range_high = {1.0, 1.0, 1.0};
+  ogden_fit::DataSet dependent =
+      ogden_fit::DataSet::from_native_file(kGolden + "volumetric_dependent.in");
+  dependent.volumetric = ogden_fit::VolumetricTest{kGolden + "volumetric_dependent.csv"};
+  dependent.volumetric->terms = 2;
+  const std::pair<ogden_fit::DataSet, ogden_fit::Options> cases[] = {
+      {golden_tables("lateral_uniaxial.csv", "lateral_planar.csv", lateral), one_in_range},
+      {dependent, {}}};
+  for (const auto& [data, options] : cases) {
+    const ogden_fit::Result fitted = ogden_fit::fit(data, options);
+    ASSERT_EQ(fitted.status, ogden_fit::Status::Fitted) << fitted.message;
+    ogden_fit::Options with_card = options;
+    with_card.card = ogden_fit::CardRequest{};
+    const ogden_fit::Result whole = ogden_fit::fit(data, with_card);
+    const ogden_fit::CardText card = ogden_fit::card(data, options, fitted, {});
+    EXPECT_EQ(card.written, !whole.card_text.empty()) << card.message;
+    EXPECT_EQ(card.text, whole.card_text);
+    std::string own, expected;
+    for (const ogden_fit::Warning& w : card.warnings) own += w.code + ": " + w.text + '\n';
+    for (const ogden_fit::Warning& w : whole.warnings) {
+      if (w.card) expected += w.code + ": " + w.text + '\n';
+      if (w.code.rfind("card-", 0) == 0 || w.code == "no-card") {
+        EXPECT_TRUE(w.card) << w.code;
+      }
+    }
+    EXPECT_EQ(own, expected);
+    EXPECT_FALSE(card.warnings.empty()) << "each card here has a warning of its own";
+    if (!card.written) {
+      EXPECT_EQ(card.message, card.warnings[0].text);  // why there is none
+    }
+    for (const ogden_fit::Warning& w : fitted.warnings) EXPECT_FALSE(w.card) << w.code;
+  }
+}
+
+}  // namespace

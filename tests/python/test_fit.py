@@ -1,5 +1,6 @@
 """The module's fits are the command line's: the same constants to the bit,
 the same report, warnings, status, cards and comparison."""
+import pathlib
 import warnings
 
 import numpy as np
@@ -118,3 +119,17 @@ def test_the_stress_is_vectorised_over_any_shape():
                           result.stress("planar", strain.astype(np.float32).astype(np.float64)))
     with pytest.raises(ValueError, match="mode needs one of"):
         result.stress("shear", 0.5)
+
+
+def test_threads_change_nothing_and_a_warning_names_its_place(command_line):
+    table = ogden_fit.read_table(str(EXAMPLE.parent / "faults" / "percent_table.csv"))
+    results = [ogden_fit.fit(uniaxial=table, terms=1, threads=n) for n in (0, 1, 2)]
+    assert len({repr(r.b) + repr(r.alpha) + r.report for r in results}) == 1
+    document = command_line.json("--uniaxial", "examples/faults/percent_table.csv", "--terms", "1")
+    places = [(w.mode, w.file and pathlib.Path(w.file).name, w.line) for w in results[0].warnings]
+    assert places == [(w.get("mode"), w.get("file") and pathlib.Path(w["file"]).name,
+                       w.get("line")) for w in document["warnings"]]
+    assert places[0] == ("uniaxial", "percent_table.csv", 4)
+    for threads in (-1, 1.5, True):
+        with pytest.raises(ValueError, match="threads needs a count"):
+            ogden_fit.fit(uniaxial=table, terms=1, threads=threads)
