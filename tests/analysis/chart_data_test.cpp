@@ -33,27 +33,25 @@ TEST(ChartData, CurvesWhereTheDataAreAndPredictionsElsewhere) {
     EXPECT_TRUE(chart.fitted[static_cast<int>(mode)].empty);
     EXPECT_FALSE(chart.predicted[static_cast<int>(mode)].empty);
   }
-  ASSERT_EQ(chart.residuals.size(), 2u);
-  EXPECT_TRUE(std::isfinite(chart.residuals[0]));
+  ASSERT_EQ(chart.absolute_residuals.size(), 2u);
+  EXPECT_TRUE(std::isfinite(chart.absolute_residuals[0]));
 }
 
 // The relative residual divides by the stress; without usable constants
 // there are no curves and every residual is not-a-number.
-TEST(ChartData, ResidualsAsTheMeasureWeighsThem) {
+TEST(ChartData, ResidualsAbsoluteAndRelative) {
   const FitProblem problem = make_problem(1, 2, 0, 0, {1.5, 2.0}, {2.0, 4.0});
   const FitResult result = fitted(terms({1.0, 2.0}), 1);
-  ErrorMeasure relative;
-  relative.kind = ErrorKind::Relative;
-  const ChartData absolute_chart = chart_data(problem, result);
-  const ChartData relative_chart = chart_data(problem, result, relative);
+  const ChartData chart = chart_data(problem, result);
   for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_DOUBLE_EQ(relative_chart.residuals[i], absolute_chart.residuals[i] / problem.stress[i]);
+    EXPECT_DOUBLE_EQ(chart.relative_residuals[i], chart.absolute_residuals[i] / problem.stress[i]);
   }
   ParameterVector not_finite = terms({NAN, 2.0});
   const ChartData data_only = chart_data(problem, fitted(not_finite, 1));
   EXPECT_FALSE(data_only.curves);
   EXPECT_FALSE(data_only.constants_finite);
-  for (double r : data_only.residuals) EXPECT_TRUE(std::isnan(r));
+  for (double r : data_only.absolute_residuals) EXPECT_TRUE(std::isnan(r));
+  for (double r : data_only.relative_residuals) EXPECT_TRUE(std::isnan(r));
   for (const Curve& curve : data_only.fitted) EXPECT_TRUE(curve.empty);
 }
 

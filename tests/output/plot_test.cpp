@@ -30,7 +30,7 @@ namespace {
 // The chart of `result` on `problem` as a run draws it.
 std::string chart_of(const FitProblem& problem, const FitResult& result,
                      const PlotOptions& options = {}) {
-  return plot_svg(problem, result, chart_data(problem, result, options.measure), options);
+  return plot_svg(problem, result, chart_data(problem, result), options);
 }
 
 // An 8-bit RGB or RGBA PNG image, decoded.
@@ -173,7 +173,7 @@ TEST(PlotSvg, RendersWithMarkersAndCurvesWhereTheDataAre) {
   Image image;
   ASSERT_TRUE(render(chart_of(problem, result), image));
   ASSERT_EQ(image.width, kPlotWidth);
-  ASSERT_EQ(image.height, kPlotHeight);
+  ASSERT_EQ(image.height, plot_height());
   std::size_t inked = 0;
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) inked += image.at(x, y)[0] < 200;
@@ -245,7 +245,7 @@ ParameterVector two_terms() {  // b = 1, α = 2 and b = 0.1, α = −2: unstable
 }
 
 // Every kind of chart renders, is not blank, and shows each mode with points
-// in its colour in both panels; predicted curves show in their light colour.
+// in its colour in both panels; predicted curves show in the full colour.
 TEST(PlotSvg, EveryKindOfFitRendersWithBothPanels) {
   if (!can_render()) {
     if (std::getenv("CI") != nullptr) FAIL() << "CI needs rsvg-convert and zlib for this test";
@@ -274,7 +274,7 @@ TEST(PlotSvg, EveryKindOfFitRendersWithBothPanels) {
     Image image;
     ASSERT_TRUE(render(chart_of(c.problem, c.result), image));
     ASSERT_EQ(image.width, kPlotWidth);
-    ASSERT_EQ(image.height, kPlotHeight);
+    ASSERT_EQ(image.height, plot_height());
     int inked = 0;
     for (int y = 0; y < image.height; ++y) {
       for (int x = 0; x < image.width; ++x) inked += image.at(x, y)[0] < 200;
@@ -289,13 +289,8 @@ TEST(PlotSvg, EveryKindOfFitRendersWithBothPanels) {
                                           stress.bottom, mode_colour(mode));
       const int in_residuals = colour_pixels(image, residual.left, residual.top, residual.right,
                                              residual.bottom, mode_colour(mode));
-      EXPECT_EQ(in_stress > 20, has_points);
+      EXPECT_EQ(in_stress > 20, has_points || c.predicted) << in_stress;
       EXPECT_EQ(in_residuals > 20, has_points && c.residuals);
-      if (!has_points) {
-        const int light = colour_pixels(image, stress.left, stress.top, stress.right,
-                                        stress.bottom, mode_colour(mode), 0.55);
-        EXPECT_EQ(light > 20, c.predicted) << light;
-      }
     }
   }
 }
@@ -343,10 +338,11 @@ TEST(PlotSvg, LargeDataSetsAreThinnedAndDeterministic) {
   const std::string svg = chart_of(big, result);
   EXPECT_LT(svg.size(), 200u * 1024u);
   EXPECT_EQ(svg, chart_of(big, result));
-  EXPECT_NE(svg.find(">200 markers a mode,</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">200 markers a mode and panel, evenly spread</text>"), std::string::npos);
   std::size_t circles = 0;
   for (std::size_t at = 0; (at = svg.find("<circle", at)) != std::string::npos; ++at) ++circles;
-  EXPECT_EQ(circles, 2u * kMarkersPerMode + 1u);  // both panels, and the legend's
+  // The stress, small-strain and residual panels, and the legend's.
+  EXPECT_EQ(circles, 3u * kMarkersPerMode + 1u);
   const FitProblem small = model_data(two_terms(), 2, {TestMode::Uniaxial}, 20, 1.0);
   EXPECT_EQ(chart_of(small, result).find("markers a mode"), std::string::npos);
 }
@@ -379,7 +375,9 @@ TEST(PlotSvg, GridLinesStayWithinTheirPanels) {
   for (const FitProblem& problem : problems) {
     const FitResult result = run_fit(problem, start_vector(problem.term_count));
     const std::string svg = chart_of(problem, result);
-    const PlotFrame panels[] = {plot_frame(problem, chart_data(problem, result)), residual_frame(problem, chart_data(problem, result))};
+    const ChartData chart = chart_data(problem, result);
+    const PlotFrame panels[] = {plot_frame(problem, chart), small_frame(problem, chart),
+                                residual_frame(problem, chart)};
     int lines = 0;
     for (auto m = std::sregex_iterator(svg.begin(), svg.end(), grid_line); m != std::sregex_iterator();
          ++m, ++lines) {
