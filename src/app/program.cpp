@@ -161,10 +161,13 @@ int run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
                                       std::move(input.warnings), input.lateral,
                                       {input.volumetric ? &*input.volumetric : nullptr,
                                        volumetric_law_form(options), options.volumetric_terms},
-                                      context.threads});
+                                      context.threads, options.plot_strain});
   Outputs outputs =
       format_outputs(input.run, fitted, analysis,
-                     {options.details, options.units, input.tables});
+                     {options.details, options.units, input.tables, options.title,
+                      options.reads_tables() || options.reads_standard_input()
+                          ? std::string() : options.input_path,
+                      options.residuals});
   const int status = exit_status(analysis, options.strict);
   if (options.json) {
     outputs.report = json_document(options, input, fitted, analysis, context, status);
