@@ -172,24 +172,37 @@ std::vector<std::int64_t> shown_points(const ModeRange& range) {
   return shown;
 }
 
-// A marker of the mode's shape centred at (x, y).
-std::string marker(TestMode mode, double x, double y, double size = kMarkerSize) {
-  const std::string colour = mode_colour(mode);
+// The mode's marker shape centred at (x, y), without its colours: each
+// mode's markers share them in a group (styled), which keeps a chart of
+// many points small.
+std::string shape(TestMode mode, double x, double y, double size = kMarkerSize) {
   switch (mode) {
     case TestMode::Uniaxial:
-      return "<circle cx=\"" + pixel(x) + "\" cy=\"" + pixel(y) + "\" r=\"" + pixel(size) +
-             "\" fill=\"" + colour + "\" stroke=\"black\" stroke-width=\"0.8\"/>\n";
+      return "<circle cx=\"" + pixel(x) + "\" cy=\"" + pixel(y) + "\" r=\"" + pixel(size) + "\"/>\n";
     case TestMode::Planar:
-      return "<rect x=\"" + pixel(x - size) + "\" y=\"" + pixel(y - size) +
-             "\" width=\"" + pixel(2 * size) + "\" height=\"" + pixel(2 * size) +
-             "\" fill=\"white\" stroke=\"" + colour + "\" stroke-width=\"2\"/>\n";
+      return "<rect x=\"" + pixel(x - size) + "\" y=\"" + pixel(y - size) + "\" width=\"" +
+             pixel(2 * size) + "\" height=\"" + pixel(2 * size) + "\"/>\n";
     case TestMode::Equibiaxial:
       return "<polygon points=\"" + pixel(x) + "," + pixel(y - 1.2 * size) + " " +
              pixel(x - 1.1 * size) + "," + pixel(y + 0.8 * size) + " " +
-             pixel(x + 1.1 * size) + "," + pixel(y + 0.8 * size) + "\" fill=\"" +
-             colour + "\" stroke=\"black\" stroke-width=\"0.8\"/>\n";
+             pixel(x + 1.1 * size) + "," + pixel(y + 0.8 * size) + "\"/>\n";
   }
   return "";
+}
+
+// The shapes `shapes` of a mode in its marker's colours; empty for none.
+std::string styled(TestMode mode, const std::string& shapes) {
+  if (shapes.empty()) return "";
+  const std::string colour = mode_colour(mode);
+  const std::string style = mode == TestMode::Planar
+                                ? "fill=\"white\" stroke=\"" + colour + "\" stroke-width=\"2\""
+                                : "fill=\"" + colour + "\" stroke=\"black\" stroke-width=\"0.8\"";
+  return "<g " + style + ">\n" + shapes + "</g>\n";
+}
+
+// A marker of the mode's shape and colours centred at (x, y).
+std::string marker(TestMode mode, double x, double y, double size = kMarkerSize) {
+  return styled(mode, shape(mode, x, y, size));
 }
 
 }  // namespace
@@ -417,6 +430,20 @@ std::size_t characters(const std::string& text) {
   return count;
 }
 
+// `text` cut to what fits the image's width at kLeastTitleFontSize, at a
+// character's boundary, with "…" for the rest.
+std::string fitted_title(const std::string& text) {
+  const double room = kPlotWidth - 2 * kTitleMargin;
+  const auto most = static_cast<std::size_t>(room / (kCharacterWidth * kLeastTitleFontSize));
+  if (characters(text) <= most) return text;
+  std::size_t kept = 0, at = 0;
+  for (; at < text.size(); ++at) {
+    const bool lead = (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+    if (lead && ++kept == most) break;  // the last place goes to the ellipsis
+  }
+  return text.substr(0, at) + "…";
+}
+
 // The font size at which `text` fits the image's width between its margins.
 int title_size(const std::string& text) {
   const double room = kPlotWidth - 2 * kTitleMargin;
@@ -446,14 +473,15 @@ std::string svg_head(const std::vector<PlotFrame>& panels, const FitProblem& pro
       std::to_string(kFontSize) + "\">\n<rect width=\"" + w + "\" height=\"" + h +
       "\" fill=\"white\"/>\n";
   const double middle = kPlotWidth / 2.0;
-  svg += text_at(middle, kTitleBaseline, "middle", title_size(options.title),
-                 xml_text(options.title));
+  const std::string title = fitted_title(options.title);
+  svg += text_at(middle, kTitleBaseline, "middle", title_size(title), xml_text(title));
   svg += text_at(middle, kFitLineBaseline, "middle", kFontSize,
                  "Ogden fit, N = " + std::to_string(result.term_count) + ", " +
                      sum_text(result, options) + ", " + xml_text(measure_name(options.measure)));
   const std::string status = fit_status(problem, result, chart);
   if (!status.empty()) {
-    svg += text_at(middle, kStatusBaseline, "middle", kFontSize, status,
+    const PlotFrame& f = panels.front();  // over the stress panel, clear of the other's heading
+    svg += text_at((f.left + f.right) / 2, kStatusBaseline, "middle", kFontSize, status,
                    std::string(" fill=\"") + kStatusColour + "\"");
   }
   svg += "<defs>";
@@ -754,8 +782,9 @@ std::vector<std::int64_t> shown_within(const FitProblem& problem, const ModeRang
 
 // The markers of the points shown in the stress panel `f` and the residual
 // panels `r` (their residuals `residuals`), and those of the small-strain
-// panel `s` (those of the view's strains in `chart`); counts into `left_out` the points whose place in `f` cannot be
-// written, notes in `extras` whether a mode was thinned.
+// panel `s` (those of the view's strains in `chart`); counts into
+// `left_out` the points whose place in `f` cannot be written, notes in
+// `extras` whether a mode was thinned.
 std::string svg_markers(const PlotFrame& f, const PlotFrame& s, const std::vector<PlotFrame>& r,
                         const std::vector<const std::vector<double>*>& residuals,
                         const FitProblem& problem, const ChartData& chart, LegendExtras& extras,
@@ -766,22 +795,27 @@ std::string svg_markers(const PlotFrame& f, const PlotFrame& s, const std::vecto
     const ModeRange range = mode_range(problem, mode);
     const std::vector<std::int64_t> shown = shown_points(range);
     extras.thinned = extras.thinned || static_cast<std::int64_t>(shown.size()) < range.size();
+    std::string main, in_small;
+    std::vector<std::string> in_residuals(r.size());
     for (std::int64_t i : shown) {
       const double x = f.x_pixel(problem.stretch[i] - 1.0), y = f.y_pixel(problem.stress[i]);
       if (!drawable(x) || !drawable(y)) {
         ++left_out;
         continue;
       }
-      svg += marker(mode, x, y);
+      main += shape(mode, x, y);
       for (std::size_t k = 0; k < r.size(); ++k) {
         const double ry = r[k].y_pixel((*residuals[k])[i]);  // not drawable for a not-a-number
-        if (drawable(ry)) residual_markers[k] += marker(mode, x, ry, kResidualMarkerSize);
+        if (drawable(ry)) in_residuals[k] += shape(mode, x, ry, kResidualMarkerSize);
       }
     }
     for (std::int64_t i : shown_within(problem, range, chart.small_lowest, chart.small_highest)) {
       const double x = s.x_pixel(problem.stretch[i] - 1.0), y = s.y_pixel(problem.stress[i]);
-      if (drawable(x) && drawable(y)) small += marker(mode, x, y);
+      if (drawable(x) && drawable(y)) in_small += shape(mode, x, y);
     }
+    svg += styled(mode, main);
+    small += styled(mode, in_small);
+    for (std::size_t k = 0; k < r.size(); ++k) residual_markers[k] += styled(mode, in_residuals[k]);
   }
   svg += "<g clip-path=\"url(#panel1)\">\n" + small + "</g>\n";
   for (std::size_t k = 0; k < r.size(); ++k) {
