@@ -99,6 +99,25 @@ double small_reach(const FitProblem& problem, double asked) {
   return rounded > 0.0 && std::isfinite(rounded) ? rounded : reach;
 }
 
+// The band's largest half width as a share of the stress over `curves`.
+double band_share(const std::array<Curve, 3>& curves) {
+  double largest = 0.0, share = 0.0;
+  for (const Curve& curve : curves) {
+    for (const CurveSample& sample : curve.samples) {
+      largest = std::max(largest, std::fabs(sample.stress));  // a not-a-number is left out
+    }
+  }
+  for (const Curve& curve : curves) {
+    for (const CurveSample& sample : curve.samples) {
+      const double magnitude = std::fabs(sample.stress);
+      if (!(magnitude >= kStressFloorShare * largest) || !(magnitude > 0.0)) continue;
+      const double ratio = kBandErrors * sample.error / magnitude;
+      share = ratio > share || std::isnan(ratio) ? ratio : share;
+    }
+  }
+  return share;
+}
+
 // Each point's residual into `chart`, absolute and relative.
 void add_residuals(const FitProblem& problem, const FitResult& result, ChartData& chart) {
   const auto m = static_cast<std::size_t>(problem.point_count);
@@ -189,6 +208,7 @@ ChartData chart_data(const FitProblem& problem, const FitResult& result,
     lo = std::min(lo, curve.lowest);
     hi = std::max(hi, curve.highest);
   }
+  if (chart.band == Estimate::Known) chart.band_share = band_share(chart.fitted);
   if (request.stability != nullptr) chart.limits = limits_within(*request.stability, lo, hi);
   add_small_view(problem, result, request, chart);
   add_residuals(problem, result, chart);

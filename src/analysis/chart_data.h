@@ -75,6 +75,10 @@ struct ChartData {
   std::array<Curve, 3> predicted;  // per mode: a mode without points, when tested in tension
   // The estimate of the standard errors: Known when the samples hold them.
   Estimate band = Estimate::NoTerms;
+  // When Known: the band's largest half width as a share of the stress,
+  // kBandErrors·se/|P| over the fitted curves' samples whose |P| is at least
+  // kStressFloorShare of the largest (stress_error.h); a not-a-number stays.
+  double band_share = 0.0;
   // The small-strain view: the strains it spans (lowest < highest), and
   // the curves above sampled again over their part of it.
   double small_lowest = 0.0, small_highest = 1.0;

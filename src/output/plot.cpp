@@ -719,7 +719,8 @@ std::string legend_extras(double lx, double ly, const ChartData& chart,
                                "\" height=\"" + pixel(2 * kSwatchHalf) + "\" fill=\"" +
                                mode_colour(TestMode::Uniaxial) + "\" fill-opacity=\"" +
                                format_general(kBandOpacity, 3) + "\"/>\n";
-    entry(nullptr, swatch, "±" + number(kBandErrors) + " standard errors of the stress");
+    entry(nullptr, swatch, "±" + number(kBandErrors) + " standard errors: up to " +
+                               format_percent(chart.band_share) + " % of the stress");
   } else if (extras.fitted) {
     svg += text_at(lx - kLegendLine, ly + kLabelRaise, "start", kFontSize,
                    no_band_reason(chart.band));

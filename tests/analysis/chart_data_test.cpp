@@ -94,7 +94,12 @@ TEST(ChartData, SamplesCarryTheStressErrorWhereItIsKnown) {
       EXPECT_EQ(sample.error,
                 stress_error(u, c.result.parameters, n, TestMode::Uniaxial, 1.0 + sample.strain));
       EXPECT_TRUE(sample.strain == 0.0 || sample.error > 0.0) << sample.strain;
+      // The band's share bounds every sample's away from a stress near 0.
+      if (std::fabs(sample.stress) >= 0.1) {
+        EXPECT_LE(kBandErrors * sample.error / std::fabs(sample.stress), chart.band_share);
+      }
     }
+    EXPECT_EQ(chart.band_share > 0.0, c.band == Estimate::Known);
   }
 }
 

@@ -470,7 +470,7 @@ TEST(PlotSvg, BandAndItsAbsenceAreSaid) {
     const char* legend;
   };
   const Case cases[] = {
-      {&known, ">±2 standard errors of the stress</text>"},
+      {&known, ">±2 standard errors: up to 1.9 % of the stress</text>"},
       {&singular, ">no band: the data do not determine the constants</text>"},
       {&few, ">no band: too few points for standard errors</text>"},
       {nullptr, ">no band: no standard errors</text>"},
