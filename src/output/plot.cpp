@@ -353,11 +353,14 @@ PlotFrame small_frame_of(const FitProblem& problem, const ChartData& chart) {
   const Span fitted = y;
   const double reach = kPredictedReach * (fitted.hi - fitted.lo);
   for (const Curve& curve : chart.small_predicted) add_stresses(y, curve, true, fitted, reach);
-  frame.x_min = chart.small_lowest;
-  frame.x_max = chart.small_highest;
+  // The strain axis spans the view as asked, with the ticks of its rounded span.
+  double x_lo = chart.small_lowest, x_hi = chart.small_highest;
+  frame.x_step = round_out_drawable(x_lo, x_hi);
+  frame.exact_x = x_lo != chart.small_lowest || x_hi != chart.small_highest;
+  frame.x_min = frame.exact_x ? chart.small_lowest : x_lo;
+  frame.x_max = frame.exact_x ? chart.small_highest : x_hi;
   frame.y_min = y.lo;
   frame.y_max = y.hi;
-  frame.x_step = round_out_drawable(frame.x_min, frame.x_max);
   frame.y_step = round_out_drawable(frame.y_min, frame.y_max);
   return frame;
 }
@@ -502,9 +505,12 @@ double tick_value(double v, double step) { return std::fabs(v) < step * kZeroSha
 std::string svg_axes(const PlotFrame& f, bool x_labels, const std::string& y_title) {
   std::string svg;
   const double x_step = f.x_step, y_step = f.y_step;
-  for (int k = 0; k <= tick_count(f.x_min, f.x_max, x_step); ++k) {
-    const double v = f.x_min + k * x_step, px = f.x_pixel(v);
-    if (!drawable(px)) continue;  // a tick beyond a double's range
+  // An exact axis's ticks are the whole steps within it.
+  const double x_first = f.exact_x ? std::ceil(f.x_min / x_step - kZeroShare) * x_step : f.x_min;
+  const double x_last = f.x_max + x_step * kZeroShare;
+  for (int k = 0; k <= tick_count(x_first, f.x_max, x_step); ++k) {
+    const double v = x_first + k * x_step, px = f.x_pixel(v);
+    if (!drawable(px) || v > x_last) continue;  // a tick beyond a double's range, or the axis
     svg += "<line x1=\"" + pixel(px) + "\" y1=\"" + pixel(f.top) + "\" x2=\"" + pixel(px) +
            "\" y2=\"" + pixel(f.bottom) + "\" stroke=\"" + kGridColour + "\"/>\n";
     if (x_labels) {

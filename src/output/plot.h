@@ -46,6 +46,7 @@ struct PlotFrame {
   double left = 80, right = 560, top = 84, bottom = 404;  // plot area, pixels
   double x_min = 0, x_max = 1, y_min = 0, y_max = 1;      // axis ranges, data units
   double x_step = 0, y_step = 0;  // tick spacings, data units; 0: no ticks
+  bool exact_x = false;  // the strain axis ends where x_min and x_max say, not on a tick
   double x_pixel(double strain) const;
   double y_pixel(double stress) const;
 };

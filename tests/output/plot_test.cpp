@@ -570,6 +570,14 @@ TEST(PlotSvg, SmallStrainPanelAndWhereTheFitHolds) {
   const PlotFrame small = small_frame(planar, chart);
   EXPECT_EQ(small.x_min, 0.0);
   EXPECT_EQ(small.x_max, 0.5);
+  // A reach between ticks ends the axis there, the ticks within it.
+  const ChartData between = chart_data(planar, result, {nullptr, &stability, 0.37});
+  const PlotFrame odd = small_frame(planar, between);
+  EXPECT_TRUE(odd.exact_x);
+  EXPECT_EQ(odd.x_max, 0.37);
+  const std::string odd_svg = plot_svg(planar, result, between);
+  EXPECT_EQ(odd_svg.find("<line x1=\"" + format_fixed(odd.x_pixel(0.4), 1)), std::string::npos);
+  EXPECT_NE(odd_svg.find("<line x1=\"" + format_fixed(odd.x_pixel(0.3), 1)), std::string::npos);
   const std::string svg = plot_svg(planar, result, chart);
   EXPECT_NE(svg.find(">Small strains, to 0.5<"), std::string::npos);
   EXPECT_NE(svg.find(">end of the tested range<"), std::string::npos);
