@@ -232,7 +232,7 @@ const char* mode_colour(TestMode mode) {
   switch (mode) {
     case TestMode::Uniaxial: return "#1f3b8c";     // dark blue: darkest in grey
     case TestMode::Planar: return "#c1272d";       // red: middle grey
-    case TestMode::Equibiaxial: return "#a87800";  // dark amber: lightest grey, 3.8:1
+    case TestMode::Equibiaxial: return "#a87800";  // dark amber: lightest grey, 3.9:1
   }
   return "#000000";
 }
