@@ -835,6 +835,9 @@ std::string svg_markers(const PlotFrame& f, const PlotFrame& s, const std::vecto
 // The left column of the box of constants: μ and α of each term.
 std::string box_terms(double top, const PlotOptions& options, const std::string& unit) {
   double y = top + kBoxPad + kBoxLine - kLabelRaise;
+  if (options.constants.terms.empty()) {
+    return text_at(kBoxTermColumn, y, "middle", kFontSize, "no terms");
+  }
   std::string svg = text_at(kBoxTermColumn, y, "middle", kFontSize, "term") +
                     text_at(kBoxMuColumn, y, "end", kFontSize, "μ" + unit) +
                     text_at(kBoxAlphaColumn, y, "end", kFontSize, "α");
@@ -883,14 +886,17 @@ std::string svg_box(const FitProblem& problem, const FitResult& result,
 }
 
 // The residual panels' axes and zero lines, or the note that there are no
-// residuals; `r` the panels, `relative` whether each shows relative ones.
+// residuals; `r` the panels, `relative` whether each shows relative ones,
+// `units` the stress unit for XML (empty: none given).
 std::string svg_residual_panels(const std::vector<PlotFrame>& r, const std::vector<bool>& relative,
                                 const FitResult& result, const ChartData& chart,
                                 const std::string& units) {
   std::string svg;
   for (std::size_t k = 0; k < r.size(); ++k) {
-    svg += svg_axes(r[k], k + 1 == r.size(),
-                    relative[k] ? "Relative residual" : "Residual (" + units + ")");
+    // Without a unit the stress axis says "units of the data", which would
+    // run beyond a residual panel's height.
+    const std::string absolute = units.empty() ? "Residual" : "Residual (" + units + ")";
+    svg += svg_axes(r[k], k + 1 == r.size(), relative[k] ? "Relative residual" : absolute);
     if (chart.curves) {
       const double zero = r[k].y_pixel(0.0);
       svg += "<line x1=\"" + pixel(r[k].left) + "\" y1=\"" + pixel(zero) + "\" x2=\"" +
@@ -942,7 +948,8 @@ std::string plot_svg(const FitProblem& problem, const FitResult& result, const C
       options.units.empty() ? "units of the data" : xml_text(options.units);
   std::string svg = svg_head(panels, problem, result, chart, options) +
                     svg_axes(f, true, "Nominal stress (" + units + ")") + svg_axes(s, true, "") +
-                    small_heading(s, chart) + svg_residual_panels(r, relative, result, chart, units);
+                    small_heading(s, chart) +
+                    svg_residual_panels(r, relative, result, chart, xml_text(options.units));
   LegendExtras extras;
   if (chart.curves) {
     svg += svg_panel_curves(f, 0, chart.fitted, chart.predicted, chart, extras);

@@ -379,12 +379,17 @@ std::vector<TextBox> text_boxes(const std::string& svg) {
   std::vector<TextBox> boxes;
   for (auto m = std::sregex_iterator(svg.begin(), svg.end(), element); m != std::sregex_iterator();
        ++m) {
-    if ((*m)[5].length() > 0 && (*m)[5].str().find("rotate") != std::string::npos) continue;
+    const bool rotated = (*m)[5].str().find("rotate(-90") != std::string::npos;
     const std::string text = std::regex_replace((*m)[6].str(), std::regex("&[a-z]+;"), "&");
     std::size_t characters = 0;
     for (unsigned char c : text) characters += (c & 0xC0) != 0x80;
     const double x = std::stod((*m)[1]), y = std::stod((*m)[2]), size = std::stod((*m)[3]);
     const double width = kWidth * size * static_cast<double>(characters);
+    if (rotated) {  // about (x, y), a quarter turn back: it runs up, its top to the left
+      const double bottom = (*m)[4] == "start" ? y : (*m)[4] == "middle" ? y + width / 2 : y + width;
+      boxes.push_back({x - 0.8 * size, bottom - width, x + 0.25 * size, bottom, text});
+      continue;
+    }
     const double left = (*m)[4] == "start" ? x : (*m)[4] == "middle" ? x - width / 2 : x - width;
     boxes.push_back({left, y - 0.8 * size, left + width, y + 0.25 * size, text});
   }
@@ -417,9 +422,12 @@ TEST(PlotSvg, TextsArePlainAndClearOfThePanels) {
     FitResult result;
     PlotOptions options;
   };
+  PlotOptions plain;
+  plain.residuals = ResidualView::Both;
   const Case cases[] = {{"a card's constants", example, fitted, card},
                         {"both residual panels, a long title", example, fitted, both},
-                        {"a fit at the cap", planar, fit_of(two_terms(), 2, false), both}};
+                        {"a fit at the cap", planar, fit_of(two_terms(), 2, false), both},
+                        {"no unit, no terms", example, fit_of(ParameterVector{}, 0), plain}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string svg = chart_of(c.problem, c.result, c.options);
@@ -429,8 +437,8 @@ TEST(PlotSvg, TextsArePlainAndClearOfThePanels) {
       ++rotated;
     }
     const std::vector<TextBox> boxes = text_boxes(svg);
-    EXPECT_EQ(boxes.size() + rotated, texts);  // the axis titles are rotated about (x, y)
-    EXPECT_EQ(rotated, panels_of(c.options));
+    EXPECT_EQ(boxes.size(), texts);
+    EXPECT_EQ(rotated, panels_of(c.options));  // the axis titles, turned about (x, y)
     const ChartData chart = chart_data(c.problem, c.result);
     std::vector<PlotFrame> panels = {plot_frame(c.problem, chart), small_frame(c.problem, chart)};
     for (int k = 0; k < (c.options.residuals == ResidualView::Both ? 2 : 1); ++k) {
@@ -440,7 +448,10 @@ TEST(PlotSvg, TextsArePlainAndClearOfThePanels) {
       const TextBox& a = boxes[i];
       EXPECT_TRUE(a.left >= 0 && a.right <= kPlotWidth && a.top >= 0 &&
                   a.bottom <= plot_height(c.options)) << a.text;
+      // An empty panel says why in its middle.
+      const bool inside = a.text.rfind("no residuals:", 0) == 0;
       for (const PlotFrame& f : panels) {
+        if (inside) break;
         EXPECT_FALSE(overlap(a.left, a.top, a.right, a.bottom, f.left, f.top, f.right, f.bottom))
             << a.text;
       }
@@ -512,7 +523,7 @@ TEST(PlotSvg, ResidualPanelsAsAsked) {
     options.measure.kind = c.measure;
     options.residuals = c.view;
     const std::string svg = plot_svg(example, fitted, chart, options);
-    EXPECT_EQ(svg.find(">Residual (units of the data)<") != std::string::npos, c.absolute);
+    EXPECT_EQ(svg.find(">Residual<") != std::string::npos, c.absolute);
     EXPECT_EQ(svg.find(">Relative residual<") != std::string::npos, c.relative);
     EXPECT_EQ(plot_height(options) > plot_height(), c.absolute && c.relative);
     const PlotFrame upper = residual_frame(example, chart, options, 0);
