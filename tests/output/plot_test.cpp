@@ -609,6 +609,9 @@ TEST(PlotSvg, LargeDataSetsAreThinnedAndDeterministic) {
   const FitResult result = fit_of(two_terms(), 2);
   const std::string svg = chart_of(big, result);
   EXPECT_LT(svg.size(), 200u * 1024u);
+  PlotOptions both;  // the most markers: a fourth panel of them
+  both.residuals = ResidualView::Both;
+  EXPECT_LT(chart_of(big, result, both).size(), 200u * 1024u);
   EXPECT_EQ(svg, chart_of(big, result));
   EXPECT_NE(svg.find(">200 markers a mode and panel, evenly spread</text>"), std::string::npos);
   std::size_t circles = 0;
