@@ -94,6 +94,14 @@ struct CardRequest {
   std::optional<double> density;       // LS-DYNA's RO, above 0 (that card only)
 };
 
+// Which residuals the chart shows, as the command line's --residuals.
+enum class ChartResiduals {
+  Measure,   // those of the measure the fit minimised
+  Absolute,  // σ − f
+  Relative,  // (σ − f)/d
+  Both,      // a panel of each
+};
+
 // What to fit and what to give, as the command line's options of the same
 // names ask (docs/fit.md).
 struct Options {
@@ -110,6 +118,11 @@ struct Options {
   std::optional<CardRequest> card;
   bool chart = false;    // draw the SVG chart
   std::string units;     // the chart's stress unit; empty: none given
+  std::string chart_title;    // the chart's title, printable UTF-8; empty: the input
+                              // files' base names ("data given as arrays" for arrays)
+  double chart_strain = 0.0;  // the small-strain view's largest nominal strain, above 0;
+                              // 0: a fifth of the largest tested strain
+  ChartResiduals chart_residuals = ChartResiduals::Measure;
   int threads = 0;       // the threads the fit may use at most, 0 or more; 0: one per
                          // processor. The result is the same for any count.
   bool json = false;     // also give the command line's --json document

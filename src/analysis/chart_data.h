@@ -1,9 +1,12 @@
 // What the chart of a fit shows beyond the test points, computed from the
 // model: the fitted curve of each mode with points, over its strains (a
 // little beyond), the predicted curve of each mode without points, from 0
-// to its largest tested strain, each sampled evenly with the stress and the
-// Drucker stability at every sample, and the residual of each point as the
-// residual panel shows it.
+// to its largest tested strain, each sampled evenly with the stress, the
+// Drucker stability and the standard error of the stress (stress_error.h)
+// at every sample; the same curves sampled again up to the small-strain
+// view's strain; where each mode's tested range ends on its curve; the
+// Drucker limits of each mode within the drawn strains; and each point's
+// residual, absolute and relative.
 //
 // Curves exist only for a fit with terms and finite constants; without
 // them the chart shows the data alone.
@@ -13,8 +16,9 @@
 #include <array>
 #include <vector>
 
-#include "error_measure.h"
 #include "ogden_fit.h"
+#include "stability.h"
+#include "uncertainty.h"
 
 namespace ogden {
 
@@ -24,11 +28,16 @@ inline constexpr double kLowestCurveStrain = -0.95;  // curves never go below th
                                                      // (stretch 0.05)
 inline constexpr double kLeastCurveExtension = 0.01;  // the extension's least strain
 inline constexpr int kCurveSamples = 240;  // intervals of a curve: kCurveSamples + 1 samples
+inline constexpr double kSmallStrainShare = 0.2;  // the small-strain view's default reach:
+                                                  // this share of the largest tested strain
+inline constexpr double kBandErrors = 2.0;  // the band spans this many standard errors of
+                                            // the stress on either side of a fitted curve
 
 struct CurveSample {
   double strain = 0.0;
   double stress = 0.0;  // the model's nominal stress; may be non-finite
   bool stable = true;   // Drucker-stable at this strain
+  double error = 0.0;   // the standard error of the stress; not-a-number when unknown
 };
 
 // A curve over the strains [lowest, highest]; empty: no curve.
@@ -39,21 +48,54 @@ struct Curve {
   std::vector<CurveSample> samples;  // from lowest to highest, evenly spaced
 };
 
+// A point on a curve: where a mode's tested range ends on it.
+struct CurvePoint {
+  double strain = 0.0;
+  double stress = 0.0;  // the model's nominal stress there; may be non-finite
+};
+
+// A strain at which a mode's curve turns Drucker-unstable.
+struct DruckerLimit {
+  TestMode mode = TestMode::Uniaxial;
+  double strain = 0.0;
+};
+
+// What the chart takes from the analysis besides the fit.
+struct ChartRequest {
+  const Uncertainty* uncertainty = nullptr;  // the constants' covariance; nullptr: no band
+  const std::vector<ModeStability>* stability = nullptr;  // the Drucker limits; nullptr: none
+  double small_strain = 0.0;  // the small-strain view's largest strain; 0 (or not above 0):
+                              // kSmallStrainShare of the largest tested strain
+};
+
 struct ChartData {
   bool curves = false;           // the fit has terms and finite constants to draw
   bool constants_finite = true;  // every constant is finite
   std::array<Curve, 3> fitted;     // per mode (kModes order): a mode with points
   std::array<Curve, 3> predicted;  // per mode: a mode without points, when tested in tension
-  // Per point: σ − f, or (σ − f)/d with the relative divisor d when the fit
-  // minimised the relative error; not-a-number where there is none (no
-  // divisor, or no curves).
-  std::vector<double> residuals;
+  // The estimate of the standard errors: Known when the samples hold them.
+  Estimate band = Estimate::NoTerms;
+  // When Known: the band's largest half width as a share of the stress,
+  // kBandErrors·se/|P| over the fitted curves' samples whose |P| is at least
+  // kStressFloorShare of the largest (stress_error.h); a not-a-number stays.
+  double band_share = 0.0;
+  // The small-strain view: the strains it spans (lowest < highest), and
+  // the curves above sampled again over their part of it.
+  double small_lowest = 0.0, small_highest = 1.0;
+  std::array<Curve, 3> small_fitted, small_predicted;
+  // Per mode with a curve: the ends of its tested strains (stability.h)
+  // that lie on the curve and away from 0, in strain order.
+  std::array<std::vector<CurvePoint>, 3> tested_ends;
+  // The Drucker limits within the strains of the curves, by mode.
+  std::vector<DruckerLimit> limits;
+  // Per point: σ − f, and (σ − f)/d with the relative divisor d;
+  // not-a-number where there is none (no divisor, or no curves).
+  std::vector<double> absolute_residuals, relative_residuals;
 };
 
-// The chart's data of `result` fitted to `problem`, the residuals as the
-// measure `measure` weighs them.
+// The chart's data of `result` fitted to `problem`.
 ChartData chart_data(const FitProblem& problem, const FitResult& result,
-                     const ErrorMeasure& measure = {});
+                     const ChartRequest& request = {});
 
 }  // namespace ogden
 

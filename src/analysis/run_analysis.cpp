@@ -141,7 +141,11 @@ RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
   if (request.lateral) {
     analysis.lateral = check_lateral(*request.lateral, analysis.fit.initial_shear_modulus);
   }
-  if (request.chart) analysis.chart = chart_data(run.data, outcome.result, run.measure);
+  if (request.chart) {
+    analysis.chart = chart_data(run.data, outcome.result,
+                                {&analysis.fit.uncertainty, &analysis.fit.stability,
+                                 request.chart_strain});
+  }
   if (!analysis.fit.verdict.usable) {
     warnings.push_back({analysis.fit.verdict.reason + next_step(outcome), kDistrust,
                         "fit-not-usable"});

@@ -36,6 +36,8 @@ struct AnalysisRequest {
   VolumetricRequest volumetric;      // the volumetric fit, when its data are given
   int threads = 0;                   // the threads the checks may use at most (FitOptions);
                                      // the same bits for any count
+  double chart_strain = 0.0;         // the chart's small-strain view reaches this strain
+                                     // (ChartRequest::small_strain)
 };
 
 struct RunAnalysis {

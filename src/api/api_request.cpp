@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "message_text.h"
+#include "utf8_text.h"
 #include "volumetric_law.h"
 
 namespace ogden {
@@ -12,6 +14,19 @@ namespace {
 using ogden_fit::DataSet;
 
 std::string shown(double value) { return refused_value(value); }
+
+// The chart's title of data given as arrays, when the caller gives none.
+constexpr const char* kArraysTitle = "data given as arrays";
+
+ResidualView residual_view_of(ogden_fit::ChartResiduals residuals) {
+  switch (residuals) {
+    case ogden_fit::ChartResiduals::Absolute: return ResidualView::Absolute;
+    case ogden_fit::ChartResiduals::Relative: return ResidualView::Relative;
+    case ogden_fit::ChartResiduals::Both: return ResidualView::Both;
+    case ogden_fit::ChartResiduals::Measure: break;
+  }
+  return ResidualView::Measure;
+}
 
 // Why the card request cannot be taken; empty when it can.
 std::string refuse_card(const ogden_fit::CardRequest& card) {
@@ -158,6 +173,14 @@ std::string refuse_options(const ogden_fit::Options& options) {
     return "threads needs a count of 0 (one per processor) or more, found " +
            std::to_string(options.threads);
   }
+  if (!(options.chart_strain >= 0.0) || !std::isfinite(options.chart_strain)) {
+    return "chart_strain needs a nominal strain above 0 (or 0: a fifth of the largest "
+           "tested), found " + shown(options.chart_strain);
+  }
+  if (!printable_text(options.chart_title)) {
+    return "chart_title needs printable text (UTF-8, no control characters), found " +
+           escape(options.chart_title);
+  }
   std::string refusal = refuse_measure(options);
   if (refusal.empty() && options.card) refusal = refuse_card(*options.card);
   return refusal;
@@ -246,6 +269,12 @@ RunRequest run_request_of(const DataSet& data, const ogden_fit::Options& options
   request.details = options.details;
   request.quality = true;  // the result holds the per-mode quality
   request.units = options.units;
+  request.title = options.chart_title;
+  if (request.title.empty() && data.source == DataSet::Source::Arrays) {
+    request.title = kArraysTitle;
+  }
+  request.plot_strain = options.chart_strain;
+  request.residuals = residual_view_of(options.chart_residuals);
   if (options.json) request.json = JsonContext{};
   return request;
 }

@@ -67,9 +67,13 @@ RunResult run_session(const RunRequest& request) {
                    input.lateral,
                    {input.volumetric ? &*input.volumetric : nullptr,
                     volumetric_law_form(request.card), request.input.volumetric_terms},
-                   request.threads});
-  result.outputs = format_outputs(input.run, result.fitted, result.analysis,
-                                  {request.details, request.units, input.tables});
+                   request.threads, request.plot_strain});
+  const bool native_file =
+      request.input.kind == InputSource::Kind::Native && !request.input.reads_standard_input();
+  result.outputs = format_outputs(
+      input.run, result.fitted, result.analysis,
+      {request.details, request.units, input.tables, request.title,
+       native_file ? request.input.native_path : std::string(), request.residuals});
   if (request.json) result.json = json_document(request, *request.json, result);
   result.status = run_status(result.analysis, false);
   result.end = RunEnd::Done;

@@ -49,6 +49,10 @@ struct RunRequest {
   bool quality = false;             // the per-mode quality without the details (which,
                                     // like the JSON document, hold it anyway)
   std::string units;                // the chart's stress unit; empty: none given
+  std::string title;                // the chart's title; empty: the input files' base names
+  double plot_strain = 0.0;         // the chart's small-strain view's largest strain;
+                                    // 0: its default
+  ResidualView residuals = ResidualView::Measure;  // the chart's residual panels
   std::optional<JsonContext> json;  // the JSON document, when asked for
   FitProgress progress;             // told how far the fit is; empty: none
   const FitOutcome* fitted = nullptr;  // a fit of these data made before, which the run

@@ -156,6 +156,48 @@ template <std::string Options::*field>
   return false;
 }
 
+[[nodiscard]] bool read_title(std::size_t, const std::string& text, Reading& reading,
+                              std::string& error) {
+  reading.options.title = text;
+  if (printable_text(text)) return true;
+  error = "option '--title' takes printable text (UTF-8, no control characters), found " +
+          quote(text);
+  return false;
+}
+
+// The small-strain view's largest strain: a finite number above 0.
+[[nodiscard]] bool read_plot_strain(std::size_t, const std::string& text, Reading& reading,
+                                    std::string& error) {
+  double value = 0.0;
+  const NumberText read = read_number(text, value);
+  if (read == NumberText::OutOfRange) {
+    error = refuse_too_large("--plot-strain", "a nominal strain", text);
+    return false;
+  }
+  if (read != NumberText::Finite || !(value > 0.0)) {
+    error = "option '--plot-strain' needs a nominal strain above 0 (the small-strain view's "
+            "largest), found " + quote(text);
+    return false;
+  }
+  reading.options.plot_strain = value;
+  return true;
+}
+
+[[nodiscard]] bool read_residuals(std::size_t, const std::string& text, Reading& reading,
+                                  std::string& error) {
+  constexpr std::pair<const char*, ResidualView> kViews[] = {
+      {"absolute", ResidualView::Absolute},
+      {"relative", ResidualView::Relative},
+      {"both", ResidualView::Both}};
+  for (const auto& [name, view] : kViews) {
+    if (text != name) continue;
+    reading.options.residuals = view;
+    return true;
+  }
+  error = "option '--residuals' takes absolute, relative or both, found " + quote(text);
+  return false;
+}
+
 [[nodiscard]] bool read_terms(std::size_t, const std::string& text, Reading& reading,
                               std::string& error) {
   int& terms = reading.options.terms;
@@ -484,6 +526,18 @@ constexpr OptionRule kOptionRules[] = {
      .help = "write an SVG chart of the data and the fitted curves to F.svg"},
     {.names = {"--units"}, .value = "TEXT", .missing = "a unit (e.g. MPa)", .read = read_units,
      .need = Need::Chart, .help = "name the stress unit on the chart's axes (e.g. MPa)"},
+    {.names = {"--title"}, .value = "TEXT", .missing = "a title", .read = read_title,
+     .need = Need::Chart,
+     .help = "the chart's title: material, specimen, temperature or source\n"
+             "(default: the input files' base names)"},
+    {.names = {"--plot-strain"}, .value = "HI", .missing = "a nominal strain",
+     .read = read_plot_strain, .need = Need::Chart,
+     .help = "\nthe chart's small-strain panel: strains up to HI (default: a\n"
+             "fifth of the largest tested strain)"},
+    {.names = {"--residuals"}, .value = "KIND", .missing = "absolute, relative or both",
+     .read = read_residuals, .need = Need::Chart,
+     .help = "\nthe chart's residual panels: absolute, relative or both\n"
+             "(default: those of --error)"},
     {.names = {"--uniaxial", "--planar", "--equibiaxial"}, .value = "F",
      .missing = "a table file", .read = keep_table,
      .help = "\nread a mode's points from a table of its own (no FILE; F \"-\":\n"

@@ -62,6 +62,7 @@
 #include "card_options.h"
 #include "error_measure.h"
 #include "run_input.h"  // kStandardInputName: FILE or a table read from standard input
+#include "plot.h"
 #include "table_reader.h"
 #include "volumetric_table.h"
 
@@ -80,6 +81,9 @@ struct Options {
   std::optional<CardOptions> card;  // the material card asked for, if any
   std::string plot_path;   // empty: no plot
   std::string units;       // the chart's stress unit; empty: none given
+  std::string title;       // the chart's title; empty: the input files' base names
+  double plot_strain = 0.0;  // the chart's small-strain view's largest strain; 0: its default
+  ResidualView residuals = ResidualView::Measure;  // the chart's residual panels
   std::string input_path;  // empty or "-": standard input
   std::string tables[3];   // per mode (kModes order), the table of its points; empty: none;
                            // "-": standard input (one table at most)

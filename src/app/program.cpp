@@ -107,6 +107,9 @@ RunRequest request_of(const Options& options, std::istream& in, const RunContext
   request.chart = !options.plot_path.empty();
   request.details = options.details;
   request.units = options.units;
+  request.title = options.title;
+  request.plot_strain = options.plot_strain;
+  request.residuals = options.residuals;
   if (options.json) request.json = JsonContext{options.plot_path, options.strict, context.specimen};
   return request;
 }

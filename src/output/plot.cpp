@@ -11,23 +11,50 @@ namespace ogden {
 namespace {
 
 constexpr double kTargetTicks = 6;        // about this many ticks along an axis
+constexpr double kResidualTicks = 4;      // about this many along a residual panel's
+                                          // short axis, whose labels would touch at 6
 constexpr double kMarkerSize = 4.5;       // marker radius, pixels
 constexpr double kResidualMarkerSize = 3.0;  // marker radius in the residual panel
 constexpr double kMaxTicks = 20;          // more ticks than this on an axis: none are drawn
 constexpr int kLabelDigits = 6;           // significant digits of a tick label
 constexpr int kPixelDecimals = 1;         // decimals of a pixel coordinate
 constexpr double kFittedWidth = 2.0;      // stroke width of a fitted curve
-constexpr double kPredictedWidth = 1.2;   // stroke width of a predicted curve
-constexpr double kPredictedOpacity = 0.55;  // opacity of a predicted curve
+constexpr double kPredictedWidth = 1.2;   // stroke width of a predicted curve: full colour,
+                                          // thinner than a fitted one
+constexpr double kBandOpacity = 0.2;      // fill opacity of a curve's band of standard errors
 constexpr double kPredictedReach = 2.0;   // predicted stresses widen the stress axis by at
                                           // most this many times the data's span
 
 // Layout of the image around the panels, pixels.
 constexpr double kTitleBaseline = 26;     // the title's baseline from the top
-constexpr double kStatusBaseline = 46;    // the status line's baseline, when there is one
+constexpr double kFitLineBaseline = 46;   // the line of N, S and the measure
+constexpr double kStatusBaseline = 66;    // the status line's baseline, when there is one
 constexpr int kTitleFontSize = 16;
-constexpr double kResidualTop = 436;      // the residual panel's area
-constexpr double kResidualBottom = 566;
+constexpr int kLeastTitleFontSize = 8;    // a long title shrinks down to this size
+constexpr double kCharacterWidth = 0.6;   // a character's width at most, in em, to fit a
+                                          // title: sans-serif averages about 0.55
+constexpr int kFontSize = 13;             // every other text
+constexpr double kTitleMargin = 20;       // the title keeps this far from the image's sides
+constexpr double kSmallLeft = 640;        // the small-strain panel's area, beside the stress
+constexpr double kSmallRight = 920;       // panel's, at its height
+constexpr double kHeadingRaise = 8;       // a panel's heading above its area
+constexpr double kResidualTop = 436;      // the upper residual panel's area
+constexpr double kResidualHeight = 130;
+constexpr double kResidualGap = 20;       // between two residual panels
+constexpr double kBoxGap = 56;            // the box of constants below the lowest panel
+constexpr double kBoxLine = 18;           // between the lines of the box
+constexpr double kBoxPad = 10;            // inside the box's border, around its lines
+constexpr double kBoxTermColumn = 104;    // the box's columns: the term's number (centre),
+constexpr double kBoxMuColumn = 250;      // μ_i and α_i (right ends), and the fit's lines
+constexpr double kBoxAlphaColumn = 370;   // (left end)
+constexpr double kBoxFitColumn = 440;
+constexpr double kBottomMargin = 30;      // below the box: the note on points left out
+constexpr double kEndBar = 10;            // half height of the bar at a tested range's end
+constexpr double kEndBarWidth = 2.5;
+constexpr double kSwatchHalf = 6;         // half height of the band's swatch in the legend
+constexpr const char* kLimitDashes = "2 3";  // the dots of a Drucker limit's line
+constexpr double kLimitWidth = 1.5;
+constexpr double kLimitMarkerDrop = 8;    // a limit's marker below its panel's top
 constexpr double kResidualPad = 0.05;     // share of the residuals' span added on either side
 constexpr double kXLabelGap = 18;         // tick label baselines below the area
 constexpr double kYLabelGap = 8;          // tick labels' right ends left of the area
@@ -38,13 +65,13 @@ constexpr double kLegendTop = 12;         // the first legend entry below the ar
 constexpr double kLegendLeft = 22;        // legend symbols' centre right of the area
 constexpr double kLegendLine = 12;        // half length of a legend's line
 constexpr double kLegendTextGap = 22;     // legend text right of its symbol's centre
-constexpr double kLegendSpacing = 24;     // between legend entries
+constexpr double kLegendSpacing = 20;     // between legend entries
 constexpr double kCurveClamp = 10;        // curve points kept within this many image
                                           // heights above and below the image
 constexpr const char* kGridColour = "#dddddd";
 constexpr const char* kStatusColour = "#b00020";  // the line that says a fit is not usable
 constexpr const char* kDashes = "7 5";    // the dash pattern of unstable stretches
-constexpr double kNoteRaise = 6;          // a note's baseline above the image's bottom
+constexpr double kNoteRaise = 10;         // a note's baseline above the image's bottom
 constexpr double kZeroShare = 1e-9;       // a tick within this share of a step of 0 is 0
 
 struct Span {
@@ -59,22 +86,22 @@ struct Span {
 };
 
 // Round-number tick spacing for a range: 1, 2 or 5 times a power of ten.
-double tick_step(double range) {
-  const double raw = range / kTargetTicks;
+double tick_step(double range, double target) {
+  const double raw = range / target;
   const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
   const double f = raw / magnitude;
   return (f < 1.5 ? 1.0 : f < 3.0 ? 2.0 : f < 7.0 ? 5.0 : 10.0) * magnitude;
 }
 
-// Widens [lo, hi] outwards to whole ticks; the tick spacing, from the range
-// before it was widened.
-double round_out(double& lo, double& hi) {
+// Widens [lo, hi] outwards to whole ticks, about `target` of them; the
+// tick spacing, from the range before it was widened.
+double round_out(double& lo, double& hi, double target) {
   if (!(hi > lo)) {
     const double pad = std::max(1.0, std::fabs(lo)) * 0.5;
     lo -= pad;
     hi += pad;
   }
-  const double step = tick_step(hi - lo);
+  const double step = tick_step(hi - lo, target);
   // An end that would round out beyond a double's range stays where it is.
   const double rounded_lo = std::floor(lo / step) * step;
   const double rounded_hi = std::ceil(hi / step) * step;
@@ -86,12 +113,12 @@ double round_out(double& lo, double& hi) {
 // Rounds [lo, hi] out as round_out does, and gives its tick spacing; an axis
 // that cannot be drawn then (a range beyond a double's, or too small for its
 // ticks) becomes [0, 1], and the values off it are left out of the chart.
-double round_out_drawable(double& lo, double& hi) {
-  const double step = round_out(lo, hi);
+double round_out_drawable(double& lo, double& hi, double target = kTargetTicks) {
+  const double step = round_out(lo, hi, target);
   if (!(std::isfinite(lo) && std::isfinite(hi) && hi > lo && std::isfinite(step) && step > 0.0)) {
     lo = 0.0;
     hi = 1.0;
-    return round_out(lo, hi);
+    return round_out(lo, hi, target);
   }
   return step;
 }
@@ -145,24 +172,37 @@ std::vector<std::int64_t> shown_points(const ModeRange& range) {
   return shown;
 }
 
-// A marker of the mode's shape centred at (x, y).
-std::string marker(TestMode mode, double x, double y, double size = kMarkerSize) {
-  const std::string colour = mode_colour(mode);
+// The mode's marker shape centred at (x, y), without its colours: each
+// mode's markers share them in a group (styled), which keeps a chart of
+// many points small.
+std::string shape(TestMode mode, double x, double y, double size = kMarkerSize) {
   switch (mode) {
     case TestMode::Uniaxial:
-      return "<circle cx=\"" + pixel(x) + "\" cy=\"" + pixel(y) + "\" r=\"" + pixel(size) +
-             "\" fill=\"" + colour + "\" stroke=\"black\" stroke-width=\"0.8\"/>\n";
+      return "<circle cx=\"" + pixel(x) + "\" cy=\"" + pixel(y) + "\" r=\"" + pixel(size) + "\"/>\n";
     case TestMode::Planar:
-      return "<rect x=\"" + pixel(x - size) + "\" y=\"" + pixel(y - size) +
-             "\" width=\"" + pixel(2 * size) + "\" height=\"" + pixel(2 * size) +
-             "\" fill=\"white\" stroke=\"" + colour + "\" stroke-width=\"2\"/>\n";
+      return "<rect x=\"" + pixel(x - size) + "\" y=\"" + pixel(y - size) + "\" width=\"" +
+             pixel(2 * size) + "\" height=\"" + pixel(2 * size) + "\"/>\n";
     case TestMode::Equibiaxial:
       return "<polygon points=\"" + pixel(x) + "," + pixel(y - 1.2 * size) + " " +
              pixel(x - 1.1 * size) + "," + pixel(y + 0.8 * size) + " " +
-             pixel(x + 1.1 * size) + "," + pixel(y + 0.8 * size) + "\" fill=\"" +
-             colour + "\" stroke=\"black\" stroke-width=\"0.8\"/>\n";
+             pixel(x + 1.1 * size) + "," + pixel(y + 0.8 * size) + "\"/>\n";
   }
   return "";
+}
+
+// The shapes `shapes` of a mode in its marker's colours; empty for none.
+std::string styled(TestMode mode, const std::string& shapes) {
+  if (shapes.empty()) return "";
+  const std::string colour = mode_colour(mode);
+  const std::string style = mode == TestMode::Planar
+                                ? "fill=\"white\" stroke=\"" + colour + "\" stroke-width=\"2\""
+                                : "fill=\"" + colour + "\" stroke=\"black\" stroke-width=\"0.8\"";
+  return "<g " + style + ">\n" + shapes + "</g>\n";
+}
+
+// A marker of the mode's shape and colours centred at (x, y).
+std::string marker(TestMode mode, double x, double y, double size = kMarkerSize) {
+  return styled(mode, shape(mode, x, y, size));
 }
 
 }  // namespace
@@ -192,7 +232,7 @@ const char* mode_colour(TestMode mode) {
   switch (mode) {
     case TestMode::Uniaxial: return "#1f3b8c";     // dark blue: darkest in grey
     case TestMode::Planar: return "#c1272d";       // red: middle grey
-    case TestMode::Equibiaxial: return "#e69f00";  // amber: lightest grey
+    case TestMode::Equibiaxial: return "#a87800";  // dark amber: lightest grey, 3.9:1
   }
   return "#000000";
 }
@@ -245,12 +285,98 @@ PlotFrame plot_frame(const FitProblem& problem, const ChartData& chart) {
 
 namespace {
 
-// The residual panel's frame for the residuals `residuals` of the chart
+// Which residuals panel `panel` of a chart with `options` shows: relative
+// or not; false with `shown` unset for a panel the chart does not have.
+bool panel_is_relative(const PlotOptions& options, int panel, bool& shown) {
+  ResidualView view = options.residuals;
+  if (view == ResidualView::Measure) {
+    view = options.measure.kind == ErrorKind::Relative ? ResidualView::Relative
+                                                       : ResidualView::Absolute;
+  }
+  shown = panel == 0 || (panel == 1 && view == ResidualView::Both);
+  return view == ResidualView::Relative || (view == ResidualView::Both && panel == 1);
+}
+
+// How many residual panels the chart has.
+int residual_panels(const PlotOptions& options) {
+  bool second = false;
+  panel_is_relative(options, 1, second);
+  return second ? 2 : 1;
+}
+
+// The bottom of the lowest residual panel.
+double residuals_bottom(const PlotOptions& options) {
+  return kResidualTop + residual_panels(options) * (kResidualHeight + kResidualGap) - kResidualGap;
+}
+
+// The top of the box of constants.
+double box_top(const PlotOptions& options) { return residuals_bottom(options) + kBoxGap; }
+
+// The lines the box of constants holds in its taller column.
+int box_lines(const PlotOptions& options) {
+  const int terms = 1 + static_cast<int>(options.constants.terms.size());  // a header too
+  constexpr int kFitLines = 5;  // μ0, the card's, S, the weights, N and the points
+  return std::max(terms, kFitLines);
+}
+
+// The box of constants' height.
+double box_height(const PlotOptions& options) {
+  return box_lines(options) * kBoxLine + 2 * kBoxPad;
+}
+
+// Adds the finite stresses of `curve`'s samples to `y`, or (`capped`)
+// those within `reach` of the span `data` only.
+void add_stresses(Span& y, const Curve& curve, bool capped, const Span& data, double reach) {
+  for (const CurveSample& sample : curve.samples) {
+    if (!capped) {
+      y.add(sample.stress);
+    } else if (std::isfinite(sample.stress)) {
+      y.add(std::clamp(sample.stress, data.lo - reach, data.hi + reach));
+    }
+  }
+}
+
+// The small-strain panel's frame: the strains of the view, the stresses of
+// the points and the curves in it, predicted ones widening it by no more
+// than kPredictedReach times the span of the rest.
+PlotFrame small_frame_of(const FitProblem& problem, const ChartData& chart) {
+  PlotFrame frame;
+  frame.left = kSmallLeft;
+  frame.right = kSmallRight;
+  Span y;
+  y.add(0.0);
+  for (std::int64_t i = 0; i < problem.point_count; ++i) {
+    const double strain = problem.stretch[i] - 1.0;
+    if (strain >= chart.small_lowest && strain <= chart.small_highest) y.add(problem.stress[i]);
+  }
+  for (const Curve& curve : chart.small_fitted) add_stresses(y, curve, false, y, 0.0);
+  const Span fitted = y;
+  const double reach = kPredictedReach * (fitted.hi - fitted.lo);
+  for (const Curve& curve : chart.small_predicted) add_stresses(y, curve, true, fitted, reach);
+  // The strain axis spans the view as asked, with the ticks of its rounded span.
+  double x_lo = chart.small_lowest, x_hi = chart.small_highest;
+  frame.x_step = round_out_drawable(x_lo, x_hi);
+  frame.exact_x = x_lo != chart.small_lowest || x_hi != chart.small_highest;
+  frame.x_min = frame.exact_x ? chart.small_lowest : x_lo;
+  frame.x_max = frame.exact_x ? chart.small_highest : x_hi;
+  frame.y_min = y.lo;
+  frame.y_max = y.hi;
+  frame.y_step = round_out_drawable(frame.y_min, frame.y_max);
+  return frame;
+}
+
+// The residuals that a panel of relative ones, or absolute ones, shows.
+const std::vector<double>& panel_residuals(const ChartData& chart, bool relative) {
+  return relative ? chart.relative_residuals : chart.absolute_residuals;
+}
+
+// Residual panel `panel`'s frame for the residuals `residuals` of the chart
 // whose stress panel is `stress`.
-PlotFrame residual_frame_of(const PlotFrame& stress, const std::vector<double>& residuals) {
+PlotFrame residual_frame_of(const PlotFrame& stress, const std::vector<double>& residuals,
+                            int panel) {
   PlotFrame frame = stress;
-  frame.top = kResidualTop;
-  frame.bottom = kResidualBottom;
+  frame.top = kResidualTop + panel * (kResidualHeight + kResidualGap);
+  frame.bottom = frame.top + kResidualHeight;
   Span y;
   y.add(0.0);
   for (double r : residuals) y.add(r);  // a not-a-number is left out
@@ -258,14 +384,25 @@ PlotFrame residual_frame_of(const PlotFrame& stress, const std::vector<double>& 
   const double pad = kResidualPad * (y.hi - y.lo);
   frame.y_min = y.lo - pad;
   frame.y_max = y.hi + pad;
-  frame.y_step = round_out_drawable(frame.y_min, frame.y_max);
+  frame.y_step = round_out_drawable(frame.y_min, frame.y_max, kResidualTicks);
   return frame;
 }
 
 }  // namespace
 
-PlotFrame residual_frame(const FitProblem& problem, const ChartData& chart) {
-  return residual_frame_of(plot_frame(problem, chart), chart.residuals);
+int plot_height(const PlotOptions& options) {
+  return static_cast<int>(box_top(options) + box_height(options) + kBottomMargin);
+}
+
+PlotFrame small_frame(const FitProblem& problem, const ChartData& chart) {
+  return small_frame_of(problem, chart);
+}
+
+PlotFrame residual_frame(const FitProblem& problem, const ChartData& chart,
+                         const PlotOptions& options, int panel) {
+  bool shown = false;
+  const bool relative = panel_is_relative(options, panel, shown);
+  return residual_frame_of(plot_frame(problem, chart), panel_residuals(chart, relative), panel);
 }
 
 namespace {
@@ -280,66 +417,133 @@ std::string fit_status(const FitProblem& problem, const FitResult& result,
   return "";
 }
 
-// The document's head: the frame, the title, the status line and the clip
-// paths of the two panels.
-std::string svg_head(const PlotFrame& f, const PlotFrame& r, const FitProblem& problem,
+// A plain text element at (x, y) of `size` anchored at `anchor`, of the
+// escaped text `text`, with the attributes `extra` (each led by a blank).
+std::string text_at(double x, double y, const char* anchor, int size, const std::string& text,
+                    const std::string& extra = "") {
+  return "<text x=\"" + pixel(x) + "\" y=\"" + pixel(y) + "\" font-size=\"" +
+         std::to_string(size) + "\" text-anchor=\"" + anchor + "\"" + extra + ">" + text +
+         "</text>\n";
+}
+
+// The characters of UTF-8 `text` (its bytes that lead a character).
+std::size_t characters(const std::string& text) {
+  std::size_t count = 0;
+  for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+  return count;
+}
+
+// `text` cut to what fits the image's width at kLeastTitleFontSize, at a
+// character's boundary, with "…" for the rest.
+std::string fitted_title(const std::string& text) {
+  const double room = kPlotWidth - 2 * kTitleMargin;
+  const auto most = static_cast<std::size_t>(room / (kCharacterWidth * kLeastTitleFontSize));
+  if (characters(text) <= most) return text;
+  std::size_t kept = 0, at = 0;
+  for (; at < text.size(); ++at) {
+    const bool lead = (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+    if (lead && ++kept == most) break;  // the last place goes to the ellipsis
+  }
+  return text.substr(0, at) + "…";
+}
+
+// The font size at which `text` fits the image's width between its margins.
+int title_size(const std::string& text) {
+  const double room = kPlotWidth - 2 * kTitleMargin;
+  const double size = room / (kCharacterWidth * static_cast<double>(std::max<std::size_t>(
+                                                    characters(text), 1)));
+  return static_cast<int>(std::clamp(std::floor(size), static_cast<double>(kLeastTitleFontSize),
+                                     static_cast<double>(kTitleFontSize)));
+}
+
+// S with its unit: the stress unit squared for the absolute error when a
+// unit is given, none for the relative error.
+std::string sum_text(const FitResult& result, const PlotOptions& options) {
+  const bool squared = options.measure.kind == ErrorKind::Absolute && !options.units.empty();
+  return "S = " + format_g(result.sum) + (squared ? " " + xml_text(options.units) + "²" : "");
+}
+
+// The document's head: the frame, the title, the line of the fit, the
+// status line and the clip paths of the panels.
+std::string svg_head(const std::vector<PlotFrame>& panels, const FitProblem& problem,
                      const FitResult& result, const ChartData& chart,
                      const PlotOptions& options) {
-  const std::string w = std::to_string(kPlotWidth), h = std::to_string(kPlotHeight);
-  auto clip = [](const char* id, const PlotFrame& p) {
-    return std::string("<clipPath id=\"") + id + "\"><rect x=\"" + pixel(p.left) + "\" y=\"" +
-           pixel(p.top) + "\" width=\"" + pixel(p.right - p.left) + "\" height=\"" +
-           pixel(p.bottom - p.top) + "\"/></clipPath>";
-  };
+  const std::string w = std::to_string(kPlotWidth), h = std::to_string(plot_height(options));
   std::string svg =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
-      "\" viewBox=\"0 0 " + w + " " + h + "\" font-family=\"sans-serif\" font-size=\"13\">\n"
-      "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"white\"/>\n"
-      "<text x=\"" + pixel((f.left + f.right) / 2) + "\" y=\"" + number(kTitleBaseline) +
-      "\" text-anchor=\"middle\" font-size=\"" + std::to_string(kTitleFontSize) +
-      "\">Ogden fit, N = " + std::to_string(result.term_count) + ", S = " +
-      format_g(result.sum) + ", " + xml_text(measure_name(options.measure)) + "</text>\n";
+      "\" viewBox=\"0 0 " + w + " " + h + "\" font-family=\"sans-serif\" font-size=\"" +
+      std::to_string(kFontSize) + "\">\n<rect width=\"" + w + "\" height=\"" + h +
+      "\" fill=\"white\"/>\n";
+  const double middle = kPlotWidth / 2.0;
+  const std::string title = fitted_title(options.title);
+  svg += text_at(middle, kTitleBaseline, "middle", title_size(title), xml_text(title));
+  svg += text_at(middle, kFitLineBaseline, "middle", kFontSize,
+                 "Ogden fit, N = " + std::to_string(result.term_count) + ", " +
+                     sum_text(result, options) + ", " + xml_text(measure_name(options.measure)));
   const std::string status = fit_status(problem, result, chart);
   if (!status.empty()) {
-    svg += "<text x=\"" + pixel((f.left + f.right) / 2) + "\" y=\"" + number(kStatusBaseline) +
-           "\" text-anchor=\"middle\" fill=\"" + kStatusColour + "\">" + status + "</text>\n";
+    const PlotFrame& f = panels.front();  // over the stress panel, clear of the other's heading
+    svg += text_at((f.left + f.right) / 2, kStatusBaseline, "middle", kFontSize, status,
+                   std::string(" fill=\"") + kStatusColour + "\"");
   }
-  return svg + "<defs>" + clip("area", f) + clip("residuals", r) + "</defs>\n";
+  svg += "<defs>";
+  for (std::size_t k = 0; k < panels.size(); ++k) {
+    const PlotFrame& p = panels[k];
+    svg += "<clipPath id=\"panel" + std::to_string(k) + "\"><rect x=\"" + pixel(p.left) +
+           "\" y=\"" + pixel(p.top) + "\" width=\"" + pixel(p.right - p.left) + "\" height=\"" +
+           pixel(p.bottom - p.top) + "\"/></clipPath>";
+  }
+  return svg + "</defs>\n";
 }
 
 // A tick's value for its label: 0 for a value lost in rounding near 0.
 double tick_value(double v, double step) { return std::fabs(v) < step * kZeroShare ? 0.0 : v; }
 
 // One panel's grid lines, ticks and border, the strain labels when
-// `x_labels`, and its y axis title.
+// `x_labels`, and its y axis title when there is one.
 std::string svg_axes(const PlotFrame& f, bool x_labels, const std::string& y_title) {
   std::string svg;
   const double x_step = f.x_step, y_step = f.y_step;
-  for (int k = 0; k <= tick_count(f.x_min, f.x_max, x_step); ++k) {
-    const double v = f.x_min + k * x_step, px = f.x_pixel(v);
-    if (!drawable(px)) continue;  // a tick beyond a double's range
+  // An exact axis's ticks are the whole steps within it.
+  const double x_first = f.exact_x ? std::ceil(f.x_min / x_step - kZeroShare) * x_step : f.x_min;
+  const double x_last = f.x_max + x_step * kZeroShare;
+  for (int k = 0; k <= tick_count(x_first, f.x_max, x_step); ++k) {
+    const double v = x_first + k * x_step, px = f.x_pixel(v);
+    if (!drawable(px) || v > x_last) continue;  // a tick beyond a double's range, or the axis
     svg += "<line x1=\"" + pixel(px) + "\" y1=\"" + pixel(f.top) + "\" x2=\"" + pixel(px) +
            "\" y2=\"" + pixel(f.bottom) + "\" stroke=\"" + kGridColour + "\"/>\n";
-    if (!x_labels) continue;
-    svg += "<text x=\"" + pixel(px) + "\" y=\"" + pixel(f.bottom + kXLabelGap) +
-           "\" text-anchor=\"middle\">" + number(tick_value(v, x_step)) + "</text>\n";
+    if (x_labels) {
+      svg += text_at(px, f.bottom + kXLabelGap, "middle", kFontSize, number(tick_value(v, x_step)));
+    }
   }
   for (int k = 0; k <= tick_count(f.y_min, f.y_max, y_step); ++k) {
     const double v = f.y_min + k * y_step, py = f.y_pixel(v);
     if (!drawable(py)) continue;
     svg += "<line x1=\"" + pixel(f.left) + "\" y1=\"" + pixel(py) + "\" x2=\"" + pixel(f.right) +
            "\" y2=\"" + pixel(py) + "\" stroke=\"" + kGridColour + "\"/>\n";
-    svg += "<text x=\"" + pixel(f.left - kYLabelGap) + "\" y=\"" + pixel(py + kLabelRaise) +
-           "\" text-anchor=\"end\">" + number(tick_value(v, y_step)) + "</text>\n";
+    svg += text_at(f.left - kYLabelGap, py + kLabelRaise, "end", kFontSize,
+                   number(tick_value(v, y_step)));
   }
   svg += "<rect x=\"" + pixel(f.left) + "\" y=\"" + pixel(f.top) + "\" width=\"" +
          pixel(f.right - f.left) + "\" height=\"" + pixel(f.bottom - f.top) +
          "\" fill=\"none\" stroke=\"black\"/>\n";
-  svg += "<text transform=\"translate(" + number(kYTitleLeft) + " " +
-         pixel((f.top + f.bottom) / 2) + ") rotate(-90)\" text-anchor=\"middle\">" + y_title +
-         "</text>\n";
-  return svg;
+  if (y_title.empty()) return svg;
+  const std::string x = number(kYTitleLeft), y = pixel((f.top + f.bottom) / 2);
+  return svg + text_at(kYTitleLeft, (f.top + f.bottom) / 2, "middle", kFontSize, y_title,
+                       " transform=\"rotate(-90 " + x + " " + y + ")\"");
+}
+
+// A curve point's y pixel: far-off values clamped so that the clipped line
+// keeps its direction.
+double clamped_y(const PlotFrame& f, double stress) {
+  return std::clamp(f.y_pixel(stress), -kCurveClamp * kPlotHeight,
+                    (kCurveClamp + 1) * kPlotHeight);
+}
+
+// Whether a sample can be placed in frame `f` at the stress `stress`.
+bool placeable(const PlotFrame& f, double strain, double stress) {
+  return std::isfinite(stress) && std::isfinite(f.y_pixel(stress)) && drawable(f.x_pixel(strain));
 }
 
 // One mode's curve as polylines: runs of stable samples solid, unstable
@@ -357,15 +561,12 @@ std::string svg_curve(const PlotFrame& f, const Curve& curve, TestMode mode, boo
     run.clear();
   };
   for (const CurveSample& sample : curve.samples) {
-    if (!std::isfinite(sample.stress) || !std::isfinite(f.y_pixel(sample.stress)) ||
-        !drawable(f.x_pixel(sample.strain))) {
+    if (!placeable(f, sample.strain, sample.stress)) {
       flush();
       continue;
     }
-    // Clamp far-off values so that the clipped line keeps its direction.
-    const double py = std::clamp(f.y_pixel(sample.stress), -kCurveClamp * kPlotHeight,
-                                 (kCurveClamp + 1) * kPlotHeight);
-    const std::string point = pixel(f.x_pixel(sample.strain)) + "," + pixel(py);
+    const std::string point = pixel(f.x_pixel(sample.strain)) + "," +
+                              pixel(clamped_y(f, sample.stress));
     if (!run.empty() && sample.stable != run_stable) {
       run += " " + point;  // the run ends where the next one starts
       flush();
@@ -377,17 +578,76 @@ std::string svg_curve(const PlotFrame& f, const Curve& curve, TestMode mode, boo
   return svg;
 }
 
-// One legend entry at (lx, ly): a line in `colour` (dashed, or thin and
-// light, when asked), a symbol over it, and its text.
-std::string legend_entry(double lx, double ly, const std::string& colour, bool dashed,
-                         bool predicted, const std::string& symbol, const std::string& text) {
-  return "<line x1=\"" + pixel(lx - kLegendLine) + "\" y1=\"" + pixel(ly) + "\" x2=\"" +
-         pixel(lx + kLegendLine) + "\" y2=\"" + pixel(ly) + "\" stroke=\"" + colour +
-         "\" stroke-width=\"" + pixel(predicted ? kPredictedWidth : kFittedWidth) + "\"" +
-         (predicted ? " stroke-opacity=\"" + format_general(kPredictedOpacity, 3) + "\"" : "") +
-         (dashed ? std::string(" stroke-dasharray=\"") + kDashes + "\"" : std::string()) +
-         "/>\n" + symbol + "<text x=\"" + pixel(lx + kLegendTextGap) + "\" y=\"" +
-         pixel(ly + kLabelRaise) + "\">" + text + "</text>\n";
+// The band of ±kBandErrors standard errors about a fitted curve: a polygon
+// for each run of samples whose stress and error can be placed.
+std::string svg_band(const PlotFrame& f, const Curve& curve, TestMode mode) {
+  std::string svg;
+  std::vector<std::string> upper, lower;
+  auto flush = [&] {
+    if (upper.size() > 1) {
+      std::string points;
+      for (const std::string& p : upper) points += p + " ";
+      for (auto p = lower.rbegin(); p != lower.rend(); ++p) points += *p + " ";
+      points.pop_back();
+      svg += "<polygon fill=\"" + std::string(mode_colour(mode)) + "\" points=\"" + points +
+             "\"/>\n";
+    }
+    upper.clear();
+    lower.clear();
+  };
+  for (const CurveSample& sample : curve.samples) {
+    const double spread = kBandErrors * sample.error;
+    const double high = sample.stress + spread, low = sample.stress - spread;
+    if (!std::isfinite(spread) || !placeable(f, sample.strain, high) ||
+        !placeable(f, sample.strain, low)) {
+      flush();
+      continue;
+    }
+    const std::string x = pixel(f.x_pixel(sample.strain));
+    upper.push_back(x + "," + pixel(clamped_y(f, high)));
+    lower.push_back(x + "," + pixel(clamped_y(f, low)));
+  }
+  flush();
+  return svg;
+}
+
+// The bars where each mode's tested range ends on its curve, within `f`'s
+// strains.
+std::string svg_tested_ends(const PlotFrame& f, const ChartData& chart) {
+  std::string svg;
+  for (TestMode mode : kModes) {
+    for (const CurvePoint& end : chart.tested_ends[static_cast<int>(mode)]) {
+      if (!(end.strain >= f.x_min && end.strain <= f.x_max) ||
+          !placeable(f, end.strain, end.stress)) {
+        continue;
+      }
+      const double x = f.x_pixel(end.strain), y = clamped_y(f, end.stress);
+      svg += "<line x1=\"" + pixel(x) + "\" y1=\"" + pixel(y - kEndBar) + "\" x2=\"" + pixel(x) +
+             "\" y2=\"" + pixel(y + kEndBar) + "\" stroke=\"" + mode_colour(mode) +
+             "\" stroke-width=\"" + pixel(kEndBarWidth) + "\"/>\n";
+    }
+  }
+  return svg;
+}
+
+// The dotted lines of the Drucker limits within `f`'s strains, each with
+// its mode's marker under the panel's top (each next one below the last);
+// whether one is drawn into `any`.
+std::string svg_limits(const PlotFrame& f, const ChartData& chart, bool& any) {
+  std::string svg;
+  int drawn = 0;  // markers stack down, as limits of two modes may meet
+  for (const DruckerLimit& limit : chart.limits) {
+    if (!(limit.strain >= f.x_min && limit.strain <= f.x_max)) continue;
+    const double x = f.x_pixel(limit.strain);
+    if (!drawable(x)) continue;
+    any = true;
+    const double y = f.top + kLimitMarkerDrop * (1 + 2 * drawn++);
+    svg += "<line x1=\"" + pixel(x) + "\" y1=\"" + pixel(f.top) + "\" x2=\"" + pixel(x) +
+           "\" y2=\"" + pixel(f.bottom) + "\" stroke=\"" + mode_colour(limit.mode) +
+           "\" stroke-width=\"" + pixel(kLimitWidth) + "\" stroke-dasharray=\"" + kLimitDashes +
+           "\"/>\n" + marker(limit.mode, x, y, kResidualMarkerSize);
+  }
+  return svg;
 }
 
 // What the legend shows besides the modes with points.
@@ -395,122 +655,315 @@ struct LegendExtras {
   bool predicted[3] = {false, false, false};  // per mode: a predicted curve is drawn
   bool unstable = false;                      // a dashed run is drawn
   bool thinned = false;                       // a mode has more points than markers
+  bool band = false;                          // a band is drawn
+  bool fitted = false;                        // a fitted curve is drawn
+  bool ends = false;                          // a tested range's end is marked
+  bool limits = false;                        // a Drucker limit is drawn
 };
 
-std::string svg_legend(const PlotFrame& f, const FitProblem& problem, const LegendExtras& extras) {
+// The curves of one stress panel (`index` its clip path), their bands,
+// the ends of the tested ranges and the Drucker limits, noting in `extras`
+// what the legend must show.
+std::string svg_panel_curves(const PlotFrame& f, int index, const std::array<Curve, 3>& fitted,
+                             const std::array<Curve, 3>& predicted, const ChartData& chart,
+                             LegendExtras& extras) {
+  const std::string clip = "<g clip-path=\"url(#panel" + std::to_string(index) + ")\"";
+  std::string svg = clip + " stroke=\"none\" fill-opacity=\"" +
+                    format_general(kBandOpacity, 3) + "\">\n";
+  for (TestMode mode : kModes) {
+    const std::string band = svg_band(f, fitted[static_cast<int>(mode)], mode);
+    extras.band = extras.band || !band.empty();
+    svg += band;
+  }
+  svg += "</g>\n" + clip + " fill=\"none\" stroke-width=\"" + pixel(kFittedWidth) + "\">\n";
+  for (TestMode mode : kModes) {
+    extras.fitted = extras.fitted || !fitted[static_cast<int>(mode)].empty;
+    svg += svg_curve(f, fitted[static_cast<int>(mode)], mode, extras.unstable);
+  }
+  svg += "</g>\n" + clip + " fill=\"none\" stroke-width=\"" + pixel(kPredictedWidth) + "\">\n";
+  for (TestMode mode : kModes) {
+    const Curve& curve = predicted[static_cast<int>(mode)];
+    extras.predicted[static_cast<int>(mode)] |= !curve.empty;
+    svg += svg_curve(f, curve, mode, extras.unstable);
+  }
+  return svg + svg_limits(f, chart, extras.limits) + "</g>\n";
+}
+
+// One legend entry at (lx, ly): a line in `colour` (dashed, or thin, when
+// asked), a symbol over it, and its text.
+std::string legend_entry(double lx, double ly, const std::string& colour, const char* dashes,
+                         bool predicted, const std::string& symbol, const std::string& text) {
+  return "<line x1=\"" + pixel(lx - kLegendLine) + "\" y1=\"" + pixel(ly) + "\" x2=\"" +
+         pixel(lx + kLegendLine) + "\" y2=\"" + pixel(ly) + "\" stroke=\"" + colour +
+         "\" stroke-width=\"" + pixel(predicted ? kPredictedWidth : kFittedWidth) + "\"" +
+         (dashes != nullptr ? std::string(" stroke-dasharray=\"") + dashes + "\"" : std::string()) +
+         "/>\n" + symbol + text_at(lx + kLegendTextGap, ly + kLabelRaise, "start", kFontSize, text);
+}
+
+// Why a chart has no band of standard errors.
+const char* no_band_reason(Estimate estimate) {
+  switch (estimate) {
+    case Estimate::Known: return "";
+    case Estimate::TooFewPoints: return "no band: too few points for standard errors";
+    case Estimate::Singular: return "no band: the data do not determine the constants";
+    case Estimate::NoTerms: return "no band: no standard errors";
+  }
+  return "";
+}
+
+// The legend's entries after those of the modes, from (lx, ly) down.
+std::string legend_extras(double lx, double ly, const ChartData& chart,
+                          const LegendExtras& extras) {
   std::string svg;
-  double ly = f.top + kLegendTop;
-  const double lx = f.right + kLegendLeft;
+  auto entry = [&](const char* dashes, const std::string& symbol, const std::string& text) {
+    svg += legend_entry(lx, ly, "black", dashes, false, symbol, text);
+    ly += kLegendSpacing;
+  };
+  if (extras.band) {
+    const std::string swatch = "<rect x=\"" + pixel(lx - kLegendLine) + "\" y=\"" +
+                               pixel(ly - kSwatchHalf) + "\" width=\"" + pixel(2 * kLegendLine) +
+                               "\" height=\"" + pixel(2 * kSwatchHalf) + "\" fill=\"" +
+                               mode_colour(TestMode::Uniaxial) + "\" fill-opacity=\"" +
+                               format_general(kBandOpacity, 3) + "\"/>\n";
+    entry(nullptr, swatch, "±" + number(kBandErrors) + " standard errors: up to " +
+                               format_percent(chart.band_share) + " % of the stress");
+  } else if (extras.fitted) {
+    svg += text_at(lx - kLegendLine, ly + kLabelRaise, "start", kFontSize,
+                   no_band_reason(chart.band));
+    ly += kLegendSpacing;
+  }
+  if (extras.ends) {
+    svg += "<line x1=\"" + pixel(lx) + "\" y1=\"" + pixel(ly - kSwatchHalf) + "\" x2=\"" +
+           pixel(lx) + "\" y2=\"" + pixel(ly + kSwatchHalf) + "\" stroke=\"black\" stroke-width=\"" +
+           pixel(kEndBarWidth) + "\"/>\n" +
+           text_at(lx + kLegendTextGap, ly + kLabelRaise, "start", kFontSize,
+                   "end of the tested range");
+    ly += kLegendSpacing;
+  }
+  if (extras.limits) entry(kLimitDashes, "", "Drucker stability limit");
+  if (extras.unstable) entry(kDashes, "", "unstable");
+  if (extras.thinned) {
+    svg += text_at(lx - kLegendLine, ly + kLabelRaise, "start", kFontSize,
+                   std::to_string(kMarkersPerMode) + " markers a mode and panel, evenly spread");
+  }
+  return svg;
+}
+
+std::string svg_legend(double top, const FitProblem& problem, const ChartData& chart,
+                       const LegendExtras& extras) {
+  std::string svg;
+  double ly = top + kLegendTop;
+  const double lx = PlotFrame{}.right + kLegendLeft;
   for (TestMode mode : kModes) {
     if (mode_range(problem, mode).empty()) continue;
-    svg += legend_entry(lx, ly, mode_colour(mode), false, false, marker(mode, lx, ly),
+    svg += legend_entry(lx, ly, mode_colour(mode), nullptr, false, marker(mode, lx, ly),
                         mode_name(mode));
     ly += kLegendSpacing;
   }
   for (TestMode mode : kModes) {
     if (!extras.predicted[static_cast<int>(mode)]) continue;
-    svg += legend_entry(lx, ly, mode_colour(mode), false, true, "",
+    svg += legend_entry(lx, ly, mode_colour(mode), nullptr, true, "",
                         std::string(mode_name(mode)) + ", predicted");
     ly += kLegendSpacing;
   }
-  if (extras.unstable) {
-    svg += legend_entry(lx, ly, "black", true, false, "", "unstable");
-    ly += kLegendSpacing;
-  }
-  if (extras.thinned) {
-    svg += "<text x=\"" + pixel(lx - kLegendLine) + "\" y=\"" + pixel(ly + kLabelRaise) +
-           "\">" + std::to_string(kMarkersPerMode) + " markers a mode,</text>\n";
-    svg += "<text x=\"" + pixel(lx - kLegendLine) + "\" y=\"" +
-           pixel(ly + kLabelRaise + kLegendSpacing * 0.7) + "\">evenly spread</text>\n";
-  }
-  return svg;
+  return svg + legend_extras(lx, ly, chart, extras);
 }
 
-}  // namespace
-
-namespace {
-
-// The curves of both kinds in the stress panel and the zero line of the
-// residual panel, noting in `extras` what the legend must show.
-std::string svg_curves(const PlotFrame& f, const PlotFrame& r, const ChartData& chart,
-                       LegendExtras& extras) {
-  std::string svg = "<g clip-path=\"url(#area)\" fill=\"none\" stroke-width=\"" +
-                    pixel(kFittedWidth) + "\">\n";
-  for (TestMode mode : kModes) {
-    svg += svg_curve(f, chart.fitted[static_cast<int>(mode)], mode, extras.unstable);
+// The indices of the points of `range` whose strain lies in [lo, hi] that
+// get a marker: all of them, or kMarkersPerMode evenly spread among them.
+std::vector<std::int64_t> shown_within(const FitProblem& problem, const ModeRange& range,
+                                       double lo, double hi) {
+  std::vector<std::int64_t> inside;
+  for (std::int64_t i = range.begin; i < range.end; ++i) {
+    const double strain = problem.stretch[i] - 1.0;
+    if (strain >= lo && strain <= hi) inside.push_back(i);
   }
-  svg += "</g>\n<g clip-path=\"url(#area)\" fill=\"none\" stroke-width=\"" +
-         pixel(kPredictedWidth) + "\" stroke-opacity=\"" +
-         format_general(kPredictedOpacity, 3) + "\">\n";
-  for (TestMode mode : kModes) {
-    const Curve& curve = chart.predicted[static_cast<int>(mode)];
-    extras.predicted[static_cast<int>(mode)] = !curve.empty;
-    svg += svg_curve(f, curve, mode, extras.unstable);
+  const auto count = static_cast<std::int64_t>(inside.size());
+  if (count <= kMarkersPerMode) return inside;
+  std::vector<std::int64_t> shown;
+  for (std::int64_t k = 0; k < kMarkersPerMode; ++k) {
+    shown.push_back(inside[k * (count - 1) / (kMarkersPerMode - 1)]);
   }
-  svg += "</g>\n";
-  const double zero = r.y_pixel(0.0);
-  return svg + "<line x1=\"" + pixel(r.left) + "\" y1=\"" + pixel(zero) + "\" x2=\"" +
-         pixel(r.right) + "\" y2=\"" + pixel(zero) + "\" stroke=\"black\"/>\n";
+  return shown;
 }
 
-// The markers of the shown points in both panels, and the note on points
-// whose place cannot be written; notes in `extras` whether a mode was
-// thinned.
-std::string svg_markers(const PlotFrame& f, const PlotFrame& r, const FitProblem& problem,
-                        const ChartData& chart, LegendExtras& extras) {
-  std::int64_t left_out = 0;  // points whose place cannot be written
-  std::string svg, residual_markers;
+// The markers of the points shown in the stress panel `f` and the residual
+// panels `r` (their residuals `residuals`), and those of the small-strain
+// panel `s` (those of the view's strains in `chart`); counts into
+// `left_out` the points whose place in `f` cannot be written, notes in
+// `extras` whether a mode was thinned.
+std::string svg_markers(const PlotFrame& f, const PlotFrame& s, const std::vector<PlotFrame>& r,
+                        const std::vector<const std::vector<double>*>& residuals,
+                        const FitProblem& problem, const ChartData& chart, LegendExtras& extras,
+                        std::int64_t& left_out) {
+  std::string svg, small;
+  std::vector<std::string> residual_markers(r.size());
   for (TestMode mode : kModes) {
     const ModeRange range = mode_range(problem, mode);
     const std::vector<std::int64_t> shown = shown_points(range);
     extras.thinned = extras.thinned || static_cast<std::int64_t>(shown.size()) < range.size();
+    std::string main, in_small;
+    std::vector<std::string> in_residuals(r.size());
     for (std::int64_t i : shown) {
       const double x = f.x_pixel(problem.stretch[i] - 1.0), y = f.y_pixel(problem.stress[i]);
       if (!drawable(x) || !drawable(y)) {
         ++left_out;
         continue;
       }
-      svg += marker(mode, x, y);
-      const double ry = r.y_pixel(chart.residuals[i]);  // not drawable for a not-a-number
-      if (drawable(ry)) residual_markers += marker(mode, x, ry, kResidualMarkerSize);
+      main += shape(mode, x, y);
+      for (std::size_t k = 0; k < r.size(); ++k) {
+        const double ry = r[k].y_pixel((*residuals[k])[i]);  // not drawable for a not-a-number
+        if (drawable(ry)) in_residuals[k] += shape(mode, x, ry, kResidualMarkerSize);
+      }
     }
+    for (std::int64_t i : shown_within(problem, range, chart.small_lowest, chart.small_highest)) {
+      const double x = s.x_pixel(problem.stretch[i] - 1.0), y = s.y_pixel(problem.stress[i]);
+      if (drawable(x) && drawable(y)) in_small += shape(mode, x, y);
+    }
+    svg += styled(mode, main);
+    small += styled(mode, in_small);
+    for (std::size_t k = 0; k < r.size(); ++k) residual_markers[k] += styled(mode, in_residuals[k]);
   }
-  svg += "<g clip-path=\"url(#residuals)\">\n" + residual_markers + "</g>\n";
-  if (left_out > 0) {
-    svg += "<text x=\"" + pixel(f.left) + "\" y=\"" + pixel(kPlotHeight - kNoteRaise) + "\">" +
-           std::to_string(left_out) +
-           (left_out == 1 ? " point lies beyond what these axes can show and is left out"
-                          : " points lie beyond what these axes can show and are left out") +
-           "</text>\n";
+  svg += "<g clip-path=\"url(#panel1)\">\n" + small + "</g>\n";
+  for (std::size_t k = 0; k < r.size(); ++k) {
+    svg += "<g clip-path=\"url(#panel" + std::to_string(k + 2) + ")\">\n" + residual_markers[k] +
+           "</g>\n";
   }
   return svg;
+}
+
+// The left column of the box of constants: μ and α of each term.
+std::string box_terms(double top, const PlotOptions& options, const std::string& unit) {
+  double y = top + kBoxPad + kBoxLine - kLabelRaise;
+  if (options.constants.terms.empty()) {
+    return text_at(kBoxTermColumn, y, "middle", kFontSize, "no terms");
+  }
+  std::string svg = text_at(kBoxTermColumn, y, "middle", kFontSize, "term") +
+                    text_at(kBoxMuColumn, y, "end", kFontSize, "μ" + unit) +
+                    text_at(kBoxAlphaColumn, y, "end", kFontSize, "α");
+  int k = 0;
+  for (const TermConstants& term : options.constants.terms) {
+    y += kBoxLine;
+    svg += text_at(kBoxTermColumn, y, "middle", kFontSize, std::to_string(++k)) +
+           text_at(kBoxMuColumn, y, "end", kFontSize, format_g(term.mu)) +
+           text_at(kBoxAlphaColumn, y, "end", kFontSize, format_g(term.alpha));
+  }
+  return svg;
+}
+
+// The box of constants under the panels: each term's μ and α, μ0, the card's K and
+// D1 when it states them, S, the measure and weights, N and the points.
+std::string svg_box(const FitProblem& problem, const FitResult& result,
+                    const PlotOptions& options) {
+  const double top = box_top(options);
+  const std::string units = xml_text(options.units), unit = units.empty() ? "" : " (" + units + ")";
+  const PlotConstants& c = options.constants;
+  std::vector<std::string> lines;
+  lines.push_back("μ0 = " + format_g(c.mu0) + (units.empty() ? "" : " " + units));
+  std::string card;
+  if (c.card_bulk) card = "K = " + format_g(c.bulk) + (units.empty() ? "" : " " + units);
+  if (c.card_d1) {
+    card += (card.empty() ? "" : ", ") + std::string("D1 = ") + format_g(c.d1) +
+            (units.empty() ? "" : " 1/" + units);
+  }
+  if (!card.empty()) lines.push_back(card + " (the card's)");
+  lines.push_back(sum_text(result, options) + ", " + xml_text(measure_name(options.measure)));
+  const auto& w = options.measure.weights;
+  lines.push_back("weights " + format_g(w[0]) + ", " + format_g(w[1]) + ", " + format_g(w[2]) +
+                  " (uniaxial, planar, equibiaxial)");
+  lines.push_back("N = " + std::to_string(result.term_count) + " terms, " +
+                  std::to_string(problem.point_count) + " points");
+  std::string svg = "<rect x=\"" + pixel(PlotFrame{}.left) + "\" y=\"" + pixel(top) +
+                    "\" width=\"" + pixel(kSmallRight - PlotFrame{}.left) + "\" height=\"" +
+                    pixel(box_height(options)) + "\" fill=\"none\" stroke=\"black\"/>\n" +
+                    box_terms(top, options, unit);
+  double y = top + kBoxPad + kBoxLine - kLabelRaise;
+  for (const std::string& line : lines) {
+    svg += text_at(kBoxFitColumn, y, "start", kFontSize, line);
+    y += kBoxLine;
+  }
+  return svg;
+}
+
+// The residual panels' axes and zero lines, or the note that there are no
+// residuals; `r` the panels, `relative` whether each shows relative ones,
+// `units` the stress unit for XML (empty: none given).
+std::string svg_residual_panels(const std::vector<PlotFrame>& r, const std::vector<bool>& relative,
+                                const FitResult& result, const ChartData& chart,
+                                const std::string& units) {
+  std::string svg;
+  for (std::size_t k = 0; k < r.size(); ++k) {
+    // Without a unit the stress axis says "units of the data", which would
+    // run beyond a residual panel's height.
+    const std::string absolute = units.empty() ? "Residual" : "Residual (" + units + ")";
+    svg += svg_axes(r[k], k + 1 == r.size(), relative[k] ? "Relative residual" : absolute);
+    if (chart.curves) {
+      const double zero = r[k].y_pixel(0.0);
+      svg += "<line x1=\"" + pixel(r[k].left) + "\" y1=\"" + pixel(zero) + "\" x2=\"" +
+             pixel(r[k].right) + "\" y2=\"" + pixel(zero) + "\" stroke=\"black\"/>\n";
+    } else {
+      svg += text_at((r[k].left + r[k].right) / 2, (r[k].top + r[k].bottom) / 2, "middle",
+                     kFontSize,
+                     std::string("no residuals: ") +
+                         (result.term_count == 0 ? "the fit has no terms"
+                                                 : "the constants are not all finite"));
+    }
+  }
+  const PlotFrame& last = r.back();
+  return svg + text_at((last.left + last.right) / 2, last.bottom + kXTitleGap, "middle",
+                       kFontSize, "Nominal strain");
+}
+
+// The small-strain panel's heading.
+std::string small_heading(const PlotFrame& s, const ChartData& chart) {
+  return text_at((s.left + s.right) / 2, s.top - kHeadingRaise, "middle", kFontSize,
+                 "Small strains, to " + number(chart.small_highest));
+}
+
+// The note on points whose place cannot be written, at the image's bottom.
+std::string left_out_note(std::int64_t left_out, const PlotOptions& options) {
+  if (left_out == 0) return "";
+  return text_at(PlotFrame{}.left, plot_height(options) - kNoteRaise, "start", kFontSize,
+                 std::to_string(left_out) +
+                     (left_out == 1 ? " point lies beyond what these axes can show and is left out"
+                                    : " points lie beyond what these axes can show and are left out"));
 }
 
 }  // namespace
 
 std::string plot_svg(const FitProblem& problem, const FitResult& result, const ChartData& chart,
                      const PlotOptions& options) {
-  const PlotFrame f = plot_frame_of(problem, chart);
-  const PlotFrame r = residual_frame_of(f, chart.residuals);
+  const PlotFrame f = plot_frame_of(problem, chart), s = small_frame_of(problem, chart);
+  std::vector<PlotFrame> panels = {f, s};
+  std::vector<bool> relative;
+  std::vector<const std::vector<double>*> residuals;
+  for (int k = 0; k < residual_panels(options); ++k) {
+    bool shown = false;
+    relative.push_back(panel_is_relative(options, k, shown));
+    residuals.push_back(&panel_residuals(chart, relative.back()));
+    panels.push_back(residual_frame_of(f, *residuals.back(), k));
+  }
+  const std::vector<PlotFrame> r(panels.begin() + 2, panels.end());
   const std::string units =
       options.units.empty() ? "units of the data" : xml_text(options.units);
-  const bool relative = options.measure.kind == ErrorKind::Relative;
-  std::string svg = svg_head(f, r, problem, result, chart, options) +
-                    svg_axes(f, false, "Nominal stress (" + units + ")") +
-                    svg_axes(r, true, relative ? "Relative residual" : "Residual (" + units + ")");
-  svg += "<text x=\"" + pixel((r.left + r.right) / 2) + "\" y=\"" + pixel(r.bottom + kXTitleGap) +
-         "\" text-anchor=\"middle\">Nominal strain</text>\n";
+  std::string svg = svg_head(panels, problem, result, chart, options) +
+                    svg_axes(f, true, "Nominal stress (" + units + ")") + svg_axes(s, true, "") +
+                    small_heading(s, chart) +
+                    svg_residual_panels(r, relative, result, chart, xml_text(options.units));
   LegendExtras extras;
   if (chart.curves) {
-    svg += svg_curves(f, r, chart, extras);
-  } else {
-    svg += "<text x=\"" + pixel((r.left + r.right) / 2) + "\" y=\"" +
-           pixel((r.top + r.bottom) / 2) + "\" text-anchor=\"middle\">no residuals: " +
-           (result.term_count == 0 ? "the fit has no terms" : "the constants are not all finite") +
-           "</text>\n";
+    svg += svg_panel_curves(f, 0, chart.fitted, chart.predicted, chart, extras);
+    svg += svg_panel_curves(s, 1, chart.small_fitted, chart.small_predicted, chart, extras);
   }
-  svg += svg_markers(f, r, problem, chart, extras);
-  return svg + svg_legend(f, problem, extras) + "</svg>\n";
+  std::int64_t left_out = 0;
+  svg += svg_markers(f, s, r, residuals, problem, chart, extras, left_out);
+  for (int k = 0; k < 2 && chart.curves; ++k) {  // over the markers, which would hide them
+    const std::string ends = svg_tested_ends(panels[k], chart);
+    extras.ends = extras.ends || !ends.empty();
+    svg += "<g clip-path=\"url(#panel" + std::to_string(k) + ")\">\n" + ends + "</g>\n";
+  }
+  return svg + svg_legend(r.front().top, problem, chart, extras) +
+         svg_box(problem, result, options) + left_out_note(left_out, options) + "</svg>\n";
 }
 
 }  // namespace ogden

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "plot.h"
 #include "run_analysis.h"
 #include "table_reader.h"
 
@@ -19,6 +20,9 @@ struct OutputRequest {
   bool details = false;
   std::string units;                 // the chart's stress unit; empty: none given
   std::vector<TableSource> tables;   // the tables read, in the order of kModes
+  std::string title{};               // the chart's title; empty: the input files' base names
+  std::string input{};               // the native input file; empty: standard input or tables
+  ResidualView residuals = ResidualView::Measure;  // the chart's residual panels
 };
 
 struct Outputs {

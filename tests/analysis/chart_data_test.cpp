@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "example_data.h"
 #include "fitted_sets.h"
+#include "stress_error.h"
 #include "small_sets.h"
 
 namespace ogden {
@@ -33,28 +35,139 @@ TEST(ChartData, CurvesWhereTheDataAreAndPredictionsElsewhere) {
     EXPECT_TRUE(chart.fitted[static_cast<int>(mode)].empty);
     EXPECT_FALSE(chart.predicted[static_cast<int>(mode)].empty);
   }
-  ASSERT_EQ(chart.residuals.size(), 2u);
-  EXPECT_TRUE(std::isfinite(chart.residuals[0]));
+  ASSERT_EQ(chart.absolute_residuals.size(), 2u);
+  EXPECT_TRUE(std::isfinite(chart.absolute_residuals[0]));
 }
 
 // The relative residual divides by the stress; without usable constants
 // there are no curves and every residual is not-a-number.
-TEST(ChartData, ResidualsAsTheMeasureWeighsThem) {
+TEST(ChartData, ResidualsAbsoluteAndRelative) {
   const FitProblem problem = make_problem(1, 2, 0, 0, {1.5, 2.0}, {2.0, 4.0});
   const FitResult result = fitted(terms({1.0, 2.0}), 1);
-  ErrorMeasure relative;
-  relative.kind = ErrorKind::Relative;
-  const ChartData absolute_chart = chart_data(problem, result);
-  const ChartData relative_chart = chart_data(problem, result, relative);
+  const ChartData chart = chart_data(problem, result);
   for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_DOUBLE_EQ(relative_chart.residuals[i], absolute_chart.residuals[i] / problem.stress[i]);
+    EXPECT_DOUBLE_EQ(chart.relative_residuals[i], chart.absolute_residuals[i] / problem.stress[i]);
   }
   ParameterVector not_finite = terms({NAN, 2.0});
   const ChartData data_only = chart_data(problem, fitted(not_finite, 1));
   EXPECT_FALSE(data_only.curves);
   EXPECT_FALSE(data_only.constants_finite);
-  for (double r : data_only.residuals) EXPECT_TRUE(std::isnan(r));
+  for (double r : data_only.absolute_residuals) EXPECT_TRUE(std::isnan(r));
+  for (double r : data_only.relative_residuals) EXPECT_TRUE(std::isnan(r));
   for (const Curve& curve : data_only.fitted) EXPECT_TRUE(curve.empty);
+}
+
+
+// Each sample carries the standard error of its stress, the same number
+// stress_error gives, where the constants' covariance is Known; otherwise
+// not-a-number, and the band's estimate says why.
+TEST(ChartData, SamplesCarryTheStressErrorWhereItIsKnown) {
+  const FitProblem example = testing_sets::example_problem();
+  const FitResult result = run_fit(example, start_vector(example.term_count));
+  const FitProblem two = make_problem(2, 2, 0, 0, {1.5, 2.0}, {1.0, 2.0});
+  const FitResult two_result = fitted(terms({1.0, 2.0, 0.1, -2.0}), 2);
+  struct Case {
+    const char* name;
+    const FitProblem& problem;
+    const FitResult& result;
+    bool with_uncertainty;
+    Estimate band;
+  };
+  const Case cases[] = {
+      {"known", example, result, true, Estimate::Known},
+      {"no covariance given", example, result, false, Estimate::NoTerms},
+      {"as many constants as points", two, two_result, true, Estimate::TooFewPoints},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int n = c.result.term_count;
+    const Uncertainty u = estimate_uncertainty(c.problem, c.result.parameters, n);
+    const ChartData chart = chart_data(c.problem, c.result, {c.with_uncertainty ? &u : nullptr});
+    EXPECT_EQ(chart.band, c.band);
+    const Curve& curve = chart.fitted[static_cast<int>(TestMode::Uniaxial)];
+    ASSERT_FALSE(curve.empty);
+    for (const CurveSample& sample : curve.samples) {
+      if (c.band != Estimate::Known) {
+        EXPECT_TRUE(std::isnan(sample.error));
+        continue;
+      }
+      EXPECT_EQ(sample.error,
+                stress_error(u, c.result.parameters, n, TestMode::Uniaxial, 1.0 + sample.strain));
+      EXPECT_TRUE(sample.strain == 0.0 || sample.error > 0.0) << sample.strain;
+      // The band's share bounds every sample's away from a stress near 0.
+      if (std::fabs(sample.stress) >= 0.1) {
+        EXPECT_LE(kBandErrors * sample.error / std::fabs(sample.stress), chart.band_share);
+      }
+    }
+    EXPECT_EQ(chart.band_share > 0.0, c.band == Estimate::Known);
+  }
+}
+
+// The small-strain view reaches the strain asked for, or a fifth of the
+// largest tested strain, rounded; its curves are the chart's curves over
+// their part of it, and compression data take the view below 0.
+TEST(ChartData, SmallStrainViewReachesTheStrainAsked) {
+  const FitProblem tension = make_problem(1, 3, 0, 0, {1.5, 3.0, 7.0000000001}, {1.0, 2.0, 4.0});
+  const FitProblem both = make_problem(1, 3, 0, 0, {0.6, 1.5, 3.0}, {-1.0, 1.0, 2.0});
+  const FitResult result = fitted(terms({1.0, 2.0}), 1);
+  struct Case {
+    const char* name;
+    const FitProblem& problem;
+    double asked, lowest, highest;
+  };
+  const Case cases[] = {
+      {"a fifth of the largest strain", tension, 0.0, 0.0, 1.2},
+      {"the strain asked", tension, 0.5, 0.0, 0.5},
+      {"beyond the curves", tension, 100.0, 0.0, 100.0},
+      {"a fifth of the largest strain magnitude, both ways", both, 0.0, -0.4, 0.4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ChartData chart = chart_data(c.problem, result, {nullptr, nullptr, c.asked});
+    EXPECT_DOUBLE_EQ(chart.small_lowest, c.lowest);
+    EXPECT_DOUBLE_EQ(chart.small_highest, c.highest);
+    const Curve& whole = chart.fitted[0];
+    const Curve& small = chart.small_fitted[0];
+    ASSERT_FALSE(small.empty);
+    EXPECT_EQ(small.lowest, std::max(whole.lowest, c.lowest));
+    EXPECT_EQ(small.highest, std::min(whole.highest, c.highest));
+    EXPECT_EQ(small.samples.size(), static_cast<std::size_t>(kCurveSamples + 1));
+    EXPECT_TRUE(chart.small_predicted[1].empty == chart.predicted[1].empty);
+  }
+}
+
+// The ends of each mode's tested strains lie on its curve, away from 0, at
+// the model's stress; the Drucker limits are those of the stability check
+// within the drawn strains, and none without it.
+TEST(ChartData, TestedEndsAndDruckerLimits) {
+  const FitProblem problem = make_problem(2, 0, 2, 0, {2.0, 4.0}, {1.0, 2.0});
+  const FitResult result = fitted(terms({1.0, 2.0, 0.1, -2.0}), 2);  // unstable in planar tension
+  const std::vector<ModeStability> stability = stability_limits(problem, result.parameters);
+  const ChartData chart = chart_data(problem, result, {nullptr, &stability});
+  const TestedStrains tested = tested_strains(problem);
+  for (TestMode mode : kModes) {
+    SCOPED_TRACE(mode_name(mode));
+    const int m = static_cast<int>(mode);
+    const Curve& curve = chart.fitted[m].empty ? chart.predicted[m] : chart.fitted[m];
+    ASSERT_FALSE(chart.tested_ends[m].empty());
+    for (const CurvePoint& end : chart.tested_ends[m]) {
+      EXPECT_TRUE(end.strain == tested[m].lowest || end.strain == tested[m].highest);
+      EXPECT_NE(end.strain, 0.0);
+      EXPECT_GE(end.strain, curve.lowest);
+      EXPECT_LE(end.strain, curve.highest);
+      EXPECT_EQ(end.stress, model_stress(result.parameters, 2, mode, end.strain));
+    }
+  }
+  // The predicted curves end where their tested strains do.
+  EXPECT_EQ(chart.tested_ends[0].back().strain, chart.predicted[0].highest);
+  bool planar = false;
+  for (const DruckerLimit& limit : chart.limits) {
+    planar = planar || limit.mode == TestMode::Planar;
+    const double beyond = limit.strain + (limit.strain > 0.0 ? 1e-6 : -1e-6);  // away from 0
+    EXPECT_FALSE(drucker_stable(result.parameters, 2, limit.mode, beyond));
+  }
+  EXPECT_TRUE(planar);
+  EXPECT_TRUE(chart_data(problem, result).limits.empty());
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -205,6 +207,12 @@ TEST(LibraryFit, ARefusalIsAResult) {
       {good, nan_weight, "weights of 0 or more, found nan for planar"},
       {good, inverted, "low at most its high"},
       {ogden_fit::DataSet::from_tables("", "", ""), three, "names no table"},
+      {good, [&] { ogden_fit::Options o = three; o.chart_strain = -0.1; return o; }(),
+       "chart_strain needs a nominal strain above 0"},
+      {good, [&] { ogden_fit::Options o = three; o.chart_strain = INFINITY; return o; }(),
+       "chart_strain needs a nominal strain above 0"},
+      {good, [&] { ogden_fit::Options o = three; o.chart_title = "a\tb"; return o; }(),
+       "chart_title needs printable text"},
   };
   for (const Case& c : cases) {
     const ogden_fit::Result result = ogden_fit::fit(c.data, c.options);
@@ -489,3 +497,33 @@ TEST(LibraryCard, TheCardsWarningsAreThoseMarkedAsItsOwn) {
 }
 
 }  // namespace
+
+// The chart's options give the command line's chart; arrays without a title
+// are named as arrays, not as standard input.
+TEST(LibraryFit, TheChartIsTheCommandLinesChart) {
+  const std::filesystem::path svg =
+      std::filesystem::temp_directory_path() / "ogden_fit_api_chart_test.svg";
+  std::filesystem::remove(svg);
+  const CommandLineRun cli = run_command_line({"--plot", svg.string(), "--title", "Lot 7, 23 °C",
+                                               "--plot-strain", "0.4", "--residuals", "both",
+                                               kExample});
+  ASSERT_EQ(cli.status, 0) << cli.err;
+  std::ifstream file(svg, std::ios::binary);
+  const std::string written{std::istreambuf_iterator<char>(file), {}};
+  std::filesystem::remove(svg);
+  ogden_fit::Options options;
+  options.chart = true;
+  options.chart_title = "Lot 7, 23 °C";
+  options.chart_strain = 0.4;
+  options.chart_residuals = ogden_fit::ChartResiduals::Both;
+  const ogden_fit::Result result =
+      ogden_fit::fit(ogden_fit::DataSet::from_native_file(kExample), options);
+  EXPECT_EQ(result.chart_svg, written);
+
+  ogden_fit::Options arrays;
+  arrays.terms = 3;
+  arrays.chart = true;
+  const std::string chart = ogden_fit::fit(arrays_of(kExample), arrays).chart_svg;
+  EXPECT_NE(chart.find("data given as arrays"), std::string::npos);
+  EXPECT_EQ(chart.find("standard input"), std::string::npos);
+}

@@ -130,6 +130,66 @@ TEST(ParseOptions, ErrorMeasureAndItsRefusals) {
   }
 }
 
+// The chart's title, small-strain view and residual panels: each needs
+// --plot, and each value is read or refused with what was expected.
+TEST(ParseOptions, ChartOptionsAndTheirRefusals) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+    double strain = 0.0;
+    ResidualView residuals = ResidualView::Measure;
+  };
+  const Case cases[] = {
+      {{"--title", "EPDM"}, "option '--title' is for the chart: add --plot F.svg"},
+      {{"--plot-strain", "0.5"}, "option '--plot-strain' is for the chart: add --plot F.svg"},
+      {{"--residuals", "both"}, "option '--residuals' is for the chart: add --plot F.svg"},
+      {{"--plot", "f.svg", "--title", "EPDM 70, 23 \xc2\xb0" "C <lab & co>"}, ""},
+      {{"--plot", "f.svg", "--title", "line\nbreak"},
+       "option '--title' takes printable text (UTF-8, no control characters), found "
+       "'line\\x0abreak'"},
+      {{"--plot", "f.svg", "--title", "\xed\xa0\x80"},
+       "option '--title' takes printable text (UTF-8, no control characters), found "
+       "'\\xed\\xa0\\x80'"},
+      {{"--plot", "f.svg", "--plot-strain", "0.5"}, "", 0.5},
+      {{"--plot", "f.svg", "--plot-strain=1e-3"}, "", 1e-3},
+      {{"--plot", "f.svg", "--plot-strain", "0"},
+       "option '--plot-strain' needs a nominal strain above 0 (the small-strain view's largest), "
+       "found '0'"},
+      {{"--plot", "f.svg", "--plot-strain", "-0.5"},
+       "option '--plot-strain' needs a nominal strain above 0 (the small-strain view's largest), "
+       "found '-0.5'"},
+      {{"--plot", "f.svg", "--plot-strain", "nan"},
+       "option '--plot-strain' needs a nominal strain above 0 (the small-strain view's largest), "
+       "found 'nan'"},
+      {{"--plot", "f.svg", "--plot-strain", "inf"},
+       "option '--plot-strain' needs a nominal strain above 0 (the small-strain view's largest), "
+       "found 'inf'"},
+      {{"--plot", "f.svg", "--plot-strain", "0.5x"},
+       "option '--plot-strain' needs a nominal strain above 0 (the small-strain view's largest), "
+       "found '0.5x'"},
+      {{"--plot", "f.svg", "--plot-strain", "1e400"},
+       "option '--plot-strain' needs a nominal strain within the range of a double, found "
+       "'1e400'"},
+      {{"--plot", "f.svg", "--residuals", "absolute"}, "", 0.0, ResidualView::Absolute},
+      {{"--plot", "f.svg", "--residuals", "relative"}, "", 0.0, ResidualView::Relative},
+      {{"--plot", "f.svg", "--residuals", "both"}, "", 0.0, ResidualView::Both},
+      {{"--plot", "f.svg", "--residuals", "Both"},
+       "option '--residuals' takes absolute, relative or both, found 'Both'"},
+      {{"--plot", "f.svg", "--residuals"}, "option '--residuals' needs absolute, relative or both"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    Options options;
+    std::string error;
+    const bool accepted = parse_options(c.args, options, error);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(accepted, std::string(c.error).empty());
+    if (!accepted) continue;
+    EXPECT_EQ(options.plot_strain, c.strain);
+    EXPECT_EQ(options.residuals, c.residuals);
+  }
+}
+
 // The fit range: one pair for every mode or a pair per mode, and the
 // refusals of a malformed range and of a LO above its HI.
 TEST(ParseOptions, FitRangeAndItsRefusals) {

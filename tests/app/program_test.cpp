@@ -117,6 +117,43 @@ TEST(RunProgram, TableFromStandardInput) {
   EXPECT_FALSE(from_input.str().empty());
 }
 
+// The chart's title: the base names of the input files (standard input's
+// tables by their source), or the title given, escaped for XML.
+TEST(RunProgram, ChartTitleNamesTheInputs) {
+  const std::filesystem::path laboratory = std::filesystem::path(OGDEN_EXAMPLES_DIR) / "laboratory";
+  const std::filesystem::path chart =
+      std::filesystem::temp_directory_path() / "ogden_fit_chart_title_test.svg";
+  struct Case {
+    std::vector<std::string> args;
+    const char* title;  // the title's text element ends with this
+  };
+  const std::string uniaxial = (laboratory / "uniaxial.csv").string();
+  const std::string planar = (laboratory / "planar.csv").string();
+  const Case cases[] = {
+      {{"--uniaxial", uniaxial, "--planar", planar, "--terms", "1", "--strain", "percent"},
+       ">uniaxial.csv, planar.csv</text>"},
+      {{(std::filesystem::path(OGDEN_EXAMPLES_DIR) / "filled_rubber.csv").string()},
+       ">filled_rubber.csv</text>"},
+      {{"--uniaxial", uniaxial, "--terms", "1", "--title", "EPDM <70> & co"},
+       ">EPDM &lt;70&gt; &amp; co</text>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    std::vector<std::string> args = c.args;
+    args.push_back("--plot");
+    args.push_back(chart.string());
+    std::istringstream none;
+    std::ostringstream out, err;
+    run_program(args, none, out, err);
+    const std::string svg = slurp(chart);
+    std::filesystem::remove(chart);
+    const std::size_t title = svg.find(" font-size=\"16\" text-anchor=\"middle\">");
+    ASSERT_NE(title, std::string::npos) << err.str();
+    const std::string element = svg.substr(title, svg.find('\n', title) - title);
+    EXPECT_EQ(element.substr(element.size() - std::string(c.title).size()), c.title);
+  }
+}
+
 // A stream buffer that refuses every byte, like a full device.
 class FullDevice : public std::streambuf {
  protected:

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "analysis.h"
+#include "number_format.h"
 #include "example_data.h"
 #include "ogden_fit.h"
 #include "reader.h"
@@ -30,7 +31,7 @@ namespace {
 // The chart of `result` on `problem` as a run draws it.
 std::string chart_of(const FitProblem& problem, const FitResult& result,
                      const PlotOptions& options = {}) {
-  return plot_svg(problem, result, chart_data(problem, result, options.measure), options);
+  return plot_svg(problem, result, chart_data(problem, result), options);
 }
 
 // An 8-bit RGB or RGBA PNG image, decoded.
@@ -173,7 +174,7 @@ TEST(PlotSvg, RendersWithMarkersAndCurvesWhereTheDataAre) {
   Image image;
   ASSERT_TRUE(render(chart_of(problem, result), image));
   ASSERT_EQ(image.width, kPlotWidth);
-  ASSERT_EQ(image.height, kPlotHeight);
+  ASSERT_EQ(image.height, plot_height());
   std::size_t inked = 0;
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) inked += image.at(x, y)[0] < 200;
@@ -245,7 +246,7 @@ ParameterVector two_terms() {  // b = 1, α = 2 and b = 0.1, α = −2: unstable
 }
 
 // Every kind of chart renders, is not blank, and shows each mode with points
-// in its colour in both panels; predicted curves show in their light colour.
+// in its colour in both panels; predicted curves show in the full colour.
 TEST(PlotSvg, EveryKindOfFitRendersWithBothPanels) {
   if (!can_render()) {
     if (std::getenv("CI") != nullptr) FAIL() << "CI needs rsvg-convert and zlib for this test";
@@ -274,7 +275,7 @@ TEST(PlotSvg, EveryKindOfFitRendersWithBothPanels) {
     Image image;
     ASSERT_TRUE(render(chart_of(c.problem, c.result), image));
     ASSERT_EQ(image.width, kPlotWidth);
-    ASSERT_EQ(image.height, kPlotHeight);
+    ASSERT_EQ(image.height, plot_height());
     int inked = 0;
     for (int y = 0; y < image.height; ++y) {
       for (int x = 0; x < image.width; ++x) inked += image.at(x, y)[0] < 200;
@@ -289,13 +290,8 @@ TEST(PlotSvg, EveryKindOfFitRendersWithBothPanels) {
                                           stress.bottom, mode_colour(mode));
       const int in_residuals = colour_pixels(image, residual.left, residual.top, residual.right,
                                              residual.bottom, mode_colour(mode));
-      EXPECT_EQ(in_stress > 20, has_points);
+      EXPECT_EQ(in_stress > 20, has_points || c.predicted) << in_stress;
       EXPECT_EQ(in_residuals > 20, has_points && c.residuals);
-      if (!has_points) {
-        const int light = colour_pixels(image, stress.left, stress.top, stress.right,
-                                        stress.bottom, mode_colour(mode), 0.55);
-        EXPECT_EQ(light > 20, c.predicted) << light;
-      }
     }
   }
 }
@@ -334,6 +330,277 @@ TEST(PlotSvg, LegendAndTitleSayWhatIsDrawn) {
   EXPECT_EQ(data_only.find("<polyline"), std::string::npos);
 }
 
+// The WCAG 2 relative luminance of the colour "#rrggbb".
+double luminance(const char* colour) {
+  double channels[3];
+  for (int k = 0; k < 3; ++k) {
+    const double c = std::stoi(std::string(colour + 1 + 2 * k, 2), nullptr, 16) / 255.0;
+    channels[k] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  }
+  return 0.2126 * channels[0] + 0.7152 * channels[1] + 0.0722 * channels[2];
+}
+
+// Every mode colour keeps a contrast of kLeastContrast on white (WCAG:
+// (1.05)/(L + 0.05)), the three stay apart in grey, and no curve is faded:
+// predicted curves are thinner, in the full colour.
+TEST(PlotSvg, ModeColoursKeepInPrint) {
+  double last = -1.0;
+  for (TestMode mode : kModes) {
+    SCOPED_TRACE(mode_name(mode));
+    const double l = luminance(mode_colour(mode));
+    EXPECT_GE(1.05 / (l + 0.05), kLeastContrast);
+    EXPECT_GT(l, last + 0.05);  // darkest to lightest, apart in grey
+    last = l;
+  }
+  const FitProblem uniaxial = model_data(two_terms(), 2, {TestMode::Uniaxial}, 20, 1.5);
+  const std::string svg = chart_of(uniaxial, fit_of(two_terms(), 2));
+  EXPECT_EQ(svg.find("stroke-opacity"), std::string::npos);
+  EXPECT_NE(svg.find("<g clip-path=\"url(#panel0)\" fill=\"none\" stroke-width=\"1.2\">\n"
+                     "<polyline stroke=\"#c1272d\""),
+            std::string::npos);
+}
+
+// The panels with a rotated axis title: the stress panel and each residual panel.
+std::size_t panels_of(const PlotOptions& options) {
+  return options.residuals == ResidualView::Both ? 3 : 2;
+}
+
+// A text element's box, estimated: kCharacterWidth em a character, the
+// baseline 0.8 em below its top and 0.25 em above its bottom.
+struct TextBox {
+  double left, top, right, bottom;
+  std::string text;
+};
+
+std::vector<TextBox> text_boxes(const std::string& svg) {
+  constexpr double kWidth = 0.6;  // em a character, at most, in the renderer's sans-serif
+  const std::regex element("<text x=\"([^\"]+)\" y=\"([^\"]+)\" font-size=\"([0-9]+)\" "
+                           "text-anchor=\"(start|middle|end)\"([^>]*)>([^<]*)</text>");
+  std::vector<TextBox> boxes;
+  for (auto m = std::sregex_iterator(svg.begin(), svg.end(), element); m != std::sregex_iterator();
+       ++m) {
+    const bool rotated = (*m)[5].str().find("rotate(-90") != std::string::npos;
+    const std::string text = std::regex_replace((*m)[6].str(), std::regex("&[a-z]+;"), "&");
+    std::size_t characters = 0;
+    for (unsigned char c : text) characters += (c & 0xC0) != 0x80;
+    const double x = std::stod((*m)[1]), y = std::stod((*m)[2]), size = std::stod((*m)[3]);
+    const double width = kWidth * size * static_cast<double>(characters);
+    if (rotated) {  // about (x, y), a quarter turn back: it runs up, its top to the left
+      const double bottom = (*m)[4] == "start" ? y : (*m)[4] == "middle" ? y + width / 2 : y + width;
+      boxes.push_back({x - 0.8 * size, bottom - width, x + 0.25 * size, bottom, text});
+      continue;
+    }
+    const double left = (*m)[4] == "start" ? x : (*m)[4] == "middle" ? x - width / 2 : x - width;
+    boxes.push_back({left, y - 0.8 * size, left + width, y + 0.25 * size, text});
+  }
+  return boxes;
+}
+
+bool overlap(double l1, double t1, double r1, double b1, double l2, double t2, double r2,
+             double b2) {
+  return l1 < r2 && l2 < r1 && t1 < b2 && t2 < b1;
+}
+
+// Every text is a plain element with x, y, font-size and text-anchor, and
+// none overlaps a panel (where the curves are) or another text, nor leaves
+// the image, on charts with every kind of text: a card's K and D1, a long
+// title, both residual panels, a failed fit's status line.
+TEST(PlotSvg, TextsArePlainAndClearOfThePanels) {
+  const FitProblem example = example_problem();
+  const FitResult fitted = run_fit(example, start_vector(3));
+  PlotOptions card;
+  card.units = "MPa";
+  card.title = "EPDM 70 ShA, 23 °C, lot 4711 <A&B>";
+  card.constants = {term_constants(fitted), 0.619296, true, 2000.0, true, 0.001};
+  PlotOptions both = card;
+  both.residuals = ResidualView::Both;
+  both.title = std::string(300, 'W');
+  const FitProblem planar = model_data(two_terms(), 2, {TestMode::Planar}, 12, 3.0);
+  struct Case {
+    const char* name;
+    const FitProblem& problem;
+    FitResult result;
+    PlotOptions options;
+  };
+  PlotOptions plain;
+  plain.residuals = ResidualView::Both;
+  const Case cases[] = {{"a card's constants", example, fitted, card},
+                        {"both residual panels, a long title", example, fitted, both},
+                        {"a fit at the cap", planar, fit_of(two_terms(), 2, false), both},
+                        {"no unit, no terms", example, fit_of(ParameterVector{}, 0), plain}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string svg = chart_of(c.problem, c.result, c.options);
+    std::size_t texts = 0, rotated = 0;
+    for (std::size_t at = 0; (at = svg.find("<text ", at)) != std::string::npos; ++at) ++texts;
+    for (std::size_t at = 0; (at = svg.find("rotate(-90", at)) != std::string::npos; ++at) {
+      ++rotated;
+    }
+    const std::vector<TextBox> boxes = text_boxes(svg);
+    EXPECT_EQ(boxes.size(), texts);
+    EXPECT_EQ(rotated, panels_of(c.options));  // the axis titles, turned about (x, y)
+    const ChartData chart = chart_data(c.problem, c.result);
+    std::vector<PlotFrame> panels = {plot_frame(c.problem, chart), small_frame(c.problem, chart)};
+    for (int k = 0; k < (c.options.residuals == ResidualView::Both ? 2 : 1); ++k) {
+      panels.push_back(residual_frame(c.problem, chart, c.options, k));
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const TextBox& a = boxes[i];
+      EXPECT_TRUE(a.left >= 0 && a.right <= kPlotWidth && a.top >= 0 &&
+                  a.bottom <= plot_height(c.options)) << a.text;
+      // An empty panel says why in its middle.
+      const bool inside = a.text.rfind("no residuals:", 0) == 0;
+      for (const PlotFrame& f : panels) {
+        if (inside) break;
+        EXPECT_FALSE(overlap(a.left, a.top, a.right, a.bottom, f.left, f.top, f.right, f.bottom))
+            << a.text;
+      }
+      for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+        const TextBox& b = boxes[j];
+        EXPECT_FALSE(overlap(a.left, a.top, a.right, a.bottom, b.left, b.top, b.right, b.bottom))
+            << a.text << " / " << b.text;
+      }
+    }
+  }
+}
+
+// The band of two standard errors about each fitted curve where the
+// covariance is Known, said in the legend; else no band, and the legend
+// says why.
+TEST(PlotSvg, BandAndItsAbsenceAreSaid) {
+  const FitProblem example = example_problem();
+  const FitResult fitted = run_fit(example, start_vector(3));
+  const Uncertainty known = estimate_uncertainty(example, fitted.parameters, 3);
+  ASSERT_EQ(known.estimate, Estimate::Known);
+  Uncertainty singular = known;
+  singular.estimate = Estimate::Singular;
+  Uncertainty few = known;
+  few.estimate = Estimate::TooFewPoints;
+  struct Case {
+    const Uncertainty* u;
+    const char* legend;
+  };
+  const Case cases[] = {
+      {&known, ">±2 standard errors: up to 1.9 % of the stress</text>"},
+      {&singular, ">no band: the data do not determine the constants</text>"},
+      {&few, ">no band: too few points for standard errors</text>"},
+      {nullptr, ">no band: no standard errors</text>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.legend);
+    const std::string svg = plot_svg(example, fitted, chart_data(example, fitted, {c.u}));
+    EXPECT_NE(svg.find(c.legend), std::string::npos);
+    // A polygon of each mode's colour in each stress panel, for a Known band.
+    std::size_t bands = 0;
+    for (std::size_t at = 0; (at = svg.find("<polygon fill=\"#", at)) != std::string::npos; ++at) {
+      ++bands;
+    }
+    EXPECT_EQ(bands, c.u == &known ? 6u : 0u);
+  }
+}
+
+// One residual panel of the measure's residuals, or those asked for, or
+// both (absolute above relative, the image taller for the second).
+TEST(PlotSvg, ResidualPanelsAsAsked) {
+  const FitProblem example = example_problem();
+  const FitResult fitted = run_fit(example, start_vector(3));
+  const ChartData chart = chart_data(example, fitted);
+  struct Case {
+    ErrorKind measure;
+    ResidualView view;
+    bool absolute, relative;
+  };
+  const Case cases[] = {
+      {ErrorKind::Absolute, ResidualView::Measure, true, false},
+      {ErrorKind::Relative, ResidualView::Measure, false, true},
+      {ErrorKind::Relative, ResidualView::Absolute, true, false},
+      {ErrorKind::Absolute, ResidualView::Relative, false, true},
+      {ErrorKind::Absolute, ResidualView::Both, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.view));
+    PlotOptions options;
+    options.measure.kind = c.measure;
+    options.residuals = c.view;
+    const std::string svg = plot_svg(example, fitted, chart, options);
+    EXPECT_EQ(svg.find(">Residual<") != std::string::npos, c.absolute);
+    EXPECT_EQ(svg.find(">Relative residual<") != std::string::npos, c.relative);
+    EXPECT_EQ(plot_height(options) > plot_height(), c.absolute && c.relative);
+    const PlotFrame upper = residual_frame(example, chart, options, 0);
+    const double r = c.absolute ? chart.absolute_residuals[0] : chart.relative_residuals[0];
+    EXPECT_NE(svg.find(" cy=\"" + format_fixed(upper.y_pixel(r), 1) + "\" r=\"3.0\""),
+              std::string::npos) << "the first point's residual marker";
+  }
+}
+
+// The box states each term's μ and α, μ0, the card's K and D1 when it
+// states them, S with the unit squared for the absolute error (none for
+// the relative, none without a unit), the measure, the weights and N.
+TEST(PlotSvg, BoxStatesTheConstantsAndTheFit) {
+  const FitProblem example = example_problem();
+  const FitResult fitted = run_fit(example, start_vector(3));
+  struct Case {
+    ErrorKind measure;
+    const char* units;
+    bool card;
+    std::vector<std::string> lines;
+    const char* absent;
+  };
+  const Case cases[] = {
+      {ErrorKind::Absolute, "MPa", true,
+       {">μ (MPa)<", ">0.627491<", ">-2.07183<", ">μ0 = 0.619296 MPa<",
+        ">K = 2000 MPa, D1 = 0.001 1/MPa (the card's)<", ">S = 0.00218985 MPa², absolute error<",
+        ">weights 1, 1, 1 (uniaxial, planar, equibiaxial)<", ">N = 3 terms, 38 points<"},
+       nullptr},
+      {ErrorKind::Relative, "MPa", false, {">S = 0.00218985, relative error<"}, "K ="},
+      {ErrorKind::Absolute, "", false, {">μ<", ">S = 0.00218985, absolute error<", ">μ0 = 0.619296<"},
+       "²"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.units);
+    PlotOptions options;
+    options.measure.kind = c.measure;
+    options.units = c.units;
+    options.constants = {term_constants(fitted), 0.619296, c.card, 2000.0, c.card, 0.001};
+    const std::string svg = chart_of(example, fitted, options);
+    for (const std::string& line : c.lines) EXPECT_NE(svg.find(line), std::string::npos) << line;
+    if (c.absent != nullptr) {
+      EXPECT_EQ(svg.find(c.absent), std::string::npos) << c.absent;
+    }
+  }
+}
+
+// The small-strain panel spans the view's strains and says so; bars mark
+// the tested ranges' ends and dotted lines the Drucker limits, each named
+// in the legend only when drawn.
+TEST(PlotSvg, SmallStrainPanelAndWhereTheFitHolds) {
+  const FitProblem planar = model_data(two_terms(), 2, {TestMode::Planar}, 12, 3.0);
+  const FitResult result = fit_of(two_terms(), 2);
+  const std::vector<ModeStability> stability = stability_limits(planar, result.parameters);
+  const ChartData chart = chart_data(planar, result, {nullptr, &stability, 0.5});
+  const PlotFrame small = small_frame(planar, chart);
+  EXPECT_EQ(small.x_min, 0.0);
+  EXPECT_EQ(small.x_max, 0.5);
+  // A reach between ticks ends the axis there, the ticks within it.
+  const ChartData between = chart_data(planar, result, {nullptr, &stability, 0.37});
+  const PlotFrame odd = small_frame(planar, between);
+  EXPECT_TRUE(odd.exact_x);
+  EXPECT_EQ(odd.x_max, 0.37);
+  const std::string odd_svg = plot_svg(planar, result, between);
+  EXPECT_EQ(odd_svg.find("<line x1=\"" + format_fixed(odd.x_pixel(0.4), 1)), std::string::npos);
+  EXPECT_NE(odd_svg.find("<line x1=\"" + format_fixed(odd.x_pixel(0.3), 1)), std::string::npos);
+  const std::string svg = plot_svg(planar, result, chart);
+  EXPECT_NE(svg.find(">Small strains, to 0.5<"), std::string::npos);
+  EXPECT_NE(svg.find(">end of the tested range<"), std::string::npos);
+  EXPECT_NE(svg.find("\" stroke=\"#c1272d\" stroke-width=\"2.5\"/>"), std::string::npos);
+  EXPECT_NE(svg.find(">Drucker stability limit<"), std::string::npos);
+  EXPECT_NE(svg.find("\" stroke=\"#c1272d\" stroke-width=\"1.5\" stroke-dasharray=\"2 3\"/>"),
+            std::string::npos);
+  const std::string without = chart_of(planar, result);
+  EXPECT_EQ(without.find("Drucker"), std::string::npos);
+  EXPECT_EQ(without.find("stroke-dasharray=\"2 3\""), std::string::npos);
+}
+
 // A million points make a chart of bounded size, the same bytes every time,
 // with the markers thinned and the legend saying so.
 TEST(PlotSvg, LargeDataSetsAreThinnedAndDeterministic) {
@@ -342,11 +609,15 @@ TEST(PlotSvg, LargeDataSetsAreThinnedAndDeterministic) {
   const FitResult result = fit_of(two_terms(), 2);
   const std::string svg = chart_of(big, result);
   EXPECT_LT(svg.size(), 200u * 1024u);
+  PlotOptions both;  // the most markers: a fourth panel of them
+  both.residuals = ResidualView::Both;
+  EXPECT_LT(chart_of(big, result, both).size(), 200u * 1024u);
   EXPECT_EQ(svg, chart_of(big, result));
-  EXPECT_NE(svg.find(">200 markers a mode,</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">200 markers a mode and panel, evenly spread</text>"), std::string::npos);
   std::size_t circles = 0;
   for (std::size_t at = 0; (at = svg.find("<circle", at)) != std::string::npos; ++at) ++circles;
-  EXPECT_EQ(circles, 2u * kMarkersPerMode + 1u);  // both panels, and the legend's
+  // The stress, small-strain and residual panels, and the legend's.
+  EXPECT_EQ(circles, 3u * kMarkersPerMode + 1u);
   const FitProblem small = model_data(two_terms(), 2, {TestMode::Uniaxial}, 20, 1.0);
   EXPECT_EQ(chart_of(small, result).find("markers a mode"), std::string::npos);
 }
@@ -379,7 +650,9 @@ TEST(PlotSvg, GridLinesStayWithinTheirPanels) {
   for (const FitProblem& problem : problems) {
     const FitResult result = run_fit(problem, start_vector(problem.term_count));
     const std::string svg = chart_of(problem, result);
-    const PlotFrame panels[] = {plot_frame(problem, chart_data(problem, result)), residual_frame(problem, chart_data(problem, result))};
+    const ChartData chart = chart_data(problem, result);
+    const PlotFrame panels[] = {plot_frame(problem, chart), small_frame(problem, chart),
+                                residual_frame(problem, chart)};
     int lines = 0;
     for (auto m = std::sregex_iterator(svg.begin(), svg.end(), grid_line); m != std::sregex_iterator();
          ++m, ++lines) {
