@@ -196,6 +196,9 @@ async function take(slot, file) {
   sendFiles();
 }
 
+// The file extension each solver's input takes.
+const cardExtensions = {abaqus: 'inp', ansys: 'mac', lsdyna: 'k'};
+
 function download(name, text) {
   const a = document.createElement('a');
   a.href = URL.createObjectURL(new Blob([text], {type: 'text/plain'}));
@@ -225,7 +228,10 @@ function wire() {
     }
   };
   $('copyCard').onclick = () => navigator.clipboard.writeText($('card').textContent);
-  $('downloadCard').onclick = () => download(`ogden_${$('cardForm').value}.inp`, $('card').textContent);
+  $('downloadCard').onclick = () => {
+    const form = $('cardForm').value;
+    download(`ogden_${form}.${cardExtensions[form]}`, $('card').textContent);
+  };
 }
 
 wire();

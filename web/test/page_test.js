@@ -144,10 +144,23 @@ async function checkRun(page, args, beside) {
   assert.equal(got.besideFiles, beside, 'the warnings beside their files');
 }
 
+// Keeps every text the progress line shows, in window.progressSeen.
+async function watchProgress(page) {
+  await page.evaluate(() => {
+    window.progressSeen = [];
+    const state = document.getElementById('state');
+    new MutationObserver(() => window.progressSeen.push(state.textContent))
+        .observe(state, {childList: true, characterData: true, subtree: true});
+  });
+}
+
 async function checkCompareAndSwitch(page) {
   await page.click('#compare');
   await page.click('#global');
+  await watchProgress(page);
   const compared = await runFit(page);
+  const seen = await page.evaluate(() => window.progressSeen);
+  assert.ok(seen.some((t) => /^[1-9]\d* of \d+ steps$/.test(t)), `the progress shown: ${seen}`);
   assert.equal(compared.report, cli(tableArgs(['--terms', '2', '--global', '--compare'])).stdout);
   const progressMax = await page.$eval('#progress', (p) => p.max);
   assert.ok(progressMax > 1, 'the progress counts the comparison\'s steps');
@@ -189,7 +202,7 @@ async function checkCard(page, downloads) {
   await page.waitForFunction(() => document.getElementById('card').textContent !== '',
                              {timeout: kPageTimeoutMs});
   await page.click('#downloadCard');
-  const file = path.join(downloads, 'ogden_abaqus.inp');
+  const file = path.join(downloads, 'ogden_abaqus.inp');  // the page's name for an Abaqus card
   for (let k = 0; k < 100 && !fs.existsSync(file); ++k) await new Promise((r) => setTimeout(r, 50));
   const downloaded = fs.readFileSync(file, 'utf8');
   assert.equal(downloaded, await page.$eval('#card', (c) => c.textContent), 'the download is the card');
@@ -240,6 +253,21 @@ async function checkChart(page) {
   assert.ok(ink >= kChartMinPixels, `the chart's screenshot shows ${ink} drawn pixels`);
   fs.mkdirSync(outDir, {recursive: true});
   await page.screenshot({path: path.join(outDir, 'page.png'), fullPage: true});
+}
+
+// A comparison stopped while it runs: the page says so at once, and the
+// fresh worker fits again.
+async function checkStop(page) {
+  await page.select('#cardForm', '');  // the report without the card's full digits
+  await page.click('#run');
+  await page.waitForFunction(() => / of \d+ steps$/.test(document.getElementById('state').textContent),
+                             {timeout: kPageTimeoutMs});
+  await page.click('#stop');
+  assert.equal(await page.$eval('#state', (s) => s.textContent), 'stopped');
+  assert.equal(await page.$eval('#run', (b) => b.disabled), false, 'the page takes a new run');
+  const again = await runFit(page);
+  assert.equal(again.report, cli(tableArgs(['--terms', '3', '--global', '--compare'])).stdout,
+               'the fit after a stop');
 }
 
 async function checkRefusal(page) {
@@ -296,6 +324,8 @@ async function main() {
     await checkChart(page);
     await checkCompareAndSwitch(page);
     await checkCard(page, downloads);
+    await page.click('#compare');
+    await checkStop(page);
     await checkRefusal(page);
     await checkLargeTable(page, profile);
     assert.deepEqual(outside, [], 'the page made no request beyond its files');
