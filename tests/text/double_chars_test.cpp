@@ -78,6 +78,13 @@ std::string c_shortest(double value) {
 
 TEST(DoubleChars, ShortestFormIsTheStandardOnesByteForByte) {
   SKIP_WITHOUT_STANDARD_CHARS();
+#ifdef _WIN32
+  // The path is for C libraries that round strtod correctly (glibc, the
+  // WebAssembly build's musl); the Windows build takes the standard's.
+  GTEST_SKIP() << "the Windows C library's strtod reads some 16-digit numbers as the double "
+                  "next to the correctly rounded one, so its shortest forms are not the "
+                  "standard's";
+#endif
   for (const auto& values : {awkward_doubles(), random_doubles()}) {
     for (double value : values) ASSERT_EQ(c_shortest(value), standard_shortest(value)) << value;
   }
