@@ -21,9 +21,15 @@ function workerMain(self) {
       self.postMessage({type: 'read', slot: job.slot, result: m.readTable(job.request, job.slot)});
     } else if (job.type === 'fit') {
       const started = performance.now();
-      const result = m.fit(job.request, (done, total) => {
-        self.postMessage({type: 'progress', done, total});
-      });
+      let result;
+      try {
+        result = m.fit(job.request, (done, total) => {
+          self.postMessage({type: 'progress', done, total});
+        });
+      } catch (e) {  // the module's own failure: said as a refusal, never a hang
+        result = {status: 'refused', message: `the page's module failed: ${e}`, report: '',
+                  warnings: [], chart: '', card: '', comparison: null};
+      }
       self.postMessage({type: 'result', result, milliseconds: performance.now() - started});
     } else if (job.type === 'card') {
       self.postMessage({type: 'card', result: m.card(job.card)});
@@ -43,6 +49,15 @@ function startWorker() {
   worker = new Worker(url);
   URL.revokeObjectURL(url);
   worker.onmessage = (event) => handlers[event.data.type](event.data);
+  worker.onerror = (event) => {  // the worker itself failed (out of memory, say): a new one
+    event.preventDefault();
+    worker.terminate();
+    finish();
+    $('state').textContent = '';
+    $('message').textContent = `ogden-fit: the page's worker failed: ${event.message}`;
+    $('results').hidden = false;
+    startWorker();
+  };
   sendFiles();
 }
 
@@ -174,7 +189,38 @@ function showCard(text, message) {
   $('card').textContent = text !== '' ? text : message;
 }
 
+// Why the option fields cannot be taken, as the command line's options would
+// say; empty when they can.
+function fieldProblem() {
+  const columns = $('columns').value.trim();
+  const whole = /^[1-9]\d*$/;
+  if (columns !== '') {
+    const [s, t, more] = columns.split(',');
+    if (more !== undefined || !whole.test(s || '') || !whole.test(t || '') || s === t) {
+      return `columns need two different columns S,T (whole numbers from 1), found '${columns}'`;
+    }
+  }
+  const weights = $('weights').value.split(',');
+  if (weights.length !== 3 || weights.some((w) => w.trim() === '' || !(Number(w) >= 0))) {
+    return `weights need three weights WU,WP,WE of 0 or more, found '${$('weights').value}'`;
+  }
+  for (const id of ['bulk', 'poisson', 'density']) {
+    const text = $(id).value.trim();
+    if (text !== '' && !Number.isFinite(Number(text))) {
+      return `the card's ${$(id).parentElement.textContent.trim()} needs a number, found '${text}'`;
+    }
+  }
+  return '';
+}
+
 function run() {
+  const problem = fieldProblem();
+  if (problem !== '') {
+    $('results').hidden = false;
+    $('message').textContent = 'ogden-fit: ' + problem;
+    return;
+  }
+  $('message').textContent = '';
   $('run').disabled = true;
   $('stop').disabled = false;
   $('progress').hidden = !($('global').checked || $('compare').checked);

@@ -277,6 +277,15 @@ async function checkRefusal(page) {
   const [shown] = await notes(page, 1);
   const expected = cli(['--uniaxial', 'ragged.csv', '--terms', '1'], faults).stderr.trim();
   assert.equal(shown, expected, 'the refusal stands beside its file');
+  await page.type('#columns', '2,2');
+  await page.keyboard.press('Tab');  // the change reads the table again: let it settle
+  await notes(page, 1);
+  await page.click('#run');
+  assert.equal(await page.$eval('#message', (m) => m.textContent),
+               'ogden-fit: columns need two different columns S,T (whole numbers from 1), found \'2,2\'',
+               'a field the fit cannot take is refused before it runs');
+  assert.equal(await page.$eval('#run', (b) => b.disabled), false);
+  await page.evaluate(() => { document.getElementById('columns').value = ''; });
 }
 
 // A uniaxial table of kLargePoints points of a one-term material.
