@@ -288,6 +288,17 @@ async function checkRefusal(page) {
   await page.evaluate(() => { document.getElementById('columns').value = ''; });
 }
 
+// A native file in its own box, fitted with the terms of its header.
+async function checkNative(page) {
+  await page.reload();
+  await page.select('#terms', '-1');
+  await drop(page, 3, 'filled_rubber.csv', fs.readFileSync(path.join(examples, 'filled_rubber.csv')));
+  await page.waitForFunction(() => document.querySelector('.file[data-slot="3"] .name').textContent !== '');
+  const expected = cli(['filled_rubber.csv'], examples);
+  const got = await runFit(page);
+  assert.equal(got.report, expected.stdout, 'the native file\'s report');
+}
+
 // A uniaxial table of kLargePoints points of a one-term material.
 function largeTable() {
   const lines = ['strain,stress'];
@@ -336,6 +347,7 @@ async function main() {
     await page.click('#compare');
     await checkStop(page);
     await checkRefusal(page);
+    await checkNative(page);
     await checkLargeTable(page, profile);
     assert.deepEqual(outside, [], 'the page made no request beyond its files');
     console.log('the page passed');
