@@ -13,7 +13,10 @@ const path = require('node:path');
 const kSkipped = 77;
 const kPageTimeoutMs = 120000;       // a step of the page's, the large file's fit included
 const kLargePoints = 200000;         // points of the large table
-const kLargeFitBudgetMs = 60000;     // the large table's read and fit, at most
+// The large table's read and fit, at most: measured 0.9 s here (0.2 s for the
+// command line); the bound catches a hang or a read that grows with the square
+// of the points, not a slow CI machine.
+const kLargeFitBudgetMs = 60000;
 const kChartMinPixels = 2000;        // non-white pixels a drawn chart has at least
 // The card's full-digit constants may differ from the command line's in their
 // last digits: the module's C library's pow is not glibc's (docs/web.md). On
