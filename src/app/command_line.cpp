@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include "double_chars.h"
 #include "message_text.h"
 #include "utf8_text.h"
 #include "volumetric_law.h"
@@ -110,7 +111,7 @@ enum class NumberText {
 // The number that is the whole of `text`, into `value` when Finite.
 [[nodiscard]] NumberText read_number(const std::string& text, double& value) {
   const char* end = text.data() + text.size();
-  const auto result = std::from_chars(text.data(), end, value, std::chars_format::general);
+  const auto result = read_double(text.data(), end, value);
   if (result.ptr != end) return NumberText::Refused;
   if (result.ec == std::errc::result_out_of_range) return NumberText::OutOfRange;
   return result.ec == std::errc() && std::isfinite(value) ? NumberText::Finite

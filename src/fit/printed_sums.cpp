@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 
+#include "double_chars.h"
 #include "number_format.h"
 #include "ogden_model.h"
 
@@ -15,7 +15,8 @@ namespace {
 // The double that `text`, a number an output wrote, reads back as.
 double read_back(const std::string& text) {
   double value = 0.0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
+  // Always reads: the text is an output's number.
+  static_cast<void>(read_double(text.data(), text.data() + text.size(), value));
   return value;
 }
 

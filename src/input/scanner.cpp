@@ -1,8 +1,8 @@
 #include "scanner.h"
 
-#include <charconv>
 #include <system_error>
 
+#include "double_chars.h"
 #include "message_text.h"
 
 namespace ogden {
@@ -44,8 +44,7 @@ Scan round_to_double(Mantissa& m, std::int64_t exponent, bool negative, double& 
   const std::int64_t order = m.order + exponent;
   const std::string normal = "0." + m.digits + "e" + std::to_string(order);
   double converted = 0.0;
-  const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), converted,
-                                      std::chars_format::general);
+  const auto result = read_double(normal.data(), normal.data() + normal.size(), converted);
   if (result.ec == std::errc::result_out_of_range) {
     if (order > 0) return Scan::OutOfRange;
     converted = 0.0;

@@ -1,10 +1,11 @@
 #include "number_format.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#include "double_chars.h"
 
 namespace ogden {
 
@@ -44,7 +45,7 @@ std::string format_g(double value, bool uppercase) {
   if (!std::isfinite(value)) return non_finite(value);
   char buffer[kBufferBytes];
   // The exponent after rounding to six significant digits decides the form.
-  auto sci = std::to_chars(buffer, buffer + kBufferBytes, value, std::chars_format::scientific,
+  auto sci = write_double(buffer, buffer + kBufferBytes, value, std::chars_format::scientific,
                            kSignificantDigits - 1);
   std::string scientific(buffer, sci.ptr);
   const std::size_t e = scientific.find('e');
@@ -59,7 +60,7 @@ std::string format_g(double value, bool uppercase) {
     mantissa += digits;
     return mantissa;
   }
-  auto fixed = std::to_chars(buffer, buffer + kBufferBytes, value, std::chars_format::fixed,
+  auto fixed = write_double(buffer, buffer + kBufferBytes, value, std::chars_format::fixed,
                              kSignificantDigits - 1 - exponent);
   std::string out(buffer, fixed.ptr);
   strip_fraction(out);
@@ -68,7 +69,7 @@ std::string format_g(double value, bool uppercase) {
 
 std::string format_shortest(double value) {
   char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value);
+  const auto end = write_double(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, end.ptr);
 }
 
@@ -78,7 +79,7 @@ namespace {
 // range with a positive exponent: not one that underflows).
 bool reads_beyond_a_double(const std::string& text) {
   double read = 0.0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), read);
+  const auto result = read_double(text.data(), text.data() + text.size(), read);
   return result.ec == std::errc::result_out_of_range &&
          text.find("e+") != std::string::npos;
 }
@@ -106,7 +107,7 @@ std::string format_field(double value, std::size_t width) {
     text = format_general(value, digits);
     if (text.size() > width || reads_beyond_a_double(text)) {
       char buffer[kBufferBytes];
-      const auto end = std::to_chars(buffer, buffer + sizeof buffer, value,
+      const auto end = write_double(buffer, buffer + sizeof buffer, value,
                                      std::chars_format::scientific, digits - 1);
       text.assign(buffer, end.ptr);
       if (reads_beyond_a_double(text)) last_digit_towards_zero(text);
@@ -120,7 +121,7 @@ namespace {
 // Whether `text` reads as a number in the open range (`low`, `high`).
 bool reads_inside(const std::string& text, double low, double high) {
   double read = 0.0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), read);
+  const auto result = read_double(text.data(), text.data() + text.size(), read);
   return result.ec == std::errc() && read > low && read < high;
 }
 
@@ -129,12 +130,13 @@ bool reads_inside(const std::string& text, double low, double high) {
 // when it fits `width`, else in the exponent form.
 std::string inside_at(double value, int digits, std::size_t width, double low, double high) {
   char buffer[kBufferBytes];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value,
+  const auto end = write_double(buffer, buffer + sizeof buffer, value,
                                  std::chars_format::scientific, digits - 1);
   std::string text(buffer, end.ptr);
   if (!reads_inside(text, low, high)) last_digit_towards_zero(text);
   double read = 0.0;
-  std::from_chars(text.data(), text.data() + text.size(), read);
+  // Always reads: the text is write_double's own.
+  static_cast<void>(read_double(text.data(), text.data() + text.size(), read));
   const std::string general = format_general(read, digits);
   return general.size() <= width && reads_inside(general, low, high) ? general : text;
 }
@@ -155,14 +157,14 @@ std::string format_strain(double strain) { return format_general(strain + 0.0, 3
 std::string format_general(double value, int digits) {
   char buffer[32];
   const auto end =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+      write_double(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
   return std::string(buffer, end.ptr);
 }
 
 std::string format_fixed(double value, int decimals) {
   char buffer[kBufferBytes];
   const auto end =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+      write_double(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
   return std::string(buffer, end.ptr);
 }
 
