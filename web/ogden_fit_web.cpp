@@ -12,7 +12,8 @@
 #include <string>
 #include <utility>
 
-#include "api_input.h"
+#include "api_request.h"
+#include "run_input.h"
 #include <ogden_fit/ogden_fit.h>
 #include "report.h"
 
@@ -164,10 +165,14 @@ val read_table(val request, int mode) {
   names[mode] = request["tables"][mode].as<std::string>();
   const auto data = ogden_fit::DataSet::from_tables(names[0], names[1], names[2],
                                                     table_form_of(request));
-  ogden::ApiInput input;
-  std::string refusal;
+  std::string refusal = ogden::refuse_request(data, options);
+  ogden::RunInput input;
+  bool read = refusal.empty();
+  if (read) {
+    const ogden::RunRequest run = ogden::run_request_of(data, options);
+    read = ogden::read_run_input(run.input, run.measure, run.card, input, refusal);
+  }
   val out = val::object();
-  const bool read = ogden::read_api_input(data, options, input, refusal);
   out.set("read", read);
   out.set("message", refusal);
   if (read && !input.tables.empty()) {
