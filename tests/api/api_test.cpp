@@ -205,6 +205,7 @@ TEST(LibraryFit, ARefusalIsAResult) {
       {good, nan_weight, "weights of 0 or more, found nan for planar"},
       {good, inverted, "low at most its high"},
       {ogden_fit::DataSet::from_tables("", "", ""), three, "names no table"},
+      {ogden_fit::DataSet::from_native_file(""), {}, "names no native file: give its path"},
   };
   for (const Case& c : cases) {
     const ogden_fit::Result result = ogden_fit::fit(c.data, c.options);
