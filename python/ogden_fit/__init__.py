@@ -35,6 +35,8 @@ _ERRORS = {"absolute": _core.ErrorKind.absolute, "relative": _core.ErrorKind.rel
 _SEARCHES = {"fixed": False, "global": True}  # search: whether it is the global one
 _MODE_VALUES = dict(zip(MODES, (_core.Mode.uniaxial, _core.Mode.planar, _core.Mode.equibiaxial)))
 _REAL_KINDS = "fiu"  # numpy dtype kinds taken as numbers: floats, signed and unsigned ints
+_MOST_THREADS = 2**31 - 1  # the largest cap the library's count holds; a larger cap is the
+                           # same cap, since no fit has that many parts to share out
 
 
 class FitStopped(Exception):
@@ -182,7 +184,7 @@ def _options(terms, error, weights, search, fit_range, compare, details, units, 
     if isinstance(threads, bool) or not isinstance(threads, (int, _np.integer)) or threads < 0:
         raise ValueError(f"threads needs a count of 0 (one per processor) or more, "
                          f"found {threads!r}")
-    options.threads = int(threads)
+    options.threads = min(int(threads), _MOST_THREADS)
     if terms is not None:
         if isinstance(terms, bool) or not isinstance(terms, (int, _np.integer)):
             raise TypeError(f"terms needs an integer, found {terms!r}")

@@ -123,7 +123,7 @@ def test_the_stress_is_vectorised_over_any_shape():
 
 def test_threads_change_nothing_and_a_warning_names_its_place(command_line):
     table = ogden_fit.read_table(str(EXAMPLE.parent / "faults" / "percent_table.csv"))
-    results = [ogden_fit.fit(uniaxial=table, terms=1, threads=n) for n in (0, 1, 2)]
+    results = [ogden_fit.fit(uniaxial=table, terms=1, threads=n) for n in (0, 1, 2, 2**40)]
     assert len({repr(r.b) + repr(r.alpha) + r.report for r in results}) == 1
     document = command_line.json("--uniaxial", "examples/faults/percent_table.csv", "--terms", "1")
     places = [(w.mode, w.file and pathlib.Path(w.file).name, w.line) for w in results[0].warnings]
