@@ -122,9 +122,10 @@ def read_table(path, strain="nominal", stress="nominal", columns=None):
     form.stress = _choice("stress", stress, _STRESS_FORMS)
     if columns is not None:
         if (not isinstance(columns, (tuple, list)) or len(columns) != 2
-                or not all(isinstance(c, int) and c >= 1 for c in columns)):
+                or not all(isinstance(c, (int, _np.integer)) and not isinstance(c, bool)
+                           and c >= 1 for c in columns)):
             raise ValueError(f"columns needs two column numbers from 1, found {columns!r}")
-        form.strain_column, form.stress_column = columns
+        form.strain_column, form.stress_column = (int(c) for c in columns)
     return Table(path, form)
 
 
