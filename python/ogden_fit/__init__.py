@@ -35,6 +35,8 @@ _ERRORS = {"absolute": _core.ErrorKind.absolute, "relative": _core.ErrorKind.rel
 _SEARCHES = {"fixed": False, "global": True}  # search: whether it is the global one
 _MODE_VALUES = dict(zip(MODES, (_core.Mode.uniaxial, _core.Mode.planar, _core.Mode.equibiaxial)))
 _REAL_KINDS = "fiu"  # numpy dtype kinds taken as numbers: floats, signed and unsigned ints
+_MOST_THREADS = 2**31 - 1  # the largest cap the library's count holds; a larger cap is the
+                           # same cap, since no fit has that many parts to share out
 
 
 class FitStopped(Exception):
@@ -120,9 +122,10 @@ def read_table(path, strain="nominal", stress="nominal", columns=None):
     form.stress = _choice("stress", stress, _STRESS_FORMS)
     if columns is not None:
         if (not isinstance(columns, (tuple, list)) or len(columns) != 2
-                or not all(isinstance(c, int) and c >= 1 for c in columns)):
+                or not all(isinstance(c, (int, _np.integer)) and not isinstance(c, bool)
+                           and c >= 1 for c in columns)):
             raise ValueError(f"columns needs two column numbers from 1, found {columns!r}")
-        form.strain_column, form.stress_column = columns
+        form.strain_column, form.stress_column = (int(c) for c in columns)
     return Table(path, form)
 
 
@@ -182,7 +185,7 @@ def _options(terms, error, weights, search, fit_range, compare, details, units, 
     if isinstance(threads, bool) or not isinstance(threads, (int, _np.integer)) or threads < 0:
         raise ValueError(f"threads needs a count of 0 (one per processor) or more, "
                          f"found {threads!r}")
-    options.threads = int(threads)
+    options.threads = min(int(threads), _MOST_THREADS)
     if terms is not None:
         if isinstance(terms, bool) or not isinstance(terms, (int, _np.integer)):
             raise TypeError(f"terms needs an integer, found {terms!r}")

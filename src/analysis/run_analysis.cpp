@@ -66,13 +66,14 @@ void add_card(RunAnalysis& analysis, const FitResult& result, const FitProblem& 
 }
 
 // The volumetric fit `request` asks for into `analysis` with its warnings,
-// and without a card or details a note that it was read.
+// and, when neither a card nor the other outputs show it, a note that it
+// was read.
 void add_volumetric(RunAnalysis& analysis, const AnalysisRequest& request) {
   if (request.volumetric.data == nullptr) return;
   analysis.volumetric = analyse_volumetric(request.volumetric, analysis.fit.initial_shear_modulus);
   const std::vector<Warning> warnings = volumetric_warnings(*analysis.volumetric);
   analysis.warnings.insert(analysis.warnings.end(), warnings.begin(), warnings.end());
-  if (request.card || request.quality) return;
+  if (request.card || request.volumetric.shown) return;
   analysis.warnings.push_back({"the volumetric fit of " + quote(analysis.volumetric->source) +
                                    " is reported by --details and written by --card",
                                WarningKind::Note, "volumetric-not-shown", "",

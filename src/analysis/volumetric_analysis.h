@@ -30,6 +30,7 @@ struct VolumetricRequest {
   const VolumetricData* data = nullptr;
   VolumetricForm form = VolumetricForm::Polynomial;  // LS-DYNA's card: logarithmic
   int terms = 1;
+  bool shown = false;  // the outputs show its fit (the details or the JSON document)
 };
 
 struct VolumetricAnalysis {

@@ -109,7 +109,9 @@ std::string refuse_source(const DataSet& data, int terms) {
   if (data.source != DataSet::Source::Tables && columns) {
     return "a weight or a lateral-strain column is a table's: give the data set as tables";
   }
-  if (data.source == DataSet::Source::NativeFile) return "";
+  if (data.source == DataSet::Source::NativeFile) {
+    return data.native_path.empty() ? "the data set names no native file: give its path" : "";
+  }
   if (terms < 0) {
     return data.source == DataSet::Source::Tables
                ? "tables need the term count: set the options' terms (0 to 6)"

@@ -66,7 +66,8 @@ RunResult run_session(const RunRequest& request) {
                    {&input.tables, request.input.table_form.strain}, std::move(input.warnings),
                    input.lateral,
                    {input.volumetric ? &*input.volumetric : nullptr,
-                    volumetric_law_form(request.card), request.input.volumetric_terms},
+                    volumetric_law_form(request.card), request.input.volumetric_terms,
+                    request.details || request.json.has_value()},
                    request.threads, request.plot_strain});
   const bool native_file =
       request.input.kind == InputSource::Kind::Native && !request.input.reads_standard_input();

@@ -213,6 +213,7 @@ TEST(LibraryFit, ARefusalIsAResult) {
        "chart_strain needs a nominal strain above 0"},
       {good, [&] { ogden_fit::Options o = three; o.chart_title = "a\tb"; return o; }(),
        "chart_title needs printable text"},
+      {ogden_fit::DataSet::from_native_file(""), {}, "names no native file: give its path"},
   };
   for (const Case& c : cases) {
     const ogden_fit::Result result = ogden_fit::fit(c.data, c.options);
@@ -326,7 +327,7 @@ TEST(LibraryFit, TheCommandLinesOtherInputsRunAsItsRun) {
     ogden_fit::DataSet data;
     ogden_fit::Options options;
   };
-  std::vector<Case> cases(4);
+  std::vector<Case> cases(5);
   ogden_fit::TableForm weighted;
   weighted.weight_column = 3;
   cases[0].args = {"--uniaxial", kGolden + "weighted_points_uniaxial.csv", "--planar",
@@ -360,6 +361,12 @@ TEST(LibraryFit, TheCommandLinesOtherInputsRunAsItsRun) {
   cases[3].options.error = ogden_fit::ErrorKind::Relative;
   cases[3].options.weights = {1.0, 0.5, 1.0};
   cases[3].options.card = ogden_fit::CardRequest{ogden_fit::CardForm::LsDyna, {}, {}, {}};
+  // A volumetric test without a card, the details or the document: the
+  // report leaves its fit out, and the note that says so is given.
+  cases[4].args = {"--volumetric", kGolden + "volumetric_test.csv",
+                   kGolden + "volumetric_note_only.in"};
+  cases[4].data = ogden_fit::DataSet::from_native_file(kGolden + "volumetric_note_only.in");
+  cases[4].data.volumetric = ogden_fit::VolumetricTest{kGolden + "volumetric_test.csv"};
   for (const Case& c : cases) {
     const CommandLineRun cli = run_command_line(c.args);
     const ogden_fit::Result result = ogden_fit::fit(c.data, c.options);

@@ -64,6 +64,19 @@ def test_tables_are_read_as_the_command_line_reads_them(command_line):
         "percent")[1]
 
 
+def test_columns_are_whole_numbers_of_any_integer_type(command_line):
+    table = LABORATORY.parent / "faults" / "sample_id_column.csv"
+    columns = tuple(np.array([2, 3]))  # NumPy's integers, as an array's items give them
+    result = ogden_fit.fit(uniaxial=ogden_fit.read_table(table, strain="percent", columns=columns),
+                           terms=1)
+    assert result.report == command_line.run(
+        "--uniaxial", "examples/faults/sample_id_column.csv", "--terms", "1", "--strain",
+        "percent", "--columns", "2,3")[1]
+    for refused in ((True, 3), (2.0, 3)):
+        with pytest.raises(ValueError, match="columns needs two column numbers"):
+            ogden_fit.read_table(table, columns=refused)
+
+
 @pytest.mark.parametrize("form, options, args", [
     ("abaqus", {}, ["--card", "abaqus"]),
     ("ansys", {"bulk": 2000}, ["--card", "ansys", "--bulk", "2000"]),
@@ -123,7 +136,7 @@ def test_the_stress_is_vectorised_over_any_shape():
 
 def test_threads_change_nothing_and_a_warning_names_its_place(command_line):
     table = ogden_fit.read_table(str(EXAMPLE.parent / "faults" / "percent_table.csv"))
-    results = [ogden_fit.fit(uniaxial=table, terms=1, threads=n) for n in (0, 1, 2)]
+    results = [ogden_fit.fit(uniaxial=table, terms=1, threads=n) for n in (0, 1, 2, 2**40)]
     assert len({repr(r.b) + repr(r.alpha) + r.report for r in results}) == 1
     document = command_line.json("--uniaxial", "examples/faults/percent_table.csv", "--terms", "1")
     places = [(w.mode, w.file and pathlib.Path(w.file).name, w.line) for w in results[0].warnings]

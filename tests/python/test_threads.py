@@ -57,6 +57,10 @@ def test_the_callback_sees_the_steps_and_false_stops():
     with pytest.raises(ogden_fit.FitStopped):
         ogden_fit.fit(ogden_fit.read_native(EXAMPLE), search="global",
                       progress=lambda done, total: done < 1)
+    # A False after the last step leaves no step to stop.
+    last = ogden_fit.fit(ogden_fit.read_native(EXAMPLE), search="global",
+                         progress=lambda done, total: done < total)
+    assert last.report == result.report
     # None goes on.
     kept = ogden_fit.fit(ogden_fit.read_native(EXAMPLE), progress=lambda done, total: None)
     assert kept.report == ogden_fit.fit(ogden_fit.read_native(EXAMPLE)).report
