@@ -41,6 +41,8 @@ constexpr double kLegendTextGap = 22;     // legend text right of its symbol's c
 constexpr double kLegendSpacing = 24;     // between legend entries
 constexpr double kCurveClamp = 10;        // curve points kept within this many image
                                           // heights above and below the image
+constexpr const char* kFontFamily = "DejaVu Sans, sans-serif";  // the family the PNG and
+                                          // PDF are drawn in (.ci/run installs it), else any sans
 constexpr const char* kGridColour = "#dddddd";
 constexpr const char* kStatusColour = "#b00020";  // the line that says a fit is not usable
 constexpr const char* kDashes = "7 5";    // the dash pattern of unstable stretches
@@ -294,7 +296,8 @@ std::string svg_head(const PlotFrame& f, const PlotFrame& r, const FitProblem& p
   std::string svg =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
-      "\" viewBox=\"0 0 " + w + " " + h + "\" font-family=\"sans-serif\" font-size=\"13\">\n"
+      "\" viewBox=\"0 0 " + w + " " + h + "\" font-family=\"" + kFontFamily +
+      "\" font-size=\"13\">\n"
       "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"white\"/>\n"
       "<text x=\"" + pixel((f.left + f.right) / 2) + "\" y=\"" + number(kTitleBaseline) +
       "\" text-anchor=\"middle\" font-size=\"" + std::to_string(kTitleFontSize) +
