@@ -33,7 +33,12 @@ constexpr double kXLabelGap = 18;         // tick label baselines below the area
 constexpr double kYLabelGap = 8;          // tick labels' right ends left of the area
 constexpr double kLabelRaise = 4;         // a label's baseline below its tick, centring it
 constexpr double kXTitleGap = 40;         // the x axis title's baseline below the area
-constexpr double kYTitleLeft = 22;        // the y axis title's centre from the left edge
+constexpr double kYTitleLeft = 22;        // the y axis title's baseline from the left edge
+constexpr double kYTitleLeast = 11;       // ... at least: its glyphs' tops (0.76 em) in the image
+constexpr double kYTitleClearance = 5;    // its baseline left of the widest tick label: the
+                                          // glyphs' bottoms (0.24 em) and a 2-pixel gap
+constexpr double kXLabelGapLeast = 6;     // pixels at least between two strain labels
+constexpr double kLabelFontSize = 13;     // the font size of every text but the title
 constexpr double kLegendTop = 12;         // the first legend entry below the area's top
 constexpr double kLegendLeft = 22;        // legend symbols' centre right of the area
 constexpr double kLegendLine = 12;        // half length of a legend's line
@@ -112,8 +117,14 @@ int tick_count(double lo, double hi, double step) {
   return count >= 1 && count <= kMaxTicks ? static_cast<int>(count) : 0;
 }
 
-// A tick label's value; a pixel coordinate.
-std::string number(double v) { return format_general(v, kLabelDigits); }
+// A tick label's value, an exponent without its '+' (1e308: narrower, as
+// labels near a double's range must fit beside the axis title); a pixel
+// coordinate.
+std::string number(double v) {
+  std::string text = format_general(v, kLabelDigits);
+  const std::size_t plus = text.find("e+");
+  return plus == std::string::npos ? text : text.erase(plus + 1, 1);
+}
 std::string pixel(double v) { return format_fixed(v, kPixelDecimals); }
 
 // `text` for XML character data and attribute values.
@@ -314,17 +325,60 @@ std::string svg_head(const PlotFrame& f, const PlotFrame& r, const FitProblem& p
 // A tick's value for its label: 0 for a value lost in rounding near 0.
 double tick_value(double v, double step) { return std::fabs(v) < step * kZeroShare ? 0.0 : v; }
 
+// The width of a tick label `text` in kLabelFontSize pixels, from the
+// advances of the characters of numbers in DejaVu Sans (the chart's font;
+// others are as wide or narrower), in ems; any other character as the
+// widest.
+double label_width(const std::string& text) {
+  double ems = 0;
+  for (char c : text) {
+    ems += c >= '0' && c <= '9' ? 0.636 : c == '.' ? 0.318 : c == '-' ? 0.361 : c == 'e' ? 0.615
+                                                                                         : 0.838;
+  }
+  return ems * kLabelFontSize;
+}
+
+// Every how many ticks the strain axis of `f` takes a label, so that no two
+// labels come closer than kXLabelGapLeast: 1 but where they are long and
+// the ticks close (strains near the largest double).
+int x_label_stride(const PlotFrame& f) {
+  const int ticks = tick_count(f.x_min, f.x_max, f.x_step);
+  if (ticks == 0) return 1;
+  double widest = 0;
+  for (int k = 0; k <= ticks; ++k) {
+    widest = std::max(widest, label_width(number(tick_value(f.x_min + k * f.x_step, f.x_step))));
+  }
+  const double spacing = std::fabs(f.x_pixel(f.x_min + f.x_step) - f.x_pixel(f.x_min));
+  // A spacing lost in rounding (not finite, or 0) takes one label: the first.
+  const double stride = std::ceil((widest + kXLabelGapLeast) / spacing);
+  return std::isfinite(stride) && stride >= 1 ? static_cast<int>(std::min(stride, kMaxTicks + 1))
+                                              : static_cast<int>(kMaxTicks + 1);
+}
+
+// The baseline of the y axis title of `f`: kYTitleLeft, or left of its
+// widest tick label by kYTitleClearance where that label is long, but no
+// further than kYTitleLeast.
+double y_title_baseline(const PlotFrame& f) {
+  double widest = 0;
+  for (int k = 0; k <= tick_count(f.y_min, f.y_max, f.y_step); ++k) {
+    widest = std::max(widest, label_width(number(tick_value(f.y_min + k * f.y_step, f.y_step))));
+  }
+  const double clear = f.left - kYLabelGap - widest - kYTitleClearance;
+  return std::max(kYTitleLeast, std::min(kYTitleLeft, clear));
+}
+
 // One panel's grid lines, ticks and border, the strain labels when
 // `x_labels`, and its y axis title.
 std::string svg_axes(const PlotFrame& f, bool x_labels, const std::string& y_title) {
   std::string svg;
   const double x_step = f.x_step, y_step = f.y_step;
+  const int stride = x_labels ? x_label_stride(f) : 1;
   for (int k = 0; k <= tick_count(f.x_min, f.x_max, x_step); ++k) {
     const double v = f.x_min + k * x_step, px = f.x_pixel(v);
     if (!drawable(px)) continue;  // a tick beyond a double's range
     svg += "<line x1=\"" + pixel(px) + "\" y1=\"" + pixel(f.top) + "\" x2=\"" + pixel(px) +
            "\" y2=\"" + pixel(f.bottom) + "\" stroke=\"" + kGridColour + "\"/>\n";
-    if (!x_labels) continue;
+    if (!x_labels || k % stride != 0) continue;
     svg += "<text x=\"" + pixel(px) + "\" y=\"" + pixel(f.bottom + kXLabelGap) +
            "\" text-anchor=\"middle\">" + number(tick_value(v, x_step)) + "</text>\n";
   }
@@ -339,7 +393,7 @@ std::string svg_axes(const PlotFrame& f, bool x_labels, const std::string& y_tit
   svg += "<rect x=\"" + pixel(f.left) + "\" y=\"" + pixel(f.top) + "\" width=\"" +
          pixel(f.right - f.left) + "\" height=\"" + pixel(f.bottom - f.top) +
          "\" fill=\"none\" stroke=\"black\"/>\n";
-  svg += "<text transform=\"translate(" + number(kYTitleLeft) + " " +
+  svg += "<text transform=\"translate(" + number(y_title_baseline(f)) + " " +
          pixel((f.top + f.bottom) / 2) + ") rotate(-90)\" text-anchor=\"middle\">" + y_title +
          "</text>\n";
   return svg;
