@@ -86,7 +86,8 @@ StartTag start_tag(const std::string& svg, std::size_t at) {
 
 // `svg` with an id on every text element, and each text's characters,
 // font size and id into `look` and `ids`; the clip paths into the panels.
-std::string with_text_ids(const std::string& svg, ChartLook& look, std::vector<std::string>& ids) {
+[[maybe_unused]] std::string with_text_ids(const std::string& svg, ChartLook& look,
+                                           std::vector<std::string>& ids) {
   std::string marked;
   std::vector<double> sizes{16.0};  // the initial font size of SVG: medium, 16 px
   std::size_t copied = 0;
