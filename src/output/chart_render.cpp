@@ -222,6 +222,22 @@ std::string message_of(GError* failure, const char* fallback) {
 
 bool raster_charts_available() { return true; }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define OGDEN_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OGDEN_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef OGDEN_LEAK_CHECKED
+// In a sanitizer build: fontconfig, which librsvg's text layout loads,
+// keeps its configuration until the process ends, by design; what it holds
+// then is not the program's leak, and saying so would be a line on the
+// run's standard error.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 bool chart_in_form(const std::string& svg, ChartForm form, std::string& bytes,
                    std::string& error) {
   if (form == ChartForm::Svg) {
