@@ -238,6 +238,23 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
+#if defined(__SANITIZE_THREAD__)
+#define OGDEN_RACE_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define OGDEN_RACE_CHECKED 1
+#endif
+#endif
+#ifdef OGDEN_RACE_CHECKED
+// In a ThreadSanitizer build: pango starts fontconfig in a thread of its
+// own, and fontconfig, built without the sanitizer, orders its accesses in
+// ways the sanitizer cannot see; what it reports there is none of the
+// program's threads.
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:libfontconfig.so\ncalled_from_lib:libfontconfig.so\n";
+}
+#endif
+
 bool chart_in_form(const std::string& svg, ChartForm form, std::string& bytes,
                    std::string& error) {
   if (form == ChartForm::Svg) {
