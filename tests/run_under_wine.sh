@@ -3,7 +3,8 @@
 # tests/ogden_tests.exe) under Wine, beside the Linux binary ($2), from the
 # source tree ($3):
 # - the unit tests, without those of tools the Windows build does not run
-#   (rsvg-convert, CalculiX) and of the golden files (checked next);
+#   (rsvg-convert, pdftoppm, librsvg, CalculiX) and of the golden files
+#   (checked next);
 # - every golden run, its standard output and error with CR LF read as LF:
 #   exact, but for the runs listed in windows_numbers.txt, whose numbers come
 #   from another pow (those must end with a report and the same status, or
@@ -72,7 +73,7 @@ echo "== unit tests"
 unit_tests() {
   ( cd "$source/tests/golden" &&
     wine "$build/tests/ogden_tests.exe" --gtest_brief=1 \
-      --gtest_filter='-Golden.*:Calculix.*:PlotSvg.RendersWithMarkersAndCurvesWhereTheDataAre:PlotSvg.EveryKindOfFitRendersWithBothPanels' \
+      --gtest_filter='-Golden.*:Calculix.*:PlotSvg.RendersWithMarkersAndCurvesWhereTheDataAre:PlotSvg.EveryKindOfFitRendersWithBothPanels:PlotSvg.EveryKindOfFitShowsBothPanelsAsPngAndPdf:PlotLook.*' \
       > "$work/unit.raw" 2>&1; echo $? > "$work/unit.status" )
   tr -d '\r' < "$work/unit.raw" > "$work/unit.log"
 }

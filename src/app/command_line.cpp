@@ -524,7 +524,8 @@ constexpr OptionRule kOptionRules[] = {
              "one K)"},
     {.names = {"--plot"}, .value = "F.svg", .missing = "a file name",
      .read = keep_text<&Options::plot_path>,
-     .help = "write an SVG chart of the data and the fitted curves to F.svg"},
+     .help = "write a chart of the data and the fitted curves to F.svg\n"
+             "(F.png, F.pdf: the chart as a PNG image or a PDF page)"},
     {.names = {"--units"}, .value = "TEXT", .missing = "a unit (e.g. MPa)", .read = read_units,
      .need = Need::Chart, .help = "name the stress unit on the chart's axes (e.g. MPa)"},
     {.names = {"--title"}, .value = "TEXT", .missing = "a title", .read = read_title,

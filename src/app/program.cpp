@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "batch_run.h"
+#include "chart_render.h"
 #include "command_line.h"
 #include "file_system.h"
 #include "message_text.h"
@@ -53,16 +54,18 @@ std::vector<std::string> inputs_of(const Options& options) {
   return inputs;
 }
 
-// Writes the run's outputs: the chart in full beside its place, then the
-// report, then the chart put in place, so that a report that cannot be
-// written leaves no new chart; then the warnings. Returns `status`, or
+// Writes the run's outputs: the chart in its form (a chart that cannot be
+// rendered is refused) in full beside its place, then the report, then the
+// chart put in place, so that a report that cannot be written leaves no new
+// chart; then the warnings. Returns `status`, or
 // kExitRefused when an output could not be written.
 int write_outputs(const Options& options, ChartTarget&& chart, const Outputs& outputs,
                   const std::vector<Warning>& warnings, std::ostream& out, std::ostream& err,
                   const std::string& lead, int status) {
-  std::string error;
+  std::string error, bytes;
   StagedChart staged;
-  if (!options.plot_path.empty() && !staged.stage(std::move(chart), outputs.chart, error)) {
+  if (!options.plot_path.empty() && (!chart_in_form(outputs.chart, chart.form, bytes, error) ||
+                                     !staged.stage(std::move(chart), bytes, error))) {
     err << lead << "cannot write the plot " << quote(options.plot_path) << ": " << error << '\n';
     return kExitRefused;
   }
@@ -129,7 +132,8 @@ int run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
   }
   std::string error;
   ChartTarget chart;
-  if (!options.plot_path.empty() && !plan_chart(options.plot_path, inputs_of(options), chart, error)) {
+  if (!options.plot_path.empty() && !plan_chart(options.plot_path, inputs_of(options),
+                                                   raster_charts_available(), chart, error)) {
     err << lead << "cannot write the plot " << quote(options.plot_path) << ": " << error << '\n';
     return kExitRefused;
   }

@@ -30,9 +30,12 @@ constexpr double kTitleBaseline = 26;     // the title's baseline from the top
 constexpr double kFitLineBaseline = 46;   // the line of N, S and the measure
 constexpr double kStatusBaseline = 66;    // the status line's baseline, when there is one
 constexpr int kTitleFontSize = 16;
-constexpr int kLeastTitleFontSize = 8;    // a long title shrinks down to this size
-constexpr double kCharacterWidth = 0.6;   // a character's width at most, in em, to fit a
-                                          // title: sans-serif averages about 0.55
+constexpr int kLeastTitleFontSize = 10;   // a long title shrinks down to this size, the
+                                          // least that the chart's checks read as legible
+constexpr double kWideCharacter = 1.0;    // advances in em, at least DejaVu Sans's: W, M, m,
+constexpr double kCapitalWidth = 0.8;     // w, %, @ and beyond ASCII; other capitals and
+constexpr double kSmallWidth = 0.64;      // punctuation; small letters and digits; the
+constexpr double kSpaceWidth = 0.32;      // space
 constexpr int kFontSize = 13;             // every other text
 constexpr double kTitleMargin = 20;       // the title keeps this far from the image's sides
 constexpr double kSmallLeft = 640;        // the small-strain panel's area, beside the stress
@@ -60,7 +63,11 @@ constexpr double kXLabelGap = 18;         // tick label baselines below the area
 constexpr double kYLabelGap = 8;          // tick labels' right ends left of the area
 constexpr double kLabelRaise = 4;         // a label's baseline below its tick, centring it
 constexpr double kXTitleGap = 40;         // the x axis title's baseline below the area
-constexpr double kYTitleLeft = 22;        // the y axis title's centre from the left edge
+constexpr double kYTitleLeft = 22;        // the y axis title's baseline from the left edge
+constexpr double kYTitleLeast = 11;       // ... at least: its glyphs' tops (0.76 em) in the image
+constexpr double kYTitleClearance = 5;    // its baseline left of the widest tick label: the
+                                          // glyphs' bottoms (0.24 em) and a 2-pixel gap
+constexpr double kXLabelGapLeast = 6;     // pixels at least between two strain labels
 constexpr double kLegendTop = 12;         // the first legend entry below the area's top
 constexpr double kLegendLeft = 22;        // legend symbols' centre right of the area
 constexpr double kLegendLine = 12;        // half length of a legend's line
@@ -68,6 +75,8 @@ constexpr double kLegendTextGap = 22;     // legend text right of its symbol's c
 constexpr double kLegendSpacing = 20;     // between legend entries
 constexpr double kCurveClamp = 10;        // curve points kept within this many image
                                           // heights above and below the image
+constexpr const char* kFontFamily = "DejaVu Sans, sans-serif";  // the family the PNG and
+                                          // PDF are drawn in (.ci/run installs it), else any sans
 constexpr const char* kGridColour = "#dddddd";
 constexpr const char* kStatusColour = "#b00020";  // the line that says a fit is not usable
 constexpr const char* kDashes = "7 5";    // the dash pattern of unstable stretches
@@ -137,8 +146,14 @@ int tick_count(double lo, double hi, double step) {
   return count >= 1 && count <= kMaxTicks ? static_cast<int>(count) : 0;
 }
 
-// A tick label's value; a pixel coordinate.
-std::string number(double v) { return format_general(v, kLabelDigits); }
+// A tick label's value, an exponent without its '+' (1e308: narrower, as
+// labels near a double's range must fit beside the axis title); a pixel
+// coordinate.
+std::string number(double v) {
+  std::string text = format_general(v, kLabelDigits);
+  const std::size_t plus = text.find("e+");
+  return plus == std::string::npos ? text : text.erase(plus + 1, 1);
+}
 std::string pixel(double v) { return format_fixed(v, kPixelDecimals); }
 
 // `text` for XML character data and attribute values.
@@ -426,23 +441,38 @@ std::string text_at(double x, double y, const char* anchor, int size, const std:
          "</text>\n";
 }
 
-// The characters of UTF-8 `text` (its bytes that lead a character).
-std::size_t characters(const std::string& text) {
-  std::size_t count = 0;
-  for (unsigned char c : text) count += (c & 0xC0) != 0x80;
-  return count;
+// The width of the character led by byte `c`, in em, at least its advance
+// in DejaVu Sans (the chart's font): the widest of its class, so that a
+// title estimated to fit does fit; a character beyond ASCII as a full em.
+double character_ems(unsigned char c) {
+  if (c >= 0x80) return kWideCharacter;
+  if (c == 'W' || c == 'M' || c == 'm' || c == 'w' || c == '%' || c == '@') return kWideCharacter;
+  if (c >= 'A' && c <= 'Z') return kCapitalWidth;
+  if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return kSmallWidth;
+  return c == ' ' ? kSpaceWidth : kCapitalWidth;
+}
+
+// The width of UTF-8 `text` in em (characters_ems of each character).
+double text_ems(const std::string& text) {
+  double ems = 0;
+  for (unsigned char c : text) {
+    if ((c & 0xC0) != 0x80) ems += character_ems(c);
+  }
+  return ems;
 }
 
 // `text` cut to what fits the image's width at kLeastTitleFontSize, at a
 // character's boundary, with "…" for the rest.
 std::string fitted_title(const std::string& text) {
-  const double room = kPlotWidth - 2 * kTitleMargin;
-  const auto most = static_cast<std::size_t>(room / (kCharacterWidth * kLeastTitleFontSize));
-  if (characters(text) <= most) return text;
-  std::size_t kept = 0, at = 0;
+  const double room = (kPlotWidth - 2 * kTitleMargin) / kLeastTitleFontSize;  // in em
+  if (text_ems(text) <= room) return text;
+  double ems = character_ems(0x80);  // the ellipsis
+  std::size_t at = 0;
   for (; at < text.size(); ++at) {
-    const bool lead = (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
-    if (lead && ++kept == most) break;  // the last place goes to the ellipsis
+    const auto c = static_cast<unsigned char>(text[at]);
+    if ((c & 0xC0) == 0x80) continue;
+    ems += character_ems(c);
+    if (ems > room) break;
   }
   return text.substr(0, at) + "…";
 }
@@ -450,8 +480,7 @@ std::string fitted_title(const std::string& text) {
 // The font size at which `text` fits the image's width between its margins.
 int title_size(const std::string& text) {
   const double room = kPlotWidth - 2 * kTitleMargin;
-  const double size = room / (kCharacterWidth * static_cast<double>(std::max<std::size_t>(
-                                                    characters(text), 1)));
+  const double size = room / std::max(text_ems(text), kSpaceWidth);
   return static_cast<int>(std::clamp(std::floor(size), static_cast<double>(kLeastTitleFontSize),
                                      static_cast<double>(kTitleFontSize)));
 }
@@ -472,7 +501,8 @@ std::string svg_head(const std::vector<PlotFrame>& panels, const FitProblem& pro
   std::string svg =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
-      "\" viewBox=\"0 0 " + w + " " + h + "\" font-family=\"sans-serif\" font-size=\"" +
+      "\" viewBox=\"0 0 " + w + " " + h + "\" font-family=\"" + kFontFamily +
+      "\" font-size=\"" +
       std::to_string(kFontSize) + "\">\n<rect width=\"" + w + "\" height=\"" + h +
       "\" fill=\"white\"/>\n";
   const double middle = kPlotWidth / 2.0;
@@ -500,11 +530,54 @@ std::string svg_head(const std::vector<PlotFrame>& panels, const FitProblem& pro
 // A tick's value for its label: 0 for a value lost in rounding near 0.
 double tick_value(double v, double step) { return std::fabs(v) < step * kZeroShare ? 0.0 : v; }
 
+// The width of a tick label `text` in kFontSize pixels, from the
+// advances of the characters of numbers in DejaVu Sans (the chart's font;
+// others are as wide or narrower), in ems; any other character as the
+// widest.
+double label_width(const std::string& text) {
+  double ems = 0;
+  for (char c : text) {
+    ems += c >= '0' && c <= '9' ? 0.636 : c == '.' ? 0.318 : c == '-' ? 0.361 : c == 'e' ? 0.615
+                                                                                         : 0.838;
+  }
+  return ems * kFontSize;
+}
+
+// Every how many ticks the strain axis of `f` takes a label, so that no two
+// labels come closer than kXLabelGapLeast: 1 but where they are long and
+// the ticks close (strains near the largest double).
+int x_label_stride(const PlotFrame& f) {
+  const int ticks = tick_count(f.x_min, f.x_max, f.x_step);
+  if (ticks == 0) return 1;
+  double widest = 0;
+  for (int k = 0; k <= ticks; ++k) {
+    widest = std::max(widest, label_width(number(tick_value(f.x_min + k * f.x_step, f.x_step))));
+  }
+  const double spacing = std::fabs(f.x_pixel(f.x_min + f.x_step) - f.x_pixel(f.x_min));
+  // A spacing lost in rounding (not finite, or 0) takes one label: the first.
+  const double stride = std::ceil((widest + kXLabelGapLeast) / spacing);
+  return std::isfinite(stride) && stride >= 1 ? static_cast<int>(std::min(stride, kMaxTicks + 1))
+                                              : static_cast<int>(kMaxTicks + 1);
+}
+
+// The baseline of the y axis title of `f`: kYTitleLeft, or left of its
+// widest tick label by kYTitleClearance where that label is long, but no
+// further than kYTitleLeast.
+double y_title_baseline(const PlotFrame& f) {
+  double widest = 0;
+  for (int k = 0; k <= tick_count(f.y_min, f.y_max, f.y_step); ++k) {
+    widest = std::max(widest, label_width(number(tick_value(f.y_min + k * f.y_step, f.y_step))));
+  }
+  const double clear = f.left - kYLabelGap - widest - kYTitleClearance;
+  return std::max(kYTitleLeast, std::min(kYTitleLeft, clear));
+}
+
 // One panel's grid lines, ticks and border, the strain labels when
 // `x_labels`, and its y axis title when there is one.
 std::string svg_axes(const PlotFrame& f, bool x_labels, const std::string& y_title) {
   std::string svg;
   const double x_step = f.x_step, y_step = f.y_step;
+  const int stride = x_labels ? x_label_stride(f) : 1;
   // An exact axis's ticks are the whole steps within it.
   const double x_first = f.exact_x ? std::ceil(f.x_min / x_step - kZeroShare) * x_step : f.x_min;
   const double x_last = f.x_max + x_step * kZeroShare;
@@ -513,7 +586,7 @@ std::string svg_axes(const PlotFrame& f, bool x_labels, const std::string& y_tit
     if (!drawable(px) || v > x_last) continue;  // a tick beyond a double's range, or the axis
     svg += "<line x1=\"" + pixel(px) + "\" y1=\"" + pixel(f.top) + "\" x2=\"" + pixel(px) +
            "\" y2=\"" + pixel(f.bottom) + "\" stroke=\"" + kGridColour + "\"/>\n";
-    if (x_labels) {
+    if (x_labels && k % stride == 0) {
       svg += text_at(px, f.bottom + kXLabelGap, "middle", kFontSize, number(tick_value(v, x_step)));
     }
   }
@@ -529,8 +602,9 @@ std::string svg_axes(const PlotFrame& f, bool x_labels, const std::string& y_tit
          pixel(f.right - f.left) + "\" height=\"" + pixel(f.bottom - f.top) +
          "\" fill=\"none\" stroke=\"black\"/>\n";
   if (y_title.empty()) return svg;
-  const std::string x = number(kYTitleLeft), y = pixel((f.top + f.bottom) / 2);
-  return svg + text_at(kYTitleLeft, (f.top + f.bottom) / 2, "middle", kFontSize, y_title,
+  const double left = y_title_baseline(f);
+  const std::string x = number(left), y = pixel((f.top + f.bottom) / 2);
+  return svg + text_at(left, (f.top + f.bottom) / 2, "middle", kFontSize, y_title,
                        " transform=\"rotate(-90 " + x + " " + y + ")\"");
 }
 

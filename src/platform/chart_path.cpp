@@ -16,7 +16,7 @@ namespace ogden {
 namespace {
 
 constexpr int kMaxLinks = 40;  // symbolic links followed at most, as POSIX systems do
-constexpr const char* kChartExtension = ".svg";  // the chart's format, which a file's name says
+constexpr const char* kSvgExtension = ".svg";  // the chart's form for a name without one
 
 // The end of the chain of symbolic links that starts at `path`, a path with
 // nothing there yet; false when the chain does not end.
@@ -115,26 +115,59 @@ std::string extension_of(const std::string& plot) {
   return dot == std::string::npos || dot <= name ? "" : plot.substr(dot);
 }
 
-// Whether `extension` is kChartExtension, in any case.
-bool is_chart_extension(const std::string& extension) {
+// A form of the chart and the extension that names it, in lower case.
+struct FormName {
+  const char* extension;
+  ChartForm form;
+};
+constexpr FormName kFormNames[] = {
+    {kSvgExtension, ChartForm::Svg}, {".png", ChartForm::Png}, {".pdf", ChartForm::Pdf}};
+
+// Whether `extension` names a form the build writes (`raster`: PNG and PDF
+// too), in any case; `form` is that form then.
+bool form_named(const std::string& extension, bool raster, ChartForm& form) {
   std::string lower = extension;
   for (char& c : lower) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  return lower == kChartExtension;
+  for (const FormName& name : kFormNames) {
+    if (lower != name.extension || (!raster && name.form != ChartForm::Svg)) continue;
+    form = name.form;
+    return true;
+  }
+  return false;
+}
+
+// The form of the chart that a device or a FIFO named `plot` takes: the one
+// its extension names, SVG for any other name.
+ChartForm form_of_device(const std::string& plot, bool raster) {
+  ChartForm form = ChartForm::Svg;
+  return form_named(extension_of(plot), raster, form) ? form : ChartForm::Svg;
 }
 
 // Whether a file named `plot` may take the chart by its name: a name without
-// an extension, or one of kChartExtension in any case; `error` says why not,
-// offering the name without its extension when that ends in kChartExtension
-// ("fit.svg.png"), else with kChartExtension in place of its own.
-bool named_as_chart(const std::string& plot, std::string& error) {
+// an extension (SVG), or one of a form the build writes (`raster`: PNG and
+// PDF too), in any case; `form` is that form. `error` says why not, offering
+// the name without its extension when that ends in a form's extension
+// ("fit.svg.jpg"), else with kSvgExtension in place of its own.
+bool named_as_chart(const std::string& plot, bool raster, ChartForm& form, std::string& error) {
   const std::string extension = extension_of(plot);
-  if (extension.empty() || is_chart_extension(extension)) return true;
+  form = ChartForm::Svg;
+  if (extension.empty() || form_named(extension, raster, form)) return true;
   const std::string stem = plot.substr(0, plot.size() - extension.size());
-  error = std::string("the chart is an SVG file: its name must end in '") + kChartExtension +
-          "' (in any case), found " + quote(extension) + "; name it " +
-          quote(is_chart_extension(extension_of(stem)) ? stem : stem + kChartExtension);
+  ChartForm ignored;
+  const std::string offered =
+      quote(form_named(extension_of(stem), raster, ignored) ? stem : stem + kSvgExtension);
+  if (form_named(extension, true, ignored)) {  // PNG or PDF, which this build cannot write
+    error = "this build writes SVG charts only (PNG and PDF need librsvg and cairo, which it "
+            "was built without): name it " + offered;
+  } else if (raster) {
+    error = "the chart is an SVG, PNG or PDF file: its name must end in '.svg', '.png' or "
+            "'.pdf' (in any case), found " + quote(extension) + "; name it " + offered;
+  } else {
+    error = std::string("the chart is an SVG file: its name must end in '") + kSvgExtension +
+            "' (in any case), found " + quote(extension) + "; name it " + offered;
+  }
   return false;
 }
 
@@ -184,7 +217,7 @@ bool same_file(const FileIdentity& a, const FileIdentity& b) {
 
 }  // namespace os
 
-bool plan_chart(const std::string& plot, const std::vector<std::string>& inputs,
+bool plan_chart(const std::string& plot, const std::vector<std::string>& inputs, bool raster,
                 ChartTarget& target, std::string& error) {
   if (plot == "-") {
     error = "standard output holds the report: name a file for the chart";
@@ -201,7 +234,7 @@ bool plan_chart(const std::string& plot, const std::vector<std::string>& inputs,
   const os::PathFacts facts = os::facts_of(plot);
   switch (facts.kind) {
     case os::PathFacts::Kind::Missing:  // or a link to a file still to be made
-      if (!named_as_chart(plot, error)) return false;
+      if (!named_as_chart(plot, raster, target.form, error)) return false;
       target.inputs = inputs;
       return plan_new(plot, target, error) && hold_folder(target, error);
     case os::PathFacts::Kind::Unreadable:
@@ -217,11 +250,12 @@ bool plan_chart(const std::string& plot, const std::vector<std::string>& inputs,
       }
       target.path = plot;
       target.kind = ChartTarget::Kind::Direct;
+      target.form = form_of_device(plot, raster);
       return true;
     case os::PathFacts::Kind::Regular:
       break;
   }
-  if (!is_none_of_the_run(facts.identity, inputs, error) || !named_as_chart(plot, error)) {
+  if (!is_none_of_the_run(facts.identity, inputs, error) || !named_as_chart(plot, raster, target.form, error)) {
     return false;
   }
   if (!os::resolved_path(plot, target.path, error)) return false;

@@ -12,8 +12,11 @@
 //   whatever its type (a regular file, a FIFO, a pipe), or that the system
 //   cannot tell from them; on Windows also a reserved device name (NUL,
 //   CON, PRN, AUX, COM1-COM9, LPT1-LPT9, with any extension); and a new or
-//   regular file whose name has an extension other than .svg in any case
-//   (the chart is SVG; a name without one is taken);
+//   regular file whose name has an extension other than .svg, .png or .pdf
+//   in any case (a name without one is taken, as SVG), and in a build that
+//   writes SVG only (chart_render.h) one of .png or .pdf;
+// - the chart's form: PNG or PDF for a name that ends in .png or .pdf in any
+//   case, SVG otherwise (also for a device or a FIFO of another name);
 // - a character device (a terminal, /dev/null): written to directly after
 //   the report, never checked against the streams, which may share it;
 // - an existing file that is not a regular file (a FIFO, a block device, a
@@ -73,6 +76,9 @@ namespace os {
 struct Folder;
 }
 
+// The forms a chart is written in.
+enum class ChartForm { Svg, Png, Pdf };
+
 // Where a chart goes; move-only, as it holds the target's folder open.
 struct ChartTarget {
   ChartTarget();
@@ -87,6 +93,7 @@ struct ChartTarget {
   };
   std::string path;  // the file the chart goes to, links followed
   Kind kind = Kind::New;
+  ChartForm form = ChartForm::Svg;  // what its name asks for
   unsigned mode = 0;  // permission bits of the chart (New and Replace)
   std::vector<std::string> inputs;  // the run's inputs, checked again at the rename
   std::unique_ptr<os::Folder> folder;  // New and Replace: the folder checked, held open
@@ -100,9 +107,9 @@ extern std::function<void()> before_chart_commit_for_tests;
 // Decides where the chart named `plot` goes, refusing the paths the rules
 // above refuse: returns false with `error` (without the program's name)
 // then. `inputs` are the files the run reads, an empty one for standard
-// input.
+// input; `raster` says whether the build writes PNG and PDF.
 [[nodiscard]] bool plan_chart(const std::string& plot, const std::vector<std::string>& inputs,
-                              ChartTarget& target, std::string& error);
+                              bool raster, ChartTarget& target, std::string& error);
 
 // A chart on its way to its target: stage() writes it in full beside the
 // target (a Direct target only keeps the text), commit() puts it in place.

@@ -21,6 +21,8 @@
 
 #include "analysis.h"
 #include "number_format.h"
+#include "chart_look.h"
+#include "chart_render.h"
 #include "example_data.h"
 #include "ogden_fit.h"
 #include "reader.h"
@@ -28,10 +30,22 @@
 namespace ogden {
 namespace {
 
-// The chart of `result` on `problem` as a run draws it.
+// Every chart these tests write is looked at as a person would
+// (chart_look.h): no text off the page, over another or too small.
+void expect_readable(const std::string& svg) {
+  if (!testing_look::can_look()) return;  // PlotLook.TheseChecksCanRun says why
+  testing_look::ChartLook look;
+  std::string error;
+  ASSERT_TRUE(testing_look::look_at(svg, look, error)) << error;
+  for (const std::string& objection : testing_look::objections(look)) ADD_FAILURE() << objection;
+}
+
+// The chart of `result` on `problem` as a run draws it, looked at.
 std::string chart_of(const FitProblem& problem, const FitResult& result,
                      const PlotOptions& options = {}) {
-  return plot_svg(problem, result, chart_data(problem, result), options);
+  std::string svg = plot_svg(problem, result, chart_data(problem, result), options);
+  expect_readable(svg);
+  return svg;
 }
 
 // An 8-bit RGB or RGBA PNG image, decoded.
@@ -143,21 +157,74 @@ bool can_render() {
   return std::system("command -v rsvg-convert > /dev/null 2>&1") == 0 && OGDEN_HAVE_ZLIB;
 }
 
-// The SVG document rendered by rsvg-convert and decoded; false when the
-// renderer refuses it.
-bool render(const std::string& document, Image& image) {
+// How a test sees a chart: the SVG through rsvg-convert; the program's PNG,
+// its kPngScale pixels averaged back to the SVG's one; the program's PDF
+// through pdftoppm at 96 pixels an inch, the SVG's pixels.
+enum class Sight { Svg, Png, Pdf };
+
+// Whether the tests may see charts as PNG and PDF: the build writes them
+// and pdftoppm reads the PDF.
+bool can_see_raster() {
+  return can_render() && raster_charts_available() &&
+         std::system("command -v pdftoppm > /dev/null 2>&1") == 0;
+}
+
+// `image` with each square of `scale` by `scale` pixels averaged into one.
+Image shrunk(const Image& image, int scale) {
+  Image small;
+  small.width = image.width / scale;
+  small.height = image.height / scale;
+  small.channels = image.channels;
+  small.pixels.assign(static_cast<std::size_t>(small.width) * small.height * small.channels, 0);
+  for (int y = 0; y < small.height; ++y) {
+    for (int x = 0; x < small.width; ++x) {
+      for (int k = 0; k < image.channels; ++k) {
+        int sum = 0;
+        for (int d = 0; d < scale * scale; ++d) {
+          sum += image.at(x * scale + d % scale, y * scale + d / scale)[k];
+        }
+        small.pixels[(static_cast<std::size_t>(y) * small.width + x) * small.channels + k] =
+            static_cast<std::uint8_t>((sum + scale * scale / 2) / (scale * scale));
+      }
+    }
+  }
+  return small;
+}
+
+std::string slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The SVG document seen as `sight` says, decoded; false when a renderer
+// refuses it.
+bool render(const std::string& document, Image& image, Sight sight = Sight::Svg) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                     ("ogden_plot_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  const std::filesystem::path svg = dir / "fit.svg", png = dir / "fit.png";
-  std::ofstream(svg, std::ios::binary) << document;
-  const std::string command =
-      "rsvg-convert -o '" + png.string() + "' '" + svg.string() + "' 2> /dev/null";
-  const bool rendered = std::system(command.c_str()) == 0;
-  std::ifstream in(png, std::ios::binary);
-  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::filesystem::path svg = dir / "fit.svg", png = dir / "fit.png", pdf = dir / "fit.pdf";
+  std::string bytes, error;
+  bool rendered = false;
+  if (sight == Sight::Svg) {
+    std::ofstream(svg, std::ios::binary) << document;
+    const std::string command =
+        "rsvg-convert -o '" + png.string() + "' '" + svg.string() + "' 2> /dev/null";
+    rendered = std::system(command.c_str()) == 0;
+  } else if (sight == Sight::Png) {
+    rendered = chart_in_form(document, ChartForm::Png, bytes, error);
+    std::ofstream(png, std::ios::binary) << bytes;
+  } else {
+    rendered = chart_in_form(document, ChartForm::Pdf, bytes, error);
+    std::ofstream(pdf, std::ios::binary) << bytes;
+    const std::string command = "pdftoppm -r 96 -png -singlefile '" + pdf.string() + "' '" +
+                                (dir / "fit").string() + "' 2> /dev/null";
+    rendered = rendered && std::system(command.c_str()) == 0;
+  }
+  const std::string file = slurp(png);
   std::filesystem::remove_all(dir);
-  return rendered && decode_png(file, image);
+  if (!rendered || !decode_png(file, image)) return false;
+  if (sight == Sight::Png) image = shrunk(image, kPngScale);
+  return true;
 }
 
 using testing_sets::example_problem;
@@ -245,13 +312,10 @@ ParameterVector two_terms() {  // b = 1, α = 2 and b = 0.1, α = −2: unstable
   return p;
 }
 
-// Every kind of chart renders, is not blank, and shows each mode with points
-// in its colour in both panels; predicted curves show in the full colour.
-TEST(PlotSvg, EveryKindOfFitRendersWithBothPanels) {
-  if (!can_render()) {
-    if (std::getenv("CI") != nullptr) FAIL() << "CI needs rsvg-convert and zlib for this test";
-    GTEST_SKIP() << "needs rsvg-convert (librsvg2-bin) and zlib (zlib1g-dev)";
-  }
+// Every kind of chart, seen as `sight` says, renders, is not blank, and
+// shows each mode with points in its colour in both panels; predicted
+// curves show in the full colour.
+void expect_every_kind_of_fit_shown(Sight sight) {
   const FitProblem example = example_problem();
   const FitProblem uniaxial = model_data(two_terms(), 2, {TestMode::Uniaxial}, 20, 1.5);
   const FitProblem planar = model_data(two_terms(), 2, {TestMode::Planar}, 12, 3.0);
@@ -273,7 +337,7 @@ TEST(PlotSvg, EveryKindOfFitRendersWithBothPanels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Image image;
-    ASSERT_TRUE(render(chart_of(c.problem, c.result), image));
+    ASSERT_TRUE(render(chart_of(c.problem, c.result), image, sight));
     ASSERT_EQ(image.width, kPlotWidth);
     ASSERT_EQ(image.height, plot_height());
     int inked = 0;
@@ -293,6 +357,29 @@ TEST(PlotSvg, EveryKindOfFitRendersWithBothPanels) {
       EXPECT_EQ(in_stress > 20, has_points || c.predicted) << in_stress;
       EXPECT_EQ(in_residuals > 20, has_points && c.residuals);
     }
+  }
+}
+
+TEST(PlotSvg, EveryKindOfFitRendersWithBothPanels) {
+  if (!can_render()) {
+    if (std::getenv("CI") != nullptr) FAIL() << "CI needs rsvg-convert and zlib for this test";
+    GTEST_SKIP() << "needs rsvg-convert (librsvg2-bin) and zlib (zlib1g-dev)";
+  }
+  expect_every_kind_of_fit_shown(Sight::Svg);
+}
+
+// The program's own PNG and PDF show what the SVG shows.
+TEST(PlotSvg, EveryKindOfFitShowsBothPanelsAsPngAndPdf) {
+  if (!can_see_raster()) {
+    if (std::getenv("CI") != nullptr) {
+      FAIL() << "CI needs librsvg2-dev, libcairo2-dev and poppler-utils for this test";
+    }
+    GTEST_SKIP() << "needs a build with librsvg and cairo (librsvg2-dev, libcairo2-dev), "
+                    "pdftoppm (poppler-utils), rsvg-convert and zlib";
+  }
+  for (Sight sight : {Sight::Png, Sight::Pdf}) {
+    SCOPED_TRACE(sight == Sight::Png ? "PNG" : "PDF");
+    expect_every_kind_of_fit_shown(sight);
   }
 }
 

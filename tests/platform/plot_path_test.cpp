@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "chart_render.h"
 #include "file_system.h"
 #include "file_system_calls.h"
 #include "program.h"
@@ -181,47 +182,101 @@ TEST_F(PlotPath, WrittenWhereTheUserNamedIt) {
   EXPECT_FALSE(staged_file_left());
 }
 
-// A file's name says its format: the chart goes only to a name of the
-// extension .svg in any case, or of none, and a name of another is left as
-// it is; a FIFO takes the chart whatever its name.
-TEST_F(PlotPath, TheNameSaysSvg) {
+// The form a chart's bytes are in: "svg", "png", "pdf", or "" for none.
+std::string form_of(const std::string& bytes) {
+  if (is_chart(bytes)) return "svg";
+  if (bytes.rfind("\x89PNG\r\n\x1a\n", 0) == 0) return "png";
+  if (bytes.rfind("%PDF-", 0) == 0) return "pdf";
+  return "";
+}
+
+// A file's name says its form: the chart goes only to a name of the
+// extension .svg, .png or .pdf in any case (SVG for a name of none), and a
+// name of another is left as it is; a FIFO takes the chart whatever its
+// name, in the form its extension names, else SVG. A build that writes SVG
+// only refuses .png and .pdf, saying so.
+TEST_F(PlotPath, TheNameSaysTheForm) {
+  const bool raster = raster_charts_available();
   const struct {
     const char* plot;       // in a folder "a.b" of the temporary folder
-    const char* found;      // the extension the refusal names; nullptr: written
+    const char* form;       // the form written; nullptr: refused
+    const char* found;      // the extension the refusal names
     const char* suggested;  // the name the refusal offers
   } cases[] = {
-      {"fit.png", ".png", "fit.svg"},
-      {"old.PNG", ".PNG", "old.svg"},
-      {"fit.svg.pdf", ".pdf", "fit.svg"},
-      {"fit.SVG.png", ".png", "fit.SVG"},
-      {"fit.", ".", "fit.svg"},
-      {"fit.SVG", nullptr, ""},
-      {"fit.Svg", nullptr, ""},
-      {"fit", nullptr, ""},
-      {".chart", nullptr, ""},
+      {"fit.jpg", nullptr, ".jpg", "fit.svg"},
+      {"old.JPEG", nullptr, ".JPEG", "old.svg"},
+      {"fit.svg.gif", nullptr, ".gif", "fit.svg"},
+      {"fit.PDF.tif", nullptr, ".tif", raster ? "fit.PDF" : "fit.PDF.svg"},
+      {"fit.", nullptr, ".", "fit.svg"},
+      {"fit.png", "png", ".png", "fit.svg"},
+      {"fit.Png", "png", ".Png", "fit.svg"},
+      {"fit.svg.pdf", "pdf", ".pdf", "fit.svg"},
+      {"fit.PDF", "pdf", ".PDF", "fit.svg"},
+      {"fit.SVG", "svg", "", ""},
+      {"fit.Svg", "svg", "", ""},
+      {"fit", "svg", "", ""},
+      {".chart", "svg", "", ""},
   };
   const fs::path folder = dir / "a.b";
   fs::create_directory(folder);
-  put(folder / "old.PNG", "keep");
+  put(folder / "old.JPEG", "keep");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.plot);
     const fs::path plot = folder / c.plot;
-    if (c.found == nullptr) {
+    const bool svg = c.form != nullptr && std::string(c.form) == "svg";
+    if (c.form != nullptr && (raster || svg)) {
       EXPECT_EQ(run(plot.string()), kExitUsable) << err;
-      EXPECT_TRUE(is_chart(slurp(plot)));
+      EXPECT_EQ(form_of(slurp(plot)), c.form);
       continue;
     }
     EXPECT_EQ(run(plot.string()), kExitRefused);
     EXPECT_EQ(out, "");
-    EXPECT_EQ(err, "ogden-fit: cannot write the plot '" + plot.string() +
-                       "': the chart is an SVG file: its name must end in '.svg' (in any "
-                       "case), found '" + c.found + "'; name it '" +
-                       (folder / c.suggested).string() + "'\n");
+    const std::string offered = "name it '" + (folder / c.suggested).string() + "'\n";
+    const std::string because =
+        c.form != nullptr ? "this build writes SVG charts only (PNG and PDF need librsvg and "
+                            "cairo, which it was built without): "
+        : raster ? std::string("the chart is an SVG, PNG or PDF file: its name must end in "
+                               "'.svg', '.png' or '.pdf' (in any case), found '") + c.found + "'; "
+                 : std::string("the chart is an SVG file: its name must end in '.svg' (in "
+                               "any case), found '") + c.found + "'; ";
+    EXPECT_EQ(err,
+              "ogden-fit: cannot write the plot '" + plot.string() + "': " + because + offered);
+    EXPECT_EQ(fs::exists(plot), plot.filename() == "old.JPEG");
   }
-  EXPECT_EQ(slurp(folder / "old.PNG"), "keep");
-  EXPECT_FALSE(fs::exists(folder / "fit.png"));
+  EXPECT_EQ(slurp(folder / "old.JPEG"), "keep");
   EXPECT_FALSE(staged_file_left());
-  EXPECT_TRUE(is_chart(chart_through_fifo(dir / "pipe.png")));
+  EXPECT_EQ(form_of(chart_through_fifo(dir / "pipe.jpg")), "svg");
+  EXPECT_EQ(form_of(chart_through_fifo(dir / "pipe.PDF")), raster ? "pdf" : "svg");
+}
+
+// What a build that writes SVG only says of a PNG or a PDF, and of another
+// extension: the rules of a build without librsvg and cairo, on this one.
+TEST_F(PlotPath, ABuildOfSvgOnlyRefusesPngAndPdf) {
+  const struct {
+    const char* plot;
+    const char* error;
+  } cases[] = {
+      {"fit.png", "this build writes SVG charts only (PNG and PDF need librsvg and cairo, which "
+                  "it was built without): name it 'fit.svg'"},
+      {"fit.svg.PDF", "this build writes SVG charts only (PNG and PDF need librsvg and cairo, "
+                      "which it was built without): name it 'fit.svg'"},
+      {"fit.png.jpg", "the chart is an SVG file: its name must end in '.svg' (in any case), "
+                      "found '.jpg'; name it 'fit.png.svg'"},
+  };
+  const fs::path here = fs::current_path();
+  fs::current_path(dir);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.plot);
+    ChartTarget target;
+    std::string error;
+    EXPECT_FALSE(plan_chart(c.plot, {data.string()}, false, target, error));
+    EXPECT_EQ(error, c.error);
+  }
+  ChartTarget target;
+  std::string error;
+  EXPECT_TRUE(plan_chart("fit.SVG", {data.string()}, false, target, error)) << error;
+  EXPECT_EQ(target.form, ChartForm::Svg);
+  fs::current_path(here);
 }
 
 TEST_F(PlotPath, EachLinkOfAChainPointsFromItsOwnFolder) {
