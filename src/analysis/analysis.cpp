@@ -213,7 +213,7 @@ FitAnalysis analyse(const FitProblem& problem, const FitProblem& fitted_on, cons
 }
 
 FitAnalysis analyse(const FitProblem& problem, const FitProblem& fitted_on, const FitProblem& judged,
-                    const FitResult& result, bool with_quality) {
+                    const FitResult& result, bool with_quality, const FitEquations* equations) {
   FitAnalysis analysis;
   analysis.verdict = judge(result);
   analysis.initial_shear_modulus = initial_shear_modulus(result.parameters, result.term_count);
@@ -225,7 +225,8 @@ FitAnalysis analyse(const FitProblem& problem, const FitProblem& fitted_on, cons
       &fitted_on == &judged ? quality : mode_quality(fitted_on, result.parameters));
   if (with_quality) analysis.quality = std::move(quality);
   if (fitted_on.point_count > 0) {
-    analysis.uncertainty = estimate_uncertainty(fitted_on, result.parameters, result.term_count);
+    analysis.uncertainty =
+        estimate_uncertainty(fitted_on, result.parameters, result.term_count, equations);
     analysis.determination_warnings =
         determination_warnings(problem, analysis.uncertainty, result.term_count);
   }

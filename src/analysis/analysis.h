@@ -107,9 +107,12 @@ struct FitAnalysis {
 FitAnalysis analyse(const FitProblem& data, const FitProblem& fitted_on, const FitResult& result,
                     bool with_quality);
 // The same with the quality judged on `judged` (the points inside a fit
-// range, as read) in place of `data`.
+// range, as read) in place of `data`; `equations`, when given, are the
+// normal equations of the result on `fitted_on` as its fit left them
+// (estimate_uncertainty takes them).
 FitAnalysis analyse(const FitProblem& data, const FitProblem& fitted_on, const FitProblem& judged,
-                    const FitResult& result, bool with_quality);
+                    const FitResult& result, bool with_quality,
+                    const FitEquations* equations = nullptr);
 // The same for a fit on the test data as they are.
 FitAnalysis analyse(const FitProblem& problem, const FitResult& result, bool with_quality);
 

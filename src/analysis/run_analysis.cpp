@@ -99,7 +99,8 @@ RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
   constexpr WarningKind kNote = WarningKind::Note;
   constexpr WarningKind kDistrust = WarningKind::Distrust;
   RunAnalysis analysis;
-  analysis.fit = analyse(run.data, run.fitted_on(), run.judged(), outcome.result, request.quality);
+  analysis.fit = analyse(run.data, run.fitted_on(), run.judged(), outcome.result, request.quality,
+                         outcome.equations ? &*outcome.equations : nullptr);
   if (request.quality && run.measure.range.given) {
     analysis.fit.outside_quality = mode_quality(run.outside, outcome.result.parameters);
   }

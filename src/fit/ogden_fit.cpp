@@ -141,7 +141,7 @@ bool fit_iteration(const FitProblem& problem, FitState& state) {
 }
 
 FitResult run_fit(const FitProblem& problem, const ParameterVector& start,
-                  const FitOptions& options) {
+                  const FitOptions& options, FitEquations* equations) {
   FitState state = begin_fit(problem, start, options);
   FitResult result;
   result.term_count = problem.term_count;
@@ -155,6 +155,13 @@ FitResult run_fit(const FitProblem& problem, const ParameterVector& start,
   result.sum = state.sum;
   result.step_length = state.step_length;
   result.parameters = state.current;
+  if (equations != nullptr) {
+    const FitWork& work = *state.work;
+    for (int k = 0; k < work.np; ++k) {
+      for (int c = 0; c <= work.np - k; ++c) equations->sums[k][c] = work.sums[k][c];
+    }
+    equations->sum = work.current_sum;
+  }
   return result;
 }
 
