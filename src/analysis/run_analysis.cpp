@@ -100,9 +100,10 @@ RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
   constexpr WarningKind kDistrust = WarningKind::Distrust;
   RunAnalysis analysis;
   analysis.fit = analyse(run.data, run.fitted_on(), run.judged(), outcome.result, request.quality,
-                         outcome.equations ? &*outcome.equations : nullptr);
+                         outcome.equations ? &*outcome.equations : nullptr, request.threads);
   if (request.quality && run.measure.range.given) {
-    analysis.fit.outside_quality = mode_quality(run.outside, outcome.result.parameters);
+    analysis.fit.outside_quality =
+        mode_quality(run.outside, outcome.result.parameters, request.threads);
   }
   analysis.constants = term_constants(outcome.result);
   std::vector<Warning>& warnings = analysis.warnings;
