@@ -138,7 +138,8 @@ RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
     analysis.comparison = compare_terms(run.fitted_on(), outcome.levels);
   }
   if (request.card) add_card(analysis, outcome.result, run.data, *request.card);
-  analysis.printed = check_printed_fit(run.fitted_on(), outcome.result, analysis.card);
+  analysis.printed =
+      check_printed_fit(run.fitted_on(), outcome.result, analysis.card, request.threads);
   add_warnings(warnings, analysis.printed.warnings, kDistrust);
   if (request.lateral) {
     analysis.lateral = check_lateral(*request.lateral, analysis.fit.initial_shear_modulus);
