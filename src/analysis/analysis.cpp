@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "number_format.h"
+#include "parallel.h"
 #include "printed_fit.h"
 #include "stress_error.h"
 
@@ -96,6 +97,25 @@ std::vector<Warning> trust_warnings(const FitProblem& fitted_on, const FitResult
   return lines;
 }
 
+// The residuals of p on `problem` as measured, whatever factors the data set
+// has, evaluated a chunk of points at a time on up to `threads` threads.
+std::vector<double> measured_residuals(const FitProblem& problem, const ParameterVector& p,
+                                       int threads) {
+  constexpr std::size_t kChunkPoints = 4096;  // points a thread takes at a time
+  const std::size_t m = static_cast<std::size_t>(problem.point_count);
+  std::vector<double> residuals(m);
+  const auto chunk = [&](std::size_t c) {
+    const std::size_t end = std::min(m, (c + 1) * kChunkPoints);
+    for (std::size_t i = c * kChunkPoints; i < end; ++i) {
+      const std::int64_t point = static_cast<std::int64_t>(i);
+      residuals[i] = measured_residual(problem, p, problem.term_count, point);
+    }
+  };
+  for_each_parallel(thread_count(problem.point_count, kMinQualityPointsPerThread, threads),
+                    (m + kChunkPoints - 1) / kChunkPoints, chunk);
+  return residuals;
+}
+
 // The row of the comparison for the global choice `level`, on `problem`
 // (the test points fitted).
 TermsRow terms_row(const FitProblem& problem, const GlobalResult& level) {
@@ -152,12 +172,9 @@ Verdict judge(const FitResult& result) {
   return verdict;
 }
 
-std::vector<ModeQuality> mode_quality(const FitProblem& problem, const ParameterVector& p) {
-  // The residuals as measured, whatever factors the data set has.
-  std::vector<double> residuals(static_cast<std::size_t>(problem.point_count));
-  for (std::int64_t i = 0; i < problem.point_count; ++i) {
-    residuals[i] = measured_residual(problem, p, problem.term_count, i);
-  }
+std::vector<ModeQuality> mode_quality(const FitProblem& problem, const ParameterVector& p,
+                                      int threads) {
+  const std::vector<double> residuals = measured_residuals(problem, p, threads);
   const std::vector<double> divisors = relative_divisors(problem);
   std::vector<ModeQuality> modes;
   for (TestMode mode : kModes) {
@@ -213,19 +230,21 @@ FitAnalysis analyse(const FitProblem& problem, const FitProblem& fitted_on, cons
 }
 
 FitAnalysis analyse(const FitProblem& problem, const FitProblem& fitted_on, const FitProblem& judged,
-                    const FitResult& result, bool with_quality) {
+                    const FitResult& result, bool with_quality, const FitEquations* equations,
+                    int threads) {
   FitAnalysis analysis;
   analysis.verdict = judge(result);
   analysis.initial_shear_modulus = initial_shear_modulus(result.parameters, result.term_count);
-  std::vector<ModeQuality> quality = mode_quality(judged, result.parameters);
+  std::vector<ModeQuality> quality = mode_quality(judged, result.parameters, threads);
   // The misses are judged on the points fitted, which hold the judged ones
   // but for those that weights of 0 leave out.
   analysis.trust_warnings = trust_warnings(
       fitted_on, result, analysis.verdict,
-      &fitted_on == &judged ? quality : mode_quality(fitted_on, result.parameters));
+      &fitted_on == &judged ? quality : mode_quality(fitted_on, result.parameters, threads));
   if (with_quality) analysis.quality = std::move(quality);
   if (fitted_on.point_count > 0) {
-    analysis.uncertainty = estimate_uncertainty(fitted_on, result.parameters, result.term_count);
+    analysis.uncertainty =
+        estimate_uncertainty(fitted_on, result.parameters, result.term_count, equations);
     analysis.determination_warnings =
         determination_warnings(problem, analysis.uncertainty, result.term_count);
   }

@@ -49,10 +49,15 @@ struct ModeQuality {
   bool has_r_squared = false;  // false when all the mode's stresses are equal
 };
 
+inline constexpr std::int64_t kMinQualityPointsPerThread = 8192;  // as the fit's: fewer points
+                                                                 // a thread do not pay for it
+
 // Quality of each mode that has points, in the order uniaxial, planar,
 // equibiaxial, from the residuals as measured (without the data set's
-// factors).
-std::vector<ModeQuality> mode_quality(const FitProblem& problem, const ParameterVector& p);
+// factors); the residuals are evaluated on up to `threads` threads (0: one
+// per available processor), the figures the same for any count.
+std::vector<ModeQuality> mode_quality(const FitProblem& problem, const ParameterVector& p,
+                                      int threads = 1);
 
 // A mode's relative RMS residual over its strained points above this: the
 // fit misses the mode's data.
@@ -107,9 +112,13 @@ struct FitAnalysis {
 FitAnalysis analyse(const FitProblem& data, const FitProblem& fitted_on, const FitResult& result,
                     bool with_quality);
 // The same with the quality judged on `judged` (the points inside a fit
-// range, as read) in place of `data`.
+// range, as read) in place of `data`; `equations`, when given, are the
+// normal equations of the result on `fitted_on` as its fit left them
+// (estimate_uncertainty takes them), and the passes over the points run on
+// up to `threads` threads (as mode_quality).
 FitAnalysis analyse(const FitProblem& data, const FitProblem& fitted_on, const FitProblem& judged,
-                    const FitResult& result, bool with_quality);
+                    const FitResult& result, bool with_quality,
+                    const FitEquations* equations = nullptr, int threads = 1);
 // The same for a fit on the test data as they are.
 FitAnalysis analyse(const FitProblem& problem, const FitResult& result, bool with_quality);
 

@@ -56,7 +56,7 @@ ParameterVector printed_constants(const FitResult& result, PrintedOutput output,
 }
 
 PrintedFit check_printed_fit(const FitProblem& fitted_on, const FitResult& result,
-                             const std::optional<MaterialCard>& card) {
+                             const std::optional<MaterialCard>& card, int threads) {
   PrintedFit check;
   const int n = result.term_count;
   if (n == 0 || fitted_on.point_count == 0 || !result.constants_finite()) return check;
@@ -70,7 +70,9 @@ PrintedFit check_printed_fit(const FitProblem& fitted_on, const FitResult& resul
   }
   const std::size_t wide = add_set(pass, printed_constants(result, PrintedOutput::Card,
                                                            CardForm::Ansys));
-  const PassSums sums = take_pass(fitted_on, pass);
+  FitOptions options;
+  options.threads = threads;
+  const PassSums sums = take_pass(fitted_on, pass, options);
   if (!std::isfinite(sums.sums[0])) return PrintedFit{};
   check.checked = true;
   check.sum = sums.sums[0];

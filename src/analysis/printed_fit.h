@@ -82,9 +82,12 @@ ParameterVector printed_constants(const FitResult& result, PrintedOutput output,
                                   CardForm form = CardForm::Abaqus);
 
 // The check of `result`, fitted on `fitted_on` (the test data, weighed as
-// the fit weighs them), for the report and for `card` when one is written.
+// the fit weighs them), for the report and for `card` when one is written;
+// its pass over the points on up to `threads` threads (0: one per available
+// processor), the same bits for any count.
 [[nodiscard]] PrintedFit check_printed_fit(const FitProblem& fitted_on, const FitResult& result,
-                                           const std::optional<MaterialCard>& card);
+                                           const std::optional<MaterialCard>& card,
+                                           int threads = 1);
 
 }  // namespace ogden
 

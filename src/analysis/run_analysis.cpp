@@ -100,9 +100,11 @@ RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
   constexpr WarningKind kNote = WarningKind::Note;
   constexpr WarningKind kDistrust = WarningKind::Distrust;
   RunAnalysis analysis;
-  analysis.fit = analyse(run.data, run.fitted_on(), run.judged(), outcome.result, request.quality);
+  analysis.fit = analyse(run.data, run.fitted_on(), run.judged(), outcome.result, request.quality,
+                         outcome.equations ? &*outcome.equations : nullptr, request.threads);
   if (request.quality && run.measure.range.given) {
-    analysis.fit.outside_quality = mode_quality(run.outside, outcome.result.parameters);
+    analysis.fit.outside_quality =
+        mode_quality(run.outside, outcome.result.parameters, request.threads);
   }
   analysis.constants = term_constants(outcome.result);
   std::vector<Warning>& warnings = analysis.warnings;
@@ -137,7 +139,8 @@ RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
     analysis.comparison = compare_terms(run.fitted_on(), outcome.levels);
   }
   if (request.card) add_card(analysis, outcome.result, run.data, *request.card);
-  analysis.printed = check_printed_fit(run.fitted_on(), outcome.result, analysis.card);
+  analysis.printed =
+      check_printed_fit(run.fitted_on(), outcome.result, analysis.card, request.threads);
   add_warnings(warnings, analysis.printed.warnings, kDistrust);
   if (request.lateral) {
     analysis.lateral = check_lateral(*request.lateral, analysis.fit.initial_shear_modulus);

@@ -74,6 +74,15 @@ double normal_matrix(const FitProblem& problem, const ParameterVector& p, int n,
   return sum;
 }
 
+// The normal matrix of the fit's own sums into the upper triangle of
+// `normal`; returns their S.
+double fitted_normal_matrix(const FitEquations& equations, int np, Matrix& normal) {
+  for (int k = 0; k < np; ++k) {
+    for (int l = k; l < np; ++l) normal[k][l] = equations.sums[k][l - k];
+  }
+  return equations.sum;
+}
+
 // The normal matrix scaled to a unit diagonal, by its eigenvalues and
 // eigenvectors, with the scale of each column.
 struct ScaledNormal {
@@ -197,13 +206,15 @@ double mu0_error(const Matrix& covariance, const ParameterVector& p, int n) {
 
 }  // namespace
 
-Uncertainty estimate_uncertainty(const FitProblem& problem, const ParameterVector& p, int n) {
+Uncertainty estimate_uncertainty(const FitProblem& problem, const ParameterVector& p, int n,
+                                 const FitEquations* equations) {
   Uncertainty u;
   u.points = problem.point_count;
   if (n == 0 || !constants_finite(p, n)) return u;
   const int np = 2 * n;
   Matrix normal{};
-  u.sum = normal_matrix(problem, p, n, normal);
+  u.sum = equations != nullptr ? fitted_normal_matrix(*equations, np, normal)
+                               : normal_matrix(problem, p, n, normal);
   if (problem.point_count <= np) {
     u.estimate = Estimate::TooFewPoints;
     return u;

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "data_set.h"
+#include "ogden_fit.h"
 #include "ogden_model.h"
 
 namespace ogden {
@@ -58,9 +59,12 @@ struct Uncertainty {
   std::array<bool, kMaxTerms> relative_is_alpha{};
 };
 
-// The uncertainty of the n-term set p on `problem`.
+// The uncertainty of the n-term set p on `problem`. `equations`, when given,
+// must be the normal equations of p on `problem` as its fit summed them:
+// they are taken instead of summing them again over the points, with the
+// same bits (the same products, summed in the same order).
 [[nodiscard]] Uncertainty estimate_uncertainty(const FitProblem& problem, const ParameterVector& p,
-                                             int n);
+                                             int n, const FitEquations* equations = nullptr);
 
 }  // namespace ogden
 

@@ -91,7 +91,9 @@ FitOutcome fit_run(const RunData& run, const FitRequest& request, const FitProgr
     }
     outcome.result = outcome.global->fit;
   } else {
-    outcome.result = run_fit(problem, start_vector(problem.term_count), options);
+    outcome.equations.emplace();
+    outcome.result =
+        run_fit(problem, start_vector(problem.term_count), options, &*outcome.equations);
     if (!steps.reach(compared + 1)) return stopped_outcome();
   }
   return outcome;

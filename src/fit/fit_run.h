@@ -62,6 +62,10 @@ struct FitOutcome {
   std::optional<GlobalResult> global; // the search's choice, when the search chose it
   std::vector<GlobalResult> levels;   // the choices for 1 to kMaxTerms terms, when compared
                                       // on a data set with points
+  // The normal equations of result.parameters on run.fitted_on(), when the
+  // fit left them (the fixed start's fit does; the global search's choice
+  // need not have been fitted on those very points).
+  std::optional<FitEquations> equations;
 };
 
 // The fit `request` asks for on run.fitted_on(), the global search judging

@@ -1,40 +1,76 @@
 #include "normal_equations.h"
 
-#include <array>
+#include <cstddef>
 #include <utility>
 
 namespace ogden {
 
 namespace {
 
-// Adds the products of points [begin, end), in order, to row K of the
-// augmented triangle; NP fixed at compile time keeps the row's sums in
-// registers.
-template <int NP, int K>
-void sum_row_block(const double* rows, std::size_t begin, std::size_t end, double* sums) {
-  constexpr int kCount = NP - K + 1;
-  double s[kCount];
-  for (int c = 0; c < kCount; ++c) s[c] = sums[c];
-  for (std::size_t i = begin; i < end; ++i) {
-    const double* row = rows + i * (NP + 1);
-    const double jk = row[K];
-    for (int c = 0; c < kCount; ++c) s[c] = s[c] + jk * row[K + c];
+constexpr int kPassSums = 44;  // sums one pass over a block's points keeps at most: beyond
+                               // about this many they spill from the registers; on 1024 rows
+                               // one pass was 1.5, 1.1 and 1.0 times as fast as a pass a row
+                               // for 4, 8 and 12 parameters (2 passes for 12), limits of 14
+                               // to 36 no faster
+
+// The first row of the augmented triangle of NP parameters after `first`
+// that one pass no longer takes: as many whole rows as hold at most
+// kPassSums sums, and at least one.
+constexpr int pass_end(int np, int first) {
+  int end = first + 1;
+  for (int sums = np - first + 1; end < np && sums + np - end + 1 <= kPassSums; ++end) {
+    sums += np - end + 1;
   }
-  for (int c = 0; c < kCount; ++c) sums[c] = s[c];
+  return end;
 }
 
-using RowKernel = void (*)(const double*, std::size_t, std::size_t, double*);
+// Sums in rows K0 … k − 1 of the augmented triangle of NP parameters: NP −
+// j + 1 in row j.
+constexpr int sums_before(int np, int k0, int k) { return (k - k0) * (2 * np + 3 - k0 - k) / 2; }
 
-template <int NP, std::size_t... K>
-constexpr std::array<RowKernel, NP> row_kernels(std::index_sequence<K...>) {
-  return {&sum_row_block<NP, static_cast<int>(K)>...};
+// Adds the products of one point's augmented row with its entry K to the
+// sums of row K of the triangle, s[At …].
+template <int K, int At, std::size_t... C>
+inline void add_row_products(const double* row, double* s, std::index_sequence<C...>) {
+  const double jk = row[K];
+  ((s[At + C] = s[At + C] + jk * row[K + C]), ...);
 }
 
-template <int NP>
+// Adds the products of one point's augmented row to the sums of rows K0 …
+// K0 + sizeof(K) − 1 of the triangle.
+template <int NP, int K0, std::size_t... K>
+inline void add_point(const double* row, double* s, std::index_sequence<K...>) {
+  (add_row_products<K0 + static_cast<int>(K), sums_before(NP, K0, K0 + static_cast<int>(K))>(
+       row, s, std::make_index_sequence<NP - K0 - K + 1>{}),
+   ...);
+}
+
+// Adds the products of points [begin, end), in order, to rows K0 … K1 − 1
+// of the augmented triangle in one pass over the points, each point's row
+// loaded once; NP, K0 and K1 fixed at compile time keep the sums in
+// registers. Each sum still takes the points one at a time, in order: the
+// products of a point go to different sums, never to each other.
+template <int NP, int K0, int K1>
+void add_pass(const double* rows, std::size_t begin, std::size_t end, TriangleSums& sums) {
+  double s[sums_before(NP, K0, K1)];
+  for (int k = K0; k < K1; ++k) {
+    for (int c = 0; c <= NP - k; ++c) s[sums_before(NP, K0, k) + c] = sums[k][c];
+  }
+  for (std::size_t i = begin; i < end; ++i) {
+    add_point<NP, K0>(rows + i * (NP + 1), s, std::make_index_sequence<K1 - K0>{});
+  }
+  for (int k = K0; k < K1; ++k) {
+    for (int c = 0; c <= NP - k; ++c) sums[k][c] = s[sums_before(NP, K0, k) + c];
+  }
+}
+
+// Adds the products of points [begin, end) to rows K0 … NP − 1 of the
+// augmented triangle, a pass over the points for each group of rows.
+template <int NP, int K0 = 0>
 void add_rows_of(const double* rows, std::size_t begin, std::size_t end, TriangleSums& sums) {
-  static constexpr std::array<RowKernel, NP> kKernels =
-      row_kernels<NP>(std::make_index_sequence<NP>{});
-  for (int k = 0; k < NP; ++k) kKernels[static_cast<std::size_t>(k)](rows, begin, end, sums[k]);
+  constexpr int kEnd = pass_end(NP, K0);
+  add_pass<NP, K0, kEnd>(rows, begin, end, sums);
+  if constexpr (kEnd < NP) add_rows_of<NP, kEnd>(rows, begin, end, sums);
 }
 
 }  // namespace

@@ -17,9 +17,12 @@ constexpr std::size_t kBlockPoints = 256;  // points summed per pass over one ro
 constexpr std::size_t kTeamBlockPoints = 1024;  // points a member of a team evaluates at a
                                                // time: long enough that taking and handing on
                                                // a block costs little
-constexpr std::size_t kSlotsPerMember = 4;  // blocks of rows a team keeps per member: members
+constexpr std::size_t kSlotsPerMember = 16;  // blocks of rows a team keeps per member: members
                                             // evaluate on while the block next in line to be
-                                            // summed is late
+                                            // summed is late, for about 1.6 ms (a preempted
+                                            // member's time slice is a few); at 200,000
+                                            // points, two loaded cores took 0.76 of one loaded
+                                            // core's time with 4, 0.60 with 16, 0.59 with 64
 
 bool is_nan(double x) { return x != x; }
 
@@ -138,7 +141,7 @@ bool fit_iteration(const FitProblem& problem, FitState& state) {
 }
 
 FitResult run_fit(const FitProblem& problem, const ParameterVector& start,
-                  const FitOptions& options) {
+                  const FitOptions& options, FitEquations* equations) {
   FitState state = begin_fit(problem, start, options);
   FitResult result;
   result.term_count = problem.term_count;
@@ -152,6 +155,13 @@ FitResult run_fit(const FitProblem& problem, const ParameterVector& start,
   result.sum = state.sum;
   result.step_length = state.step_length;
   result.parameters = state.current;
+  if (equations != nullptr) {
+    const FitWork& work = *state.work;
+    for (int k = 0; k < work.np; ++k) {
+      for (int c = 0; c <= work.np - k; ++c) equations->sums[k][c] = work.sums[k][c];
+    }
+    equations->sum = work.current_sum;
+  }
   return result;
 }
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "normal_equations.h"
 #include "ogden_model.h"
 #include "parallel.h"
 
@@ -43,6 +44,15 @@ struct FitResult {
   bool printed_finite() const {
     return std::isfinite(sum) && std::isfinite(step_length) && constants_finite();
   }
+};
+
+// The normal equations of a fit's final vector on the points it was fitted
+// to, as the fit summed them: the triangle of JᵀJ and Jᵀr and S = Σ r_i²,
+// each sum from 0 over the points in index order (rows and residuals times
+// the points' factors, when the data set has them).
+struct FitEquations {
+  TriangleSums sums = {};
+  double sum = 0.0;
 };
 
 // How the fit spreads its per-point work. Results are the same bits for any
@@ -100,9 +110,11 @@ int fit_threads(const FitState& state);
 [[nodiscard]] bool fit_iteration(const FitProblem& problem, FitState& state);
 
 // The whole fit from `start`: iterations until fit_iteration stops or
-// kMaxIterations have been counted.
+// kMaxIterations have been counted. With `equations`, also the normal
+// equations of the result's parameters into it, at no further cost.
 [[nodiscard]] FitResult run_fit(const FitProblem& problem, const ParameterVector& start,
-                                const FitOptions& options = {});
+                                const FitOptions& options = {},
+                                FitEquations* equations = nullptr);
 
 }  // namespace ogden
 

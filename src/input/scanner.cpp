@@ -106,6 +106,57 @@ inline std::int64_t scan_exponent(Scanner& s, std::string& text) {
   return negative ? -exponent : exponent;
 }
 
+// Bytes of a plain number read in place at most: a double's 17 significant
+// digits with a sign, a point and an exponent fit, and so the number is
+// also all that the slow path's text would quote (kQuoteBytes + 1 bytes).
+constexpr std::size_t kPlainNumberBytes = kQuoteBytes;
+
+// The length of a plain number ([sign] digits [. digits] [e [sign]
+// digits], a digit in the mantissa) at the start of `at`, or 0 when what
+// stands there is not one or may go on beyond `size` bytes, or when an
+// exponent letter follows without digits.
+std::size_t plain_number_length(const char* at, std::size_t size) {
+  std::size_t k = 0;
+  const auto digits = [&] {
+    const std::size_t first = k;
+    while (k < size && is_digit(static_cast<unsigned char>(at[k]))) ++k;
+    return k - first;
+  };
+  if (k < size && (at[k] == '+' || at[k] == '-')) ++k;
+  std::size_t mantissa = digits();
+  if (k < size && at[k] == '.') {
+    ++k;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return 0;
+  if (k < size && (at[k] == 'e' || at[k] == 'E')) {
+    ++k;
+    if (k < size && (at[k] == '+' || at[k] == '-')) ++k;
+    if (digits() == 0) return 0;
+  }
+  return k < size && k <= kPlainNumberBytes ? k : 0;
+}
+
+// Reads a plain number buffered at the current position in place, with the
+// one rounding of from_chars, the same double as the digit by digit path
+// gives; false, consuming nothing, when there is none or it is out of the
+// range of from_chars's result (a tiny or huge magnitude).
+bool read_plain_number(Scanner& s, double& value, std::string& text) {
+  const char* at = s.buffered();
+  const std::size_t length = plain_number_length(at, s.buffered_size());
+  if (length == 0) return false;
+  const bool negative = at[0] == '-';
+  const std::size_t sign = (at[0] == '-' || at[0] == '+') ? 1 : 0;
+  double magnitude = 0.0;
+  const auto result =
+      std::from_chars(at + sign, at + length, magnitude, std::chars_format::general);
+  if (result.ec != std::errc() || result.ptr != at + length) return false;
+  value = negative ? -magnitude : magnitude;
+  text.assign(at, length);
+  s.skip(length);
+  return true;
+}
+
 }  // namespace
 
 // Real number at the current position (white space before it skipped), its
@@ -120,6 +171,7 @@ inline std::int64_t scan_exponent(Scanner& s, std::string& text) {
 Scan scan_real(Scanner& s, double& value, std::string& text, char point, int exponent_shift) {
   text.clear();
   s.skip_space();
+  if (point == '.' && exponent_shift == 0 && read_plain_number(s, value, text)) return Scan::Ok;
   const bool negative = take_sign(s, text);
   Mantissa m;
   scan_mantissa(s, text, point, m);

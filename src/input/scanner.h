@@ -65,6 +65,19 @@ class Scanner {
 
   std::int64_t line() const { return line_; }
 
+  // The bytes buffered from the current position on, at least one unless
+  // the chunk is used up (peek() reads the next one); to be consumed with
+  // skip() only.
+  const char* buffered() const { return chunk_.data() + next_; }
+  std::size_t buffered_size() const { return filled_ - next_; }
+
+  // Consumes the next `count` buffered bytes, none of them a line end or a
+  // 0x1A.
+  void skip(std::size_t count) {
+    next_ += count;
+    if (count > 0) after_cr_ = false;
+  }
+
   // Why the input could not be read on, or empty when it ended or never
   // failed.
   const std::string& failure() const { return failure_; }

@@ -161,9 +161,11 @@ class Team {
 // by side, each into slot s = b mod `slots` (a buffer of the caller's, held
 // until its block has been added); add sees the blocks strictly in order,
 // one at a time, on whichever member finds the next block evaluated. So the
-// sums are the same whatever the number of members, and a member waits only
-// when every slot holds a block not yet added. Neither may throw: a block
-// that is never evaluated would hold up the later ones.
+// sums are the same whatever the number of members. A member takes a block
+// only once its slot is free, and waits (holding no block) while every slot
+// holds a block not yet added: a member the host preempts holds up the
+// others by no more than the one block it is evaluating. Neither may throw:
+// a block that is never evaluated would hold up the later ones.
 template <class Evaluate, class Add>
 void run_blocks_in_order(Team& team, std::size_t count, std::size_t slots, Evaluate& evaluate,
                          Add& add) {
@@ -188,9 +190,22 @@ void run_blocks_in_order(Team& team, std::size_t count, std::size_t slots, Evalu
       adding.store(false);
     }
   };
+  // Takes the next block once its slot is free; count when none is left.
+  auto take = [&] {
+    std::size_t b = next.load();
+    for (;;) {
+      if (b >= count) return count;
+      const std::size_t a = added.load();
+      if (b >= a + slots) {
+        wait_while_equal(added, a);
+        b = next.load();
+      } else if (next.compare_exchange_weak(b, b + 1)) {
+        return b;
+      }
+    }
+  };
   auto job = [&](int) {
-    for (std::size_t b; (b = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
-      for (std::size_t a = added.load(); b >= a + slots;) a = wait_while_equal(added, a);
+    for (std::size_t b; (b = take()) < count;) {
       evaluate(b % slots, b);
       ready[b % slots].store(b + 1);
       add_ready();

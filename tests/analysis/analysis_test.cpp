@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -101,6 +102,32 @@ TEST(ModeQuality, FiguresPerModeWithPoints) {
   EXPECT_EQ(modes[1].mode, TestMode::Equibiaxial);
   EXPECT_NEAR(modes[1].rms, 0.0, 1e-15);
   EXPECT_FALSE(modes[1].has_r_squared);  // one point: no spread
+}
+
+// The residuals are evaluated on a team for large data sets: the figures
+// are the same bits on one thread and on several, a not-a-number included.
+TEST(ModeQuality, TheSameFiguresOnAnyNumberOfThreads) {
+  const std::int32_t per_mode = 3 * static_cast<std::int32_t>(kMinQualityPointsPerThread);
+  FitProblem problem = make_problem(2, per_mode, per_mode, per_mode);
+  for (std::int32_t i = 0; i < problem.point_count; ++i) {
+    problem.stretch.push_back(1.0 + 1.5 * (i % per_mode) / per_mode);
+    problem.stress.push_back(0.3 * (i % per_mode) / per_mode + 0.001 * (i % 7));
+  }
+  problem.stress[2 * per_mode + 5] = std::nan("");  // an equibiaxial residual that is no number
+  const ParameterVector p = terms({1.0, 2.0, -0.1, -1.5});
+  const std::vector<ModeQuality> one = mode_quality(problem, p, 1);
+  for (int threads : {2, 5}) {
+    const std::vector<ModeQuality> many = mode_quality(problem, p, threads);
+    ASSERT_EQ(many.size(), one.size());
+    for (std::size_t m = 0; m < one.size(); ++m) {
+      SCOPED_TRACE(testing::Message() << threads << " threads, mode " << m);
+      const double figures[][2] = {{one[m].rms, many[m].rms},
+                                   {one[m].relative_rms, many[m].relative_rms},
+                                   {one[m].max_residual, many[m].max_residual},
+                                   {one[m].r_squared, many[m].r_squared}};
+      for (const auto& f : figures) EXPECT_EQ(std::memcmp(&f[0], &f[1], sizeof f[0]), 0);
+    }
+  }
 }
 
 TEST(Judge, UsableOnlyWhenConvergedAndFinite) {

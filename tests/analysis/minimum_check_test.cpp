@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -163,6 +164,16 @@ TEST(CheckMinimum, LargeDataSetsSolveOnTheSubsampleAndSumOnAllPoints) {
   const double optimum = optimal_coefficients(large, alphas, 3, b);
   EXPECT_GE(check->screened_sum, optimum * (1.0 - 1e-9));
   EXPECT_LE(check->screened_sum, optimum * 1.01);
+  // The sums over all points are the same bits on one thread and on a team.
+  FitOptions one, team;
+  one.threads = 1;
+  team.threads = 3;
+  team.min_points_per_thread = 1000;
+  const std::optional<MinimumCheck> alone = check_minimum(large, large, fit, one);
+  const std::optional<MinimumCheck> shared = check_minimum(large, large, fit, team);
+  ASSERT_TRUE(alone && shared);
+  EXPECT_EQ(std::memcmp(&alone->screened_sum, &shared->screened_sum, sizeof(double)), 0);
+  EXPECT_EQ(std::memcmp(&alone->fit_sum, &shared->fit_sum, sizeof(double)), 0);
 }
 
 // A run warns of a poor minimum only after a usable fit from the fixed

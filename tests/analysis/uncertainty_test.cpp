@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -169,6 +170,59 @@ TEST(Uncertainty, SumIsThatOfTheConstantsThemselves) {
   std::vector<double> residuals(problem.point_count);
   EXPECT_EQ(estimate_uncertainty(problem, p, 2).sum,
             evaluate_residuals(problem, p, residuals.data()));
+}
+
+// Whether two doubles have the same bits (a not-a-number included).
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The figures of the fit's own normal equations are those of summing them
+// again, bit for bit: with and without point factors, for one term and six,
+// on one thread and on a team that sums the points a block at a time.
+TEST(Uncertainty, TheFitsOwnEquationsGiveTheSameBits) {
+  struct Case {
+    int n;
+    std::int32_t per_mode;
+    bool weighed;
+    int threads;
+  };
+  const ParameterVector truth = set_of({{0.6, 1.3}, {0.0012, 5.0}, {-0.01, -2.0}});
+  for (const Case c : {Case{1, 8, false, 1}, Case{3, 40, true, 1}, Case{6, 30, false, 1},
+                       Case{3, 3000, false, 4}, Case{2, 3000, true, 3}}) {
+    SCOPED_TRACE(testing::Message() << c.n << " terms, " << c.per_mode << " points a mode, "
+                                    << c.threads << " threads");
+    FitProblem problem = make_problem(c.n, c.per_mode, c.per_mode, c.per_mode);
+    std::mt19937_64 random(11);
+    std::normal_distribution<double> noise(0.0, 0.01);
+    std::uniform_real_distribution<double> factor(0.5, 2.0);
+    for (std::int32_t i = 0; i < problem.point_count; ++i) {
+      const double strain = 2.0 * (i % c.per_mode + 1) / c.per_mode;
+      problem.stretch.push_back(1.0 + strain);
+      problem.stress.push_back(model_stress(truth, 3, mode_of(problem, i), strain) *
+                               (1.0 + noise(random)));
+      if (c.weighed) problem.weight.push_back(factor(random));
+    }
+    FitOptions options;
+    options.threads = c.threads;
+    options.min_points_per_thread = 1000;
+    FitEquations equations;
+    const FitResult fit = run_fit(problem, start_vector(c.n), options, &equations);
+    const Uncertainty again = estimate_uncertainty(problem, fit.parameters, c.n);
+    const Uncertainty taken = estimate_uncertainty(problem, fit.parameters, c.n, &equations);
+    EXPECT_EQ(taken.estimate, again.estimate);
+    EXPECT_TRUE(same_bits(taken.sum, again.sum));
+    EXPECT_TRUE(same_bits(taken.variance, again.variance));
+    EXPECT_TRUE(same_bits(taken.mu0, again.mu0));
+    EXPECT_TRUE(same_bits(taken.correlation, again.correlation));
+    for (int k = 0; k < 2 * c.n; ++k) {
+      for (int l = 0; l < 2 * c.n; ++l) {
+        EXPECT_TRUE(same_bits(taken.covariance[k][l], again.covariance[k][l])) << k << ", " << l;
+      }
+    }
+    for (int j = 0; j < c.n; ++j) {
+      EXPECT_TRUE(same_bits(taken.b[j], again.b[j]) && same_bits(taken.alpha[j], again.alpha[j]))
+          << j;
+    }
+  }
 }
 
 }  // namespace

@@ -223,6 +223,34 @@ TEST(ReadTestData, LongNumbersRoundAsTheirWholeText) {
   }
 }
 
+// A short plain number followed by more input is read in place; one that
+// ends the input is read digit by digit. Both give the same scan, the same
+// bits and the same text to quote, including where from_chars alone would
+// differ (a sign, a tiny or huge magnitude, an exponent letter without
+// digits).
+TEST(ScanReal, InPlaceAndDigitByDigitAgree) {
+  const char* const numbers[] = {
+      "1.5e-05", "2.76042939e-05", "-0", "-0.0", "+3", "5.", ".5", "-.5e-3", "0.1",
+      "9007199254740993", "2.2250738585072011e-308", "4.9406564584124654e-324", "1e-400",
+      "-1e-400", "1.7976931348623157e308", "1.7976931348623159e308", "1e400", "1e", "1.5e+",
+      "7E+2", "0000000000000000000001.5", "123456789012345678901234567", ".", "e5", "-", "+.e1"};
+  for (const char* number : numbers) {
+    SCOPED_TRACE(number);
+    std::istringstream followed(std::string(number) + ",");
+    std::istringstream ending(number);
+    Scanner in_place(followed), by_digit(ending);
+    double a = 0.25, b = 0.25;
+    std::string text_a, text_b;
+    const Scan scan_a = scan_real(in_place, a, text_a);
+    const Scan scan_b = scan_real(by_digit, b, text_b);
+    EXPECT_EQ(scan_a, scan_b);
+    EXPECT_EQ(std::signbit(a), std::signbit(b));
+    EXPECT_TRUE(a == b || (a != a && b != b)) << a << " against " << b;
+    EXPECT_EQ(text_a, text_b);
+    EXPECT_EQ(in_place.peek_line(64), by_digit.peek_line(64) + ",");  // the same bytes consumed
+  }
+}
+
 // The decimal order of a mantissa is counted exactly beyond a billion
 // digits (reading that many takes too long for a test, so the count starts
 // where they would have left it): a stress of 1 and a billion and five zeros
