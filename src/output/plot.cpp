@@ -1,7 +1,9 @@
 #include "plot.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "number_format.h"
@@ -456,11 +458,32 @@ int title_size(const std::string& text) {
                                      static_cast<double>(kTitleFontSize)));
 }
 
+// The stress unit `units` for XML as a factor that a power applies to
+// whole: a unit of letters alone ("MPa", "µPa") as it is, any other
+// ("N/mm²", "kgf cm⁻²") in parentheses, so that its square or inverse
+// reads "(N/mm²)²", "1/(N/mm²)".
+std::string unit_factor(const std::string& units) {
+  bool letters = true;
+  for (std::size_t at = 0; at < units.size(); ++at) {
+    const auto c = static_cast<unsigned char>(units[at]);
+    if (c < 0x80) {
+      letters = letters && std::isalpha(c) != 0;
+      continue;
+    }
+    // Of the characters beyond ASCII, the superscripts and the dots that
+    // join units are no letters.
+    for (const char* joiner : {"²", "³", "¹", "⁻", "·", "⋅"}) {
+      letters = letters && units.compare(at, std::strlen(joiner), joiner) != 0;
+    }
+  }
+  return letters ? xml_text(units) : "(" + xml_text(units) + ")";
+}
+
 // S with its unit: the stress unit squared for the absolute error when a
 // unit is given, none for the relative error.
 std::string sum_text(const FitResult& result, const PlotOptions& options) {
   const bool squared = options.measure.kind == ErrorKind::Absolute && !options.units.empty();
-  return "S = " + format_g(result.sum) + (squared ? " " + xml_text(options.units) + "²" : "");
+  return "S = " + format_g(result.sum) + (squared ? " " + unit_factor(options.units) + "²" : "");
 }
 
 // The document's head: the frame, the title, the line of the fit, the
@@ -864,7 +887,7 @@ std::string svg_box(const FitProblem& problem, const FitResult& result,
   if (c.card_bulk) card = "K = " + format_g(c.bulk) + (units.empty() ? "" : " " + units);
   if (c.card_d1) {
     card += (card.empty() ? "" : ", ") + std::string("D1 = ") + format_g(c.d1) +
-            (units.empty() ? "" : " 1/" + units);
+            (units.empty() ? "" : " 1/" + unit_factor(options.units));
   }
   if (!card.empty()) lines.push_back(card + " (the card's)");
   lines.push_back(sum_text(result, options) + ", " + xml_text(measure_name(options.measure)));

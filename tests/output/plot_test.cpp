@@ -555,6 +555,16 @@ TEST(PlotSvg, BoxStatesTheConstantsAndTheFit) {
       {ErrorKind::Relative, "MPa", false, {">S = 0.00218985, relative error<"}, "K ="},
       {ErrorKind::Absolute, "", false, {">μ<", ">S = 0.00218985, absolute error<", ">μ0 = 0.619296<"},
        "²"},
+      // A unit of several parts is squared and inverted whole.
+      {ErrorKind::Absolute, "N/mm²", true,
+       {">K = 2000 N/mm², D1 = 0.001 1/(N/mm²) (the card's)<",
+        ">S = 0.00218985 (N/mm²)², absolute error<"},
+       "mm²²"},
+      {ErrorKind::Absolute, "kgf cm⁻²", true,
+       {"D1 = 0.001 1/(kgf cm⁻²) (the card's)<", ">S = 0.00218985 (kgf cm⁻²)², absolute error<"},
+       nullptr},
+      {ErrorKind::Absolute, "µPa", true,
+       {"D1 = 0.001 1/µPa (the card's)<", ">S = 0.00218985 µPa², absolute error<"}, "µPa)²"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.units);
