@@ -63,6 +63,12 @@ constexpr double kYLabelGap = 8;          // tick labels' right ends left of the
 constexpr double kLabelRaise = 4;         // a label's baseline below its tick, centring it
 constexpr double kXTitleGap = 40;         // the x axis title's baseline below the area
 constexpr double kYTitleLeft = 22;        // the y axis title's centre from the left edge
+constexpr double kLabelClearance = 3;     // stress labels keep this far from the text or
+                                          // panel to their left
+constexpr double kYTitleRight = kYTitleLeft + 0.25 * kFontSize + kLabelClearance;  // where
+    // stress labels may start: the turned title's descent (a quarter em) and the clearance
+constexpr int kLeastLabelFontSize = 7;    // wide stress labels shrink down to this size: ten
+                                          // characters ("-1.75e-100") still fit
 constexpr double kLegendTop = 12;         // the first legend entry below the area's top
 constexpr double kLegendLeft = 22;        // legend symbols' centre right of the area
 constexpr double kLegendLine = 12;        // half length of a legend's line
@@ -523,11 +529,48 @@ std::string svg_head(const std::vector<PlotFrame>& panels, const FitProblem& pro
 // A tick's value for its label: 0 for a value lost in rounding near 0.
 double tick_value(double v, double step) { return std::fabs(v) < step * kZeroShare ? 0.0 : v; }
 
-// One panel's grid lines, ticks and border, the strain labels when
-// `x_labels`, and its y axis title when there is one.
-std::string svg_axes(const PlotFrame& f, bool x_labels, const std::string& y_title) {
+// The font size of a panel's stress labels `labels`: kFontSize, or less
+// (down to kLeastLabelFontSize) where the widest would reach left of
+// `leftmost`, the pixel where the text to its left ends.
+int label_size(const PlotFrame& f, const std::vector<std::string>& labels, double leftmost) {
+  std::size_t widest = 1;
+  for (const std::string& label : labels) widest = std::max(widest, characters(label));
+  const double room = f.left - kYLabelGap - leftmost;
+  const double size = room / (kCharacterWidth * static_cast<double>(widest));
+  return static_cast<int>(std::clamp(std::floor(size), static_cast<double>(kLeastLabelFontSize),
+                                     static_cast<double>(kFontSize)));
+}
+
+// A panel's horizontal grid lines and stress labels, the labels set
+// smaller where they would reach left of `leftmost`.
+std::string svg_y_ticks(const PlotFrame& f, double leftmost) {
+  std::vector<std::string> labels;
+  std::vector<double> places;
+  for (int k = 0; k <= tick_count(f.y_min, f.y_max, f.y_step); ++k) {
+    const double v = f.y_min + k * f.y_step, py = f.y_pixel(v);
+    if (!drawable(py)) continue;
+    labels.push_back(number(tick_value(v, f.y_step)));
+    places.push_back(py);
+  }
+  const int size = label_size(f, labels, leftmost);
   std::string svg;
-  const double x_step = f.x_step, y_step = f.y_step;
+  for (std::size_t k = 0; k < labels.size(); ++k) {
+    const double py = places[k];
+    svg += "<line x1=\"" + pixel(f.left) + "\" y1=\"" + pixel(py) + "\" x2=\"" + pixel(f.right) +
+           "\" y2=\"" + pixel(py) + "\" stroke=\"" + kGridColour + "\"/>\n";
+    svg += text_at(f.left - kYLabelGap, py + kLabelRaise * size / kFontSize, "end", size,
+                   labels[k]);
+  }
+  return svg;
+}
+
+// One panel's grid lines, ticks and border, the strain labels when
+// `x_labels`, and its y axis title when there is one; the stress labels
+// stay right of `leftmost` (of the axis title, or of the panel beside).
+std::string svg_axes(const PlotFrame& f, bool x_labels, const std::string& y_title,
+                     double leftmost = kYTitleRight) {
+  std::string svg;
+  const double x_step = f.x_step;
   // An exact axis's ticks are the whole steps within it.
   const double x_first = f.exact_x ? std::ceil(f.x_min / x_step - kZeroShare) * x_step : f.x_min;
   const double x_last = f.x_max + x_step * kZeroShare;
@@ -540,14 +583,7 @@ std::string svg_axes(const PlotFrame& f, bool x_labels, const std::string& y_tit
       svg += text_at(px, f.bottom + kXLabelGap, "middle", kFontSize, number(tick_value(v, x_step)));
     }
   }
-  for (int k = 0; k <= tick_count(f.y_min, f.y_max, y_step); ++k) {
-    const double v = f.y_min + k * y_step, py = f.y_pixel(v);
-    if (!drawable(py)) continue;
-    svg += "<line x1=\"" + pixel(f.left) + "\" y1=\"" + pixel(py) + "\" x2=\"" + pixel(f.right) +
-           "\" y2=\"" + pixel(py) + "\" stroke=\"" + kGridColour + "\"/>\n";
-    svg += text_at(f.left - kYLabelGap, py + kLabelRaise, "end", kFontSize,
-                   number(tick_value(v, y_step)));
-  }
+  svg += svg_y_ticks(f, leftmost);
   svg += "<rect x=\"" + pixel(f.left) + "\" y=\"" + pixel(f.top) + "\" width=\"" +
          pixel(f.right - f.left) + "\" height=\"" + pixel(f.bottom - f.top) +
          "\" fill=\"none\" stroke=\"black\"/>\n";
@@ -970,7 +1006,7 @@ std::string plot_svg(const FitProblem& problem, const FitResult& result, const C
   const std::string units =
       options.units.empty() ? "units of the data" : xml_text(options.units);
   std::string svg = svg_head(panels, problem, result, chart, options) +
-                    svg_axes(f, true, "Nominal stress (" + units + ")") + svg_axes(s, true, "") +
+                    svg_axes(f, true, "Nominal stress (" + units + ")") + svg_axes(s, true, "", f.right + kLabelClearance) +
                     small_heading(s, chart) +
                     svg_residual_panels(r, relative, result, chart, xml_text(options.units));
   LegendExtras extras;

@@ -424,10 +424,23 @@ TEST(PlotSvg, TextsArePlainAndClearOfThePanels) {
   };
   PlotOptions plain;
   plain.residuals = ResidualView::Both;
+  // Stresses of a micro- and of a negative mega-scale: tick labels of
+  // seven and eight characters ("1.8e-06", "-2.5e+06") beside the axis titles.
+  auto scaled = [&](double factor) {
+    FitProblem problem = example;
+    for (double& stress : problem.stress) stress *= factor;
+    FitResult result = fitted;
+    for (int j = 0; j < result.term_count; ++j) result.parameters[2 * j] *= factor;
+    return std::pair{problem, result};
+  };
+  const auto [micro, micro_fit] = scaled(1e-6);
+  const auto [mega, mega_fit] = scaled(-1.5e6);
   const Case cases[] = {{"a card's constants", example, fitted, card},
                         {"both residual panels, a long title", example, fitted, both},
                         {"a fit at the cap", planar, fit_of(two_terms(), 2, false), both},
-                        {"no unit, no terms", example, fit_of(ParameterVector{}, 0), plain}};
+                        {"no unit, no terms", example, fit_of(ParameterVector{}, 0), plain},
+                        {"micro-scale stresses", micro, micro_fit, plain},
+                        {"negative mega-scale stresses", mega, mega_fit, plain}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string svg = chart_of(c.problem, c.result, c.options);
