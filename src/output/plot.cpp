@@ -50,6 +50,8 @@ constexpr double kBoxTermColumn = 104;    // the box's columns: the term's numbe
 constexpr double kBoxMuColumn = 250;      // μ_i and α_i (right ends), and the fit's lines
 constexpr double kBoxAlphaColumn = 370;   // (left end)
 constexpr double kBoxFitColumn = 440;
+constexpr double kBoxMuHeaderLeft = 126;  // the μ column's heading starts right of this: clear
+                                          // of "term" (centred on kBoxTermColumn)
 constexpr double kBottomMargin = 30;      // below the box: the note on points left out
 constexpr double kEndBar = 10;            // half height of the bar at a tested range's end
 constexpr double kEndBarWidth = 2.5;
@@ -324,7 +326,10 @@ double box_top(const PlotOptions& options) { return residuals_bottom(options) + 
 int box_lines(const PlotOptions& options) {
   const int terms = 1 + static_cast<int>(options.constants.terms.size());  // a header too
   constexpr int kFitLines = 5;  // μ0, the card's, S, the weights, N and the points
-  return std::max(terms, kFitLines);
+  const bool card = options.constants.card_bulk || options.constants.card_d1;
+  // The fit range's line, when one is given, takes the card's place without one.
+  const int fit = options.measure.range.given && card ? kFitLines + 1 : kFitLines;
+  return std::max(terms, fit);
 }
 
 // The box of constants' height.
@@ -441,6 +446,41 @@ std::size_t characters(const std::string& text) {
   return count;
 }
 
+// A text set to fit a width: its XML and its font size.
+struct FittedText {
+  std::string xml;
+  int size = kFontSize;
+};
+
+// `text` (not yet escaped) set to fit `room` pixels: at kFontSize, else
+// smaller down to kLeastTitleFontSize, else cut with "…" at that size.
+FittedText fitted_text(const std::string& text, double room) {
+  const double count = static_cast<double>(std::max<std::size_t>(characters(text), 1));
+  const double size = std::floor(room / (kCharacterWidth * count));
+  FittedText fitted;
+  fitted.size = static_cast<int>(std::clamp(size, static_cast<double>(kLeastTitleFontSize),
+                                            static_cast<double>(kFontSize)));
+  const auto most = static_cast<std::size_t>(room / (kCharacterWidth * kLeastTitleFontSize));
+  if (characters(text) <= most) {
+    fitted.xml = xml_text(text);
+    return fitted;
+  }
+  std::size_t kept = 0, at = 0;
+  for (; at < text.size(); ++at) {
+    const bool lead = (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+    if (lead && ++kept == most) break;  // the last place goes to the ellipsis
+  }
+  fitted.xml = xml_text(text.substr(0, at)) + "…";
+  return fitted;
+}
+
+// A text_at of `text` fitted to `room` pixels.
+std::string fitted_at(double x, double y, const char* anchor, double room, const std::string& text,
+                      const std::string& extra = "") {
+  const FittedText fitted = fitted_text(text, room);
+  return text_at(x, y, anchor, fitted.size, fitted.xml, extra);
+}
+
 // `text` cut to what fits the image's width at kLeastTitleFontSize, at a
 // character's boundary, with "…" for the rest.
 std::string fitted_title(const std::string& text) {
@@ -464,7 +504,7 @@ int title_size(const std::string& text) {
                                      static_cast<double>(kTitleFontSize)));
 }
 
-// The stress unit `units` for XML as a factor that a power applies to
+// The stress unit `units` as a factor that a power applies to
 // whole: a unit of letters alone ("MPa", "µPa") as it is, any other
 // ("N/mm²", "kgf cm⁻²") in parentheses, so that its square or inverse
 // reads "(N/mm²)²", "1/(N/mm²)".
@@ -482,7 +522,7 @@ std::string unit_factor(const std::string& units) {
       letters = letters && units.compare(at, std::strlen(joiner), joiner) != 0;
     }
   }
-  return letters ? xml_text(units) : "(" + xml_text(units) + ")";
+  return letters ? units : "(" + units + ")";
 }
 
 // S with its unit: the stress unit squared for the absolute error when a
@@ -507,9 +547,9 @@ std::string svg_head(const std::vector<PlotFrame>& panels, const FitProblem& pro
   const double middle = kPlotWidth / 2.0;
   const std::string title = fitted_title(options.title);
   svg += text_at(middle, kTitleBaseline, "middle", title_size(title), xml_text(title));
-  svg += text_at(middle, kFitLineBaseline, "middle", kFontSize,
-                 "Ogden fit, N = " + std::to_string(result.term_count) + ", " +
-                     sum_text(result, options) + ", " + xml_text(measure_name(options.measure)));
+  svg += fitted_at(middle, kFitLineBaseline, "middle", kPlotWidth - 2 * kTitleMargin,
+                   "Ogden fit, N = " + std::to_string(result.term_count) + ", " +
+                       sum_text(result, options) + ", " + measure_name(options.measure));
   const std::string status = fit_status(problem, result, chart);
   if (!status.empty()) {
     const PlotFrame& f = panels.front();  // over the stress panel, clear of the other's heading
@@ -565,7 +605,8 @@ std::string svg_y_ticks(const PlotFrame& f, double leftmost) {
 }
 
 // One panel's grid lines, ticks and border, the strain labels when
-// `x_labels`, and its y axis title when there is one; the stress labels
+// `x_labels`, and its y axis title (not yet escaped) when there is one,
+// fitted to the panel's height; the stress labels
 // stay right of `leftmost` (of the axis title, or of the panel beside).
 std::string svg_axes(const PlotFrame& f, bool x_labels, const std::string& y_title,
                      double leftmost = kYTitleRight) {
@@ -589,8 +630,8 @@ std::string svg_axes(const PlotFrame& f, bool x_labels, const std::string& y_tit
          "\" fill=\"none\" stroke=\"black\"/>\n";
   if (y_title.empty()) return svg;
   const std::string x = number(kYTitleLeft), y = pixel((f.top + f.bottom) / 2);
-  return svg + text_at(kYTitleLeft, (f.top + f.bottom) / 2, "middle", kFontSize, y_title,
-                       " transform=\"rotate(-90 " + x + " " + y + ")\"");
+  return svg + fitted_at(kYTitleLeft, (f.top + f.bottom) / 2, "middle", f.bottom - f.top, y_title,
+                         " transform=\"rotate(-90 " + x + " " + y + ")\"");
 }
 
 // A curve point's y pixel: far-off values clamped so that the clipped line
@@ -898,7 +939,7 @@ std::string box_terms(double top, const PlotOptions& options, const std::string&
     return text_at(kBoxTermColumn, y, "middle", kFontSize, "no terms");
   }
   std::string svg = text_at(kBoxTermColumn, y, "middle", kFontSize, "term") +
-                    text_at(kBoxMuColumn, y, "end", kFontSize, "μ" + unit) +
+                    fitted_at(kBoxMuColumn, y, "end", kBoxMuColumn - kBoxMuHeaderLeft, "μ" + unit) +
                     text_at(kBoxAlphaColumn, y, "end", kFontSize, "α");
   int k = 0;
   for (const TermConstants& term : options.constants.terms) {
@@ -915,7 +956,8 @@ std::string box_terms(double top, const PlotOptions& options, const std::string&
 std::string svg_box(const FitProblem& problem, const FitResult& result,
                     const PlotOptions& options) {
   const double top = box_top(options);
-  const std::string units = xml_text(options.units), unit = units.empty() ? "" : " (" + units + ")";
+  const std::string& units = options.units;
+  const std::string unit = units.empty() ? "" : " (" + units + ")";
   const PlotConstants& c = options.constants;
   std::vector<std::string> lines;
   lines.push_back("μ0 = " + format_g(c.mu0) + (units.empty() ? "" : " " + units));
@@ -926,10 +968,17 @@ std::string svg_box(const FitProblem& problem, const FitResult& result,
             (units.empty() ? "" : " 1/" + unit_factor(options.units));
   }
   if (!card.empty()) lines.push_back(card + " (the card's)");
-  lines.push_back(sum_text(result, options) + ", " + xml_text(measure_name(options.measure)));
+  ErrorMeasure kind;  // the measure's name without its weights and range
+  kind.kind = options.measure.kind;
+  lines.push_back(sum_text(result, options) + ", " + measure_name(kind));
   const auto& w = options.measure.weights;
   lines.push_back("weights " + format_g(w[0]) + ", " + format_g(w[1]) + ", " + format_g(w[2]) +
                   " (uniaxial, planar, equibiaxial)");
+  if (options.measure.range.given) {
+    ErrorMeasure range = kind;
+    range.range = options.measure.range;
+    lines.push_back(measure_name(range).substr(measure_name(kind).size() + 2) + " fitted");
+  }
   lines.push_back("N = " + std::to_string(result.term_count) + " terms, " +
                   std::to_string(problem.point_count) + " points");
   std::string svg = "<rect x=\"" + pixel(PlotFrame{}.left) + "\" y=\"" + pixel(top) +
@@ -938,7 +987,7 @@ std::string svg_box(const FitProblem& problem, const FitResult& result,
                     box_terms(top, options, unit);
   double y = top + kBoxPad + kBoxLine - kLabelRaise;
   for (const std::string& line : lines) {
-    svg += text_at(kBoxFitColumn, y, "start", kFontSize, line);
+    svg += fitted_at(kBoxFitColumn, y, "start", kSmallRight - kBoxPad - kBoxFitColumn, line);
     y += kBoxLine;
   }
   return svg;
@@ -946,7 +995,7 @@ std::string svg_box(const FitProblem& problem, const FitResult& result,
 
 // The residual panels' axes and zero lines, or the note that there are no
 // residuals; `r` the panels, `relative` whether each shows relative ones,
-// `units` the stress unit for XML (empty: none given).
+// `units` the stress unit (empty: none given).
 std::string svg_residual_panels(const std::vector<PlotFrame>& r, const std::vector<bool>& relative,
                                 const FitResult& result, const ChartData& chart,
                                 const std::string& units) {
@@ -1003,12 +1052,11 @@ std::string plot_svg(const FitProblem& problem, const FitResult& result, const C
     panels.push_back(residual_frame_of(f, *residuals.back(), k));
   }
   const std::vector<PlotFrame> r(panels.begin() + 2, panels.end());
-  const std::string units =
-      options.units.empty() ? "units of the data" : xml_text(options.units);
+  const std::string units = options.units.empty() ? "units of the data" : options.units;
   std::string svg = svg_head(panels, problem, result, chart, options) +
                     svg_axes(f, true, "Nominal stress (" + units + ")") + svg_axes(s, true, "", f.right + kLabelClearance) +
                     small_heading(s, chart) +
-                    svg_residual_panels(r, relative, result, chart, xml_text(options.units));
+                    svg_residual_panels(r, relative, result, chart, options.units);
   LegendExtras extras;
   if (chart.curves) {
     svg += svg_panel_curves(f, 0, chart.fitted, chart.predicted, chart, extras);

@@ -435,7 +435,15 @@ TEST(PlotSvg, TextsArePlainAndClearOfThePanels) {
   };
   const auto [micro, micro_fit] = scaled(1e-6);
   const auto [mega, mega_fit] = scaled(-1.5e6);
+  // A long unit and a measure of weights and six bounds: the fit's line,
+  // the box's lines and the axis titles are set smaller or cut.
+  PlotOptions wide = card;
+  wide.units = "kgf/cm² at 23 °C after 24 h of conditioning at 50 % humidity";
+  wide.residuals = ResidualView::Both;
+  wide.measure.weights = {1.0, 0.25, 1.5};
+  wide.measure.range = {true, {0.05, 0.05, 0.05}, {5.5, 2.5, 2.0}};
   const Case cases[] = {{"a card's constants", example, fitted, card},
+                        {"a long unit, weights and a fit range", example, fitted, wide},
                         {"both residual panels, a long title", example, fitted, both},
                         {"a fit at the cap", planar, fit_of(two_terms(), 2, false), both},
                         {"no unit, no terms", example, fit_of(ParameterVector{}, 0), plain},
@@ -562,7 +570,7 @@ TEST(PlotSvg, BoxStatesTheConstantsAndTheFit) {
   const Case cases[] = {
       {ErrorKind::Absolute, "MPa", true,
        {">μ (MPa)<", ">0.627491<", ">-2.07183<", ">μ0 = 0.619296 MPa<",
-        ">K = 2000 MPa, D1 = 0.001 1/MPa (the card's)<", ">S = 0.00218985 MPa², absolute error<",
+        ">K = 2000 MPa, D1 = 0.001 1/MPa (the card&apos;s)<", ">S = 0.00218985 MPa², absolute error<",
         ">weights 1, 1, 1 (uniaxial, planar, equibiaxial)<", ">N = 3 terms, 38 points<"},
        nullptr},
       {ErrorKind::Relative, "MPa", false, {">S = 0.00218985, relative error<"}, "K ="},
@@ -570,14 +578,14 @@ TEST(PlotSvg, BoxStatesTheConstantsAndTheFit) {
        "²"},
       // A unit of several parts is squared and inverted whole.
       {ErrorKind::Absolute, "N/mm²", true,
-       {">K = 2000 N/mm², D1 = 0.001 1/(N/mm²) (the card's)<",
+       {">K = 2000 N/mm², D1 = 0.001 1/(N/mm²) (the card&apos;s)<",
         ">S = 0.00218985 (N/mm²)², absolute error<"},
        "mm²²"},
       {ErrorKind::Absolute, "kgf cm⁻²", true,
-       {"D1 = 0.001 1/(kgf cm⁻²) (the card's)<", ">S = 0.00218985 (kgf cm⁻²)², absolute error<"},
+       {"D1 = 0.001 1/(kgf cm⁻²) (the card&apos;s)<", ">S = 0.00218985 (kgf cm⁻²)², absolute error<"},
        nullptr},
       {ErrorKind::Absolute, "µPa", true,
-       {"D1 = 0.001 1/µPa (the card's)<", ">S = 0.00218985 µPa², absolute error<"}, "µPa)²"},
+       {"D1 = 0.001 1/µPa (the card&apos;s)<", ">S = 0.00218985 µPa², absolute error<"}, "µPa)²"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.units);
