@@ -936,7 +936,7 @@ std::string svg_markers(const PlotFrame& f, const PlotFrame& s, const std::vecto
 std::string box_terms(double top, const PlotOptions& options, const std::string& unit) {
   double y = top + kBoxPad + kBoxLine - kLabelRaise;
   if (options.constants.terms.empty()) {
-    return text_at(kBoxTermColumn, y, "middle", kFontSize, "no terms");
+    return text_at(PlotFrame{}.left + kBoxPad, y, "start", kFontSize, "no terms");
   }
   std::string svg = text_at(kBoxTermColumn, y, "middle", kFontSize, "term") +
                     fitted_at(kBoxMuColumn, y, "end", kBoxMuColumn - kBoxMuHeaderLeft, "μ" + unit) +

@@ -465,10 +465,24 @@ TEST(PlotSvg, TextsArePlainAndClearOfThePanels) {
     for (int k = 0; k < (c.options.residuals == ResidualView::Both ? 2 : 1); ++k) {
       panels.push_back(residual_frame(c.problem, chart, c.options, k));
     }
+    // The box of constants: the last framed rectangle, under the panels.
+    const std::regex framed("<rect x=\"([^\"]+)\" y=\"([^\"]+)\" width=\"([^\"]+)\" "
+                            "height=\"([^\"]+)\" fill=\"none\" stroke=\"black\"/>");
+    std::smatch rect;
+    for (auto m = std::sregex_iterator(svg.begin(), svg.end(), framed); m != std::sregex_iterator();
+         ++m) {
+      rect = *m;
+    }
+    ASSERT_FALSE(rect.empty());
+    const double box_left = std::stod(rect[1]), box_top = std::stod(rect[2]);
+    const double box_right = box_left + std::stod(rect[3]), box_bottom = box_top + std::stod(rect[4]);
     for (std::size_t i = 0; i < boxes.size(); ++i) {
       const TextBox& a = boxes[i];
       EXPECT_TRUE(a.left >= 0 && a.right <= kPlotWidth && a.top >= 0 &&
                   a.bottom <= plot_height(c.options)) << a.text;
+      if (a.top >= box_top && a.bottom <= box_bottom) {  // a text of the box stays inside it
+        EXPECT_TRUE(a.left > box_left && a.right < box_right) << a.text;
+      }
       // An empty panel says why in its middle.
       const bool inside = a.text.rfind("no residuals:", 0) == 0;
       for (const PlotFrame& f : panels) {
