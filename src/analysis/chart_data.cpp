@@ -24,7 +24,11 @@ Curve fitted_span(const FitProblem& problem, TestMode mode) {
   if (range.empty() || (!low_finite && !high_finite)) return curve;
   const double low = low_finite ? range.min_strain : range.max_strain;
   const double high = high_finite ? range.max_strain : range.min_strain;
-  const double extra = std::max(kCurveExtension * (high - low), kLeastCurveExtension);
+  // A share of the span; of the strain itself for a single one, so that
+  // small strains keep their scale.
+  double extra = kCurveExtension * (high - low);
+  if (!(extra > 0.0)) extra = kCurveExtension * std::max(std::fabs(low), std::fabs(high));
+  if (!(extra > 0.0)) extra = kLeastCurveExtension;
   curve.empty = false;
   curve.lowest = low >= 0.0 ? std::max(0.0, low - extra) : std::max(kLowestCurveStrain, low - extra);
   // Data near a double's largest value get no extension beyond it.
