@@ -401,10 +401,67 @@ bool overlap(double l1, double t1, double r1, double b1, double l2, double t2, d
   return l1 < r2 && l2 < r1 && t1 < b2 && t2 < b1;
 }
 
+// The frame of the box of constants: the last framed rectangle, under the panels.
+TextBox box_frame(const std::string& svg) {
+  const std::regex framed("<rect x=\"([^\"]+)\" y=\"([^\"]+)\" width=\"([^\"]+)\" "
+                          "height=\"([^\"]+)\" fill=\"none\" stroke=\"black\"/>");
+  std::smatch rect;
+  for (auto m = std::sregex_iterator(svg.begin(), svg.end(), framed); m != std::sregex_iterator();
+       ++m) {
+    rect = *m;
+  }
+  if (rect.empty()) return {0, 0, 0, 0, "no box"};
+  const double left = std::stod(rect[1]), top = std::stod(rect[2]);
+  return {left, top, left + std::stod(rect[3]), top + std::stod(rect[4]), "the box"};
+}
+
+// Every text of the chart of `result` on `problem` is a plain element, and
+// none overlaps a panel or another text, nor leaves the image or the box.
+void expect_texts_clear(const FitProblem& problem, const FitResult& result,
+                        const PlotOptions& options) {
+  const std::string svg = chart_of(problem, result, options);
+  std::size_t texts = 0, rotated = 0;
+  for (std::size_t at = 0; (at = svg.find("<text ", at)) != std::string::npos; ++at) ++texts;
+  for (std::size_t at = 0; (at = svg.find("rotate(-90", at)) != std::string::npos; ++at) {
+    ++rotated;
+  }
+  const std::vector<TextBox> boxes = text_boxes(svg);
+  EXPECT_EQ(boxes.size(), texts);
+  EXPECT_EQ(rotated, panels_of(options));  // the axis titles, turned about (x, y)
+  const ChartData chart = chart_data(problem, result);
+  std::vector<PlotFrame> panels = {plot_frame(problem, chart), small_frame(problem, chart)};
+  for (int k = 0; k < (options.residuals == ResidualView::Both ? 2 : 1); ++k) {
+    panels.push_back(residual_frame(problem, chart, options, k));
+  }
+  const TextBox box = box_frame(svg);
+  EXPECT_EQ(box.text, "the box");
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const TextBox& a = boxes[i];
+    EXPECT_TRUE(a.left >= 0 && a.right <= kPlotWidth && a.top >= 0 &&
+                a.bottom <= plot_height(options)) << a.text;
+    if (a.top >= box.top && a.bottom <= box.bottom) {  // a text of the box stays inside it
+      EXPECT_TRUE(a.left > box.left && a.right < box.right) << a.text;
+    }
+    // An empty panel says why in its middle.
+    const bool inside = a.text.rfind("no residuals:", 0) == 0;
+    for (const PlotFrame& f : panels) {
+      if (inside) break;
+      EXPECT_FALSE(overlap(a.left, a.top, a.right, a.bottom, f.left, f.top, f.right, f.bottom))
+          << a.text;
+    }
+    for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+      const TextBox& b = boxes[j];
+      EXPECT_FALSE(overlap(a.left, a.top, a.right, a.bottom, b.left, b.top, b.right, b.bottom))
+          << a.text << " / " << b.text;
+    }
+  }
+}
+
 // Every text is a plain element with x, y, font-size and text-anchor, and
 // none overlaps a panel (where the curves are) or another text, nor leaves
 // the image, on charts with every kind of text: a card's K and D1, a long
-// title, both residual panels, a failed fit's status line.
+// title, a long unit, both residual panels, a failed fit's status line,
+// the wide stress labels of micro- and mega-scale stresses.
 TEST(PlotSvg, TextsArePlainAndClearOfThePanels) {
   const FitProblem example = example_problem();
   const FitResult fitted = run_fit(example, start_vector(3));
@@ -451,51 +508,7 @@ TEST(PlotSvg, TextsArePlainAndClearOfThePanels) {
                         {"negative mega-scale stresses", mega, mega_fit, plain}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string svg = chart_of(c.problem, c.result, c.options);
-    std::size_t texts = 0, rotated = 0;
-    for (std::size_t at = 0; (at = svg.find("<text ", at)) != std::string::npos; ++at) ++texts;
-    for (std::size_t at = 0; (at = svg.find("rotate(-90", at)) != std::string::npos; ++at) {
-      ++rotated;
-    }
-    const std::vector<TextBox> boxes = text_boxes(svg);
-    EXPECT_EQ(boxes.size(), texts);
-    EXPECT_EQ(rotated, panels_of(c.options));  // the axis titles, turned about (x, y)
-    const ChartData chart = chart_data(c.problem, c.result);
-    std::vector<PlotFrame> panels = {plot_frame(c.problem, chart), small_frame(c.problem, chart)};
-    for (int k = 0; k < (c.options.residuals == ResidualView::Both ? 2 : 1); ++k) {
-      panels.push_back(residual_frame(c.problem, chart, c.options, k));
-    }
-    // The box of constants: the last framed rectangle, under the panels.
-    const std::regex framed("<rect x=\"([^\"]+)\" y=\"([^\"]+)\" width=\"([^\"]+)\" "
-                            "height=\"([^\"]+)\" fill=\"none\" stroke=\"black\"/>");
-    std::smatch rect;
-    for (auto m = std::sregex_iterator(svg.begin(), svg.end(), framed); m != std::sregex_iterator();
-         ++m) {
-      rect = *m;
-    }
-    ASSERT_FALSE(rect.empty());
-    const double box_left = std::stod(rect[1]), box_top = std::stod(rect[2]);
-    const double box_right = box_left + std::stod(rect[3]), box_bottom = box_top + std::stod(rect[4]);
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-      const TextBox& a = boxes[i];
-      EXPECT_TRUE(a.left >= 0 && a.right <= kPlotWidth && a.top >= 0 &&
-                  a.bottom <= plot_height(c.options)) << a.text;
-      if (a.top >= box_top && a.bottom <= box_bottom) {  // a text of the box stays inside it
-        EXPECT_TRUE(a.left > box_left && a.right < box_right) << a.text;
-      }
-      // An empty panel says why in its middle.
-      const bool inside = a.text.rfind("no residuals:", 0) == 0;
-      for (const PlotFrame& f : panels) {
-        if (inside) break;
-        EXPECT_FALSE(overlap(a.left, a.top, a.right, a.bottom, f.left, f.top, f.right, f.bottom))
-            << a.text;
-      }
-      for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-        const TextBox& b = boxes[j];
-        EXPECT_FALSE(overlap(a.left, a.top, a.right, a.bottom, b.left, b.top, b.right, b.bottom))
-            << a.text << " / " << b.text;
-      }
-    }
+    expect_texts_clear(c.problem, c.result, c.options);
   }
 }
 
