@@ -150,15 +150,17 @@ std::vector<CurvePoint> ends_on(const Curve& curve, const StrainSpan& span,
   return ends;
 }
 
-// The Drucker limits of `stability` within the strains from lo to hi.
+// The Drucker limits of `stability` within the strains from lo to hi; a
+// mode unstable at strain 0 on both sides has one limit there.
 std::vector<DruckerLimit> limits_within(const std::vector<ModeStability>& stability, double lo,
                                         double hi) {
   std::vector<DruckerLimit> limits;
   for (const ModeStability& mode : stability) {
     for (const Onset& onset : {mode.compression, mode.tension}) {
-      if (onset.unstable && onset.strain >= lo && onset.strain <= hi) {
-        limits.push_back({mode.mode, onset.strain});
-      }
+      if (!onset.unstable || !(onset.strain >= lo && onset.strain <= hi)) continue;
+      const bool repeated = !limits.empty() && limits.back().mode == mode.mode &&
+                            limits.back().strain == onset.strain;
+      if (!repeated) limits.push_back({mode.mode, onset.strain});
     }
   }
   return limits;

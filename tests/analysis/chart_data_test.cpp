@@ -202,6 +202,12 @@ TEST(ChartData, TestedEndsAndDruckerLimits) {
   }
   EXPECT_TRUE(planar);
   EXPECT_TRUE(chart_data(problem, result).limits.empty());
+  // A set unstable at strain 0 on both sides has one limit there, not two.
+  std::vector<ModeStability> at_zero(1);
+  at_zero[0].mode = TestMode::Planar;
+  at_zero[0].tension = {true, 0.0};
+  at_zero[0].compression = {true, 0.0};
+  EXPECT_EQ(chart_data(problem, result, {nullptr, &at_zero}).limits.size(), 1u);
 }
 
 }  // namespace
