@@ -24,7 +24,11 @@ Curve fitted_span(const FitProblem& problem, TestMode mode) {
   if (range.empty() || (!low_finite && !high_finite)) return curve;
   const double low = low_finite ? range.min_strain : range.max_strain;
   const double high = high_finite ? range.max_strain : range.min_strain;
-  const double extra = std::max(kCurveExtension * (high - low), kLeastCurveExtension);
+  // A share of the span; of the strain itself for a single one, so that
+  // small strains keep their scale.
+  double extra = kCurveExtension * (high - low);
+  if (!(extra > 0.0)) extra = kCurveExtension * std::max(std::fabs(low), std::fabs(high));
+  if (!(extra > 0.0)) extra = kLeastCurveExtension;
   curve.empty = false;
   curve.lowest = low >= 0.0 ? std::max(0.0, low - extra) : std::max(kLowestCurveStrain, low - extra);
   // Data near a double's largest value get no extension beyond it.
@@ -146,15 +150,17 @@ std::vector<CurvePoint> ends_on(const Curve& curve, const StrainSpan& span,
   return ends;
 }
 
-// The Drucker limits of `stability` within the strains from lo to hi.
+// The Drucker limits of `stability` within the strains from lo to hi; a
+// mode unstable at strain 0 on both sides has one limit there.
 std::vector<DruckerLimit> limits_within(const std::vector<ModeStability>& stability, double lo,
                                         double hi) {
   std::vector<DruckerLimit> limits;
   for (const ModeStability& mode : stability) {
     for (const Onset& onset : {mode.compression, mode.tension}) {
-      if (onset.unstable && onset.strain >= lo && onset.strain <= hi) {
-        limits.push_back({mode.mode, onset.strain});
-      }
+      if (!onset.unstable || !(onset.strain >= lo && onset.strain <= hi)) continue;
+      const bool repeated = !limits.empty() && limits.back().mode == mode.mode &&
+                            limits.back().strain == onset.strain;
+      if (!repeated) limits.push_back({mode.mode, onset.strain});
     }
   }
   return limits;

@@ -26,7 +26,8 @@ inline constexpr double kCurveExtension = 0.05;  // a fitted curve runs this sha
                                                  // mode's strain span beyond the data
 inline constexpr double kLowestCurveStrain = -0.95;  // curves never go below this strain
                                                      // (stretch 0.05)
-inline constexpr double kLeastCurveExtension = 0.01;  // the extension's least strain
+inline constexpr double kLeastCurveExtension = 0.01;  // the extension of a curve whose data
+                                                      // are all at strain 0
 inline constexpr int kCurveSamples = 240;  // intervals of a curve: kCurveSamples + 1 samples
 inline constexpr double kSmallStrainShare = 0.2;  // the small-strain view's default reach:
                                                   // this share of the largest tested strain

@@ -95,6 +95,28 @@ std::string next_step(const FitOutcome& outcome) {
   return "";
 }
 
+namespace {
+
+// Adds the warnings about the data of `run` (read as `request` says) to
+// `warnings`, in their order, for a fit of `terms` terms.
+void add_data_warnings(std::vector<Warning>& warnings, const RunData& run,
+                       const AnalysisRequest& request, int terms) {
+  add_warnings(warnings, request.reading, WarningKind::Note, "input-after-points");
+  if (run.data.point_count == 0) {
+    warnings.push_back({no_points_warning(terms), WarningKind::Distrust, "no-points"});
+  }
+  add_warnings(warnings, data_warnings(run.data, request.origin), WarningKind::Distrust);
+  const std::string few = fitted_points_warning(run);
+  if (!few.empty()) warnings.push_back({few, WarningKind::Distrust, "too-few-fitted-points"});
+  add_warnings(warnings, run.measure_warnings, WarningKind::Note, "zero-stress-divisor");
+  const std::string every = range_keeps_all(run.data, run.measure.range);
+  if (!every.empty()) {
+    warnings.push_back({every, WarningKind::Note, "fit-range-keeps-every-point"});
+  }
+}
+
+}  // namespace
+
 RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
                         const AnalysisRequest& request) {
   constexpr WarningKind kNote = WarningKind::Note;
@@ -108,17 +130,8 @@ RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
   }
   analysis.constants = term_constants(outcome.result);
   std::vector<Warning>& warnings = analysis.warnings;
-  add_warnings(warnings, request.reading, kNote, "input-after-points");
   const int terms = outcome.result.term_count;
-  if (run.data.point_count == 0) {
-    warnings.push_back({no_points_warning(terms), kDistrust, "no-points"});
-  }
-  add_warnings(warnings, data_warnings(run.data, request.origin), kDistrust);
-  const std::string few = fitted_points_warning(run);
-  if (!few.empty()) warnings.push_back({few, kDistrust, "too-few-fitted-points"});
-  add_warnings(warnings, run.measure_warnings, kNote, "zero-stress-divisor");
-  const std::string every = range_keeps_all(run.data, run.measure.range);
-  if (!every.empty()) warnings.push_back({every, kNote, "fit-range-keeps-every-point"});
+  add_data_warnings(warnings, run, request, terms);
   add_warnings(warnings, analysis.fit.trust_warnings, kDistrust);
   add_warnings(warnings, analysis.fit.stability_warnings, kDistrust);
   add_warnings(warnings, analysis.fit.determination_warnings, kDistrust,

@@ -1,7 +1,9 @@
 #include "plot.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "number_format.h"
@@ -30,8 +32,8 @@ constexpr double kTitleBaseline = 26;     // the title's baseline from the top
 constexpr double kFitLineBaseline = 46;   // the line of N, S and the measure
 constexpr double kStatusBaseline = 66;    // the status line's baseline, when there is one
 constexpr int kTitleFontSize = 16;
-constexpr int kLeastTitleFontSize = 10;   // a long title shrinks down to this size, the
-                                          // least that the chart's checks read as legible
+constexpr int kLeastFontSize = 10;        // a long text or label shrinks down to this size,
+                                          // the least that the chart's checks read as legible
 constexpr double kWideCharacter = 1.0;    // advances in em, at least DejaVu Sans's: W, M, m,
 constexpr double kCapitalWidth = 0.8;     // w, %, @ and beyond ASCII; other capitals and
 constexpr double kSmallWidth = 0.64;      // punctuation; small letters and digits; the
@@ -51,6 +53,8 @@ constexpr double kBoxTermColumn = 104;    // the box's columns: the term's numbe
 constexpr double kBoxMuColumn = 250;      // μ_i and α_i (right ends), and the fit's lines
 constexpr double kBoxAlphaColumn = 370;   // (left end)
 constexpr double kBoxFitColumn = 440;
+constexpr double kBoxMuHeaderLeft = 126;  // the μ column's heading starts right of this: clear
+                                          // of "term" (centred on kBoxTermColumn)
 constexpr double kBottomMargin = 30;      // below the box: the note on points left out
 constexpr double kEndBar = 10;            // half height of the bar at a tested range's end
 constexpr double kEndBarWidth = 2.5;
@@ -68,6 +72,10 @@ constexpr double kYTitleLeast = 11;       // ... at least: its glyphs' tops (0.7
 constexpr double kYTitleClearance = 5;    // its baseline left of the widest tick label: the
                                           // glyphs' bottoms (0.24 em) and a 2-pixel gap
 constexpr double kXLabelGapLeast = 6;     // pixels at least between two strain labels
+constexpr double kLabelClearance = 3;     // stress labels keep this far from the text or
+                                          // panel to their left
+constexpr double kYTitleRight = kYTitleLeast + 0.25 * kFontSize + kLabelClearance;  // where
+    // stress labels may start: the turned title, at its leftmost, its descent and a clearance
 constexpr double kLegendTop = 12;         // the first legend entry below the area's top
 constexpr double kLegendLeft = 22;        // legend symbols' centre right of the area
 constexpr double kLegendLine = 12;        // half length of a legend's line
@@ -331,7 +339,10 @@ double box_top(const PlotOptions& options) { return residuals_bottom(options) + 
 int box_lines(const PlotOptions& options) {
   const int terms = 1 + static_cast<int>(options.constants.terms.size());  // a header too
   constexpr int kFitLines = 5;  // μ0, the card's, S, the weights, N and the points
-  return std::max(terms, kFitLines);
+  const bool card = options.constants.card_bulk || options.constants.card_d1;
+  // The fit range's line, when one is given, takes the card's place without one.
+  const int fit = options.measure.range.given && card ? kFitLines + 1 : kFitLines;
+  return std::max(terms, fit);
 }
 
 // The box of constants' height.
@@ -461,35 +472,70 @@ double text_ems(const std::string& text) {
   return ems;
 }
 
-// `text` cut to what fits the image's width at kLeastTitleFontSize, at a
-// character's boundary, with "…" for the rest.
-std::string fitted_title(const std::string& text) {
-  const double room = (kPlotWidth - 2 * kTitleMargin) / kLeastTitleFontSize;  // in em
-  if (text_ems(text) <= room) return text;
-  double ems = character_ems(0x80);  // the ellipsis
+// A text set to fit a width: its XML and its font size.
+struct FittedText {
+  std::string xml;
+  int size = kFontSize;
+};
+
+// `text` (not yet escaped) set to fit `room` pixels: at `largest`, else
+// smaller down to kLeastFontSize, else cut with "…" at that size, at a
+// character's boundary.
+FittedText fitted_text(const std::string& text, double room, int largest = kFontSize) {
+  FittedText fitted;
+  const double size = std::floor(room / std::max(text_ems(text), kSpaceWidth));
+  fitted.size = static_cast<int>(std::clamp(size, static_cast<double>(kLeastFontSize),
+                                            static_cast<double>(largest)));
+  const double ems_room = room / kLeastFontSize;
+  if (text_ems(text) <= ems_room) {
+    fitted.xml = xml_text(text);
+    return fitted;
+  }
+  double ems = kWideCharacter;  // the ellipsis
   std::size_t at = 0;
   for (; at < text.size(); ++at) {
     const auto c = static_cast<unsigned char>(text[at]);
     if ((c & 0xC0) == 0x80) continue;
     ems += character_ems(c);
-    if (ems > room) break;
+    if (ems > ems_room) break;
   }
-  return text.substr(0, at) + "…";
+  fitted.xml = xml_text(text.substr(0, at)) + "…";
+  return fitted;
 }
 
-// The font size at which `text` fits the image's width between its margins.
-int title_size(const std::string& text) {
-  const double room = kPlotWidth - 2 * kTitleMargin;
-  const double size = room / std::max(text_ems(text), kSpaceWidth);
-  return static_cast<int>(std::clamp(std::floor(size), static_cast<double>(kLeastTitleFontSize),
-                                     static_cast<double>(kTitleFontSize)));
+// A text_at of `text` fitted to `room` pixels, at `largest` at most.
+std::string fitted_at(double x, double y, const char* anchor, double room, const std::string& text,
+                      const std::string& extra = "", int largest = kFontSize) {
+  const FittedText fitted = fitted_text(text, room, largest);
+  return text_at(x, y, anchor, fitted.size, fitted.xml, extra);
+}
+
+// The stress unit `units` as a factor that a power applies to
+// whole: a unit of letters alone ("MPa", "µPa") as it is, any other
+// ("N/mm²", "kgf cm⁻²") in parentheses, so that its square or inverse
+// reads "(N/mm²)²", "1/(N/mm²)".
+std::string unit_factor(const std::string& units) {
+  bool letters = true;
+  for (std::size_t at = 0; at < units.size(); ++at) {
+    const auto c = static_cast<unsigned char>(units[at]);
+    if (c < 0x80) {
+      letters = letters && std::isalpha(c) != 0;
+      continue;
+    }
+    // Of the characters beyond ASCII, the superscripts and the dots that
+    // join units are no letters.
+    for (const char* joiner : {"²", "³", "¹", "⁻", "·", "⋅"}) {
+      letters = letters && units.compare(at, std::strlen(joiner), joiner) != 0;
+    }
+  }
+  return letters ? units : "(" + units + ")";
 }
 
 // S with its unit: the stress unit squared for the absolute error when a
 // unit is given, none for the relative error.
 std::string sum_text(const FitResult& result, const PlotOptions& options) {
   const bool squared = options.measure.kind == ErrorKind::Absolute && !options.units.empty();
-  return "S = " + format_g(result.sum) + (squared ? " " + xml_text(options.units) + "²" : "");
+  return "S = " + format_g(result.sum) + (squared ? " " + unit_factor(options.units) + "²" : "");
 }
 
 // The document's head: the frame, the title, the line of the fit, the
@@ -506,11 +552,11 @@ std::string svg_head(const std::vector<PlotFrame>& panels, const FitProblem& pro
       std::to_string(kFontSize) + "\">\n<rect width=\"" + w + "\" height=\"" + h +
       "\" fill=\"white\"/>\n";
   const double middle = kPlotWidth / 2.0;
-  const std::string title = fitted_title(options.title);
-  svg += text_at(middle, kTitleBaseline, "middle", title_size(title), xml_text(title));
-  svg += text_at(middle, kFitLineBaseline, "middle", kFontSize,
-                 "Ogden fit, N = " + std::to_string(result.term_count) + ", " +
-                     sum_text(result, options) + ", " + xml_text(measure_name(options.measure)));
+  svg += fitted_at(middle, kTitleBaseline, "middle", kPlotWidth - 2 * kTitleMargin, options.title,
+                   "", kTitleFontSize);
+  svg += fitted_at(middle, kFitLineBaseline, "middle", kPlotWidth - 2 * kTitleMargin,
+                   "Ogden fit, N = " + std::to_string(result.term_count) + ", " +
+                       sum_text(result, options) + ", " + measure_name(options.measure));
   const std::string status = fit_status(problem, result, chart);
   if (!status.empty()) {
     const PlotFrame& f = panels.front();  // over the stress panel, clear of the other's heading
@@ -530,17 +576,16 @@ std::string svg_head(const std::vector<PlotFrame>& panels, const FitProblem& pro
 // A tick's value for its label: 0 for a value lost in rounding near 0.
 double tick_value(double v, double step) { return std::fabs(v) < step * kZeroShare ? 0.0 : v; }
 
-// The width of a tick label `text` in kFontSize pixels, from the
-// advances of the characters of numbers in DejaVu Sans (the chart's font;
-// others are as wide or narrower), in ems; any other character as the
-// widest.
-double label_width(const std::string& text) {
+// The width of a tick label `text` at font size `size`, from the advances
+// of the characters of numbers in DejaVu Sans (the chart's font; others are
+// as wide or narrower); any other character as the widest.
+double label_width(const std::string& text, double size = kFontSize) {
   double ems = 0;
   for (char c : text) {
     ems += c >= '0' && c <= '9' ? 0.636 : c == '.' ? 0.318 : c == '-' ? 0.361 : c == 'e' ? 0.615
                                                                                          : 0.838;
   }
-  return ems * kFontSize;
+  return ems * size;
 }
 
 // Every how many ticks the strain axis of `f` takes a label, so that no two
@@ -560,23 +605,67 @@ int x_label_stride(const PlotFrame& f) {
                                               : static_cast<int>(kMaxTicks + 1);
 }
 
-// The baseline of the y axis title of `f`: kYTitleLeft, or left of its
-// widest tick label by kYTitleClearance where that label is long, but no
-// further than kYTitleLeast.
-double y_title_baseline(const PlotFrame& f) {
-  double widest = 0;
-  for (int k = 0; k <= tick_count(f.y_min, f.y_max, f.y_step); ++k) {
-    widest = std::max(widest, label_width(number(tick_value(f.y_min + k * f.y_step, f.y_step))));
+// A panel's stress labels, and the pixels of their ticks.
+struct StressLabels {
+  std::vector<std::string> texts;
+  std::vector<double> places;
+  double widest(double size) const {
+    double width = 0;
+    for (const std::string& text : texts) width = std::max(width, label_width(text, size));
+    return width;
   }
+};
+
+StressLabels stress_labels(const PlotFrame& f) {
+  StressLabels labels;
+  for (int k = 0; k <= tick_count(f.y_min, f.y_max, f.y_step); ++k) {
+    const double v = f.y_min + k * f.y_step, py = f.y_pixel(v);
+    if (!drawable(py)) continue;
+    labels.texts.push_back(number(tick_value(v, f.y_step)));
+    labels.places.push_back(py);
+  }
+  return labels;
+}
+
+// The font size of a panel's stress labels: kFontSize, or less (down to
+// kLeastFontSize) where the widest would reach left of `leftmost`, the
+// pixel where the text or panel to its left ends.
+int label_size(const PlotFrame& f, const StressLabels& labels, double leftmost) {
+  const double room = f.left - kYLabelGap - leftmost, ems = labels.widest(1.0);
+  const double size = ems > 0 ? std::floor(room / ems) : kFontSize;
+  return static_cast<int>(std::clamp(size, static_cast<double>(kLeastFontSize),
+                                     static_cast<double>(kFontSize)));
+}
+
+// A panel's horizontal grid lines and its stress labels at font size `size`.
+std::string svg_y_ticks(const PlotFrame& f, const StressLabels& labels, int size) {
+  std::string svg;
+  for (std::size_t k = 0; k < labels.texts.size(); ++k) {
+    const double py = labels.places[k];
+    svg += "<line x1=\"" + pixel(f.left) + "\" y1=\"" + pixel(py) + "\" x2=\"" + pixel(f.right) +
+           "\" y2=\"" + pixel(py) + "\" stroke=\"" + kGridColour + "\"/>\n";
+    svg += text_at(f.left - kYLabelGap, py + kLabelRaise * size / kFontSize, "end", size,
+                   labels.texts[k]);
+  }
+  return svg;
+}
+
+// The baseline of the y axis title of `f` beside stress labels `widest`
+// pixels wide: kYTitleLeft, or left of them by kYTitleClearance, but no
+// further than kYTitleLeast.
+double y_title_baseline(const PlotFrame& f, double widest) {
   const double clear = f.left - kYLabelGap - widest - kYTitleClearance;
   return std::max(kYTitleLeast, std::min(kYTitleLeft, clear));
 }
 
 // One panel's grid lines, ticks and border, the strain labels when
-// `x_labels`, and its y axis title when there is one.
-std::string svg_axes(const PlotFrame& f, bool x_labels, const std::string& y_title) {
+// `x_labels`, and its y axis title (not yet escaped) when there is one,
+// fitted to the panel's height; the stress labels stay right of `leftmost`
+// (of the axis title at its leftmost, or of the panel beside).
+std::string svg_axes(const PlotFrame& f, bool x_labels, const std::string& y_title,
+                     double leftmost = kYTitleRight) {
   std::string svg;
-  const double x_step = f.x_step, y_step = f.y_step;
+  const double x_step = f.x_step;
   const int stride = x_labels ? x_label_stride(f) : 1;
   // An exact axis's ticks are the whole steps within it.
   const double x_first = f.exact_x ? std::ceil(f.x_min / x_step - kZeroShare) * x_step : f.x_min;
@@ -590,22 +679,17 @@ std::string svg_axes(const PlotFrame& f, bool x_labels, const std::string& y_tit
       svg += text_at(px, f.bottom + kXLabelGap, "middle", kFontSize, number(tick_value(v, x_step)));
     }
   }
-  for (int k = 0; k <= tick_count(f.y_min, f.y_max, y_step); ++k) {
-    const double v = f.y_min + k * y_step, py = f.y_pixel(v);
-    if (!drawable(py)) continue;
-    svg += "<line x1=\"" + pixel(f.left) + "\" y1=\"" + pixel(py) + "\" x2=\"" + pixel(f.right) +
-           "\" y2=\"" + pixel(py) + "\" stroke=\"" + kGridColour + "\"/>\n";
-    svg += text_at(f.left - kYLabelGap, py + kLabelRaise, "end", kFontSize,
-                   number(tick_value(v, y_step)));
-  }
+  const StressLabels labels = stress_labels(f);
+  const int size = label_size(f, labels, leftmost);
+  svg += svg_y_ticks(f, labels, size);
   svg += "<rect x=\"" + pixel(f.left) + "\" y=\"" + pixel(f.top) + "\" width=\"" +
          pixel(f.right - f.left) + "\" height=\"" + pixel(f.bottom - f.top) +
          "\" fill=\"none\" stroke=\"black\"/>\n";
   if (y_title.empty()) return svg;
-  const double left = y_title_baseline(f);
+  const double left = y_title_baseline(f, labels.widest(size));
   const std::string x = number(left), y = pixel((f.top + f.bottom) / 2);
-  return svg + text_at(left, (f.top + f.bottom) / 2, "middle", kFontSize, y_title,
-                       " transform=\"rotate(-90 " + x + " " + y + ")\"");
+  return svg + fitted_at(left, (f.top + f.bottom) / 2, "middle", f.bottom - f.top, y_title,
+                         " transform=\"rotate(-90 " + x + " " + y + ")\"");
 }
 
 // A curve point's y pixel: far-off values clamped so that the clipped line
@@ -910,10 +994,10 @@ std::string svg_markers(const PlotFrame& f, const PlotFrame& s, const std::vecto
 std::string box_terms(double top, const PlotOptions& options, const std::string& unit) {
   double y = top + kBoxPad + kBoxLine - kLabelRaise;
   if (options.constants.terms.empty()) {
-    return text_at(kBoxTermColumn, y, "middle", kFontSize, "no terms");
+    return text_at(PlotFrame{}.left + kBoxPad, y, "start", kFontSize, "no terms");
   }
   std::string svg = text_at(kBoxTermColumn, y, "middle", kFontSize, "term") +
-                    text_at(kBoxMuColumn, y, "end", kFontSize, "μ" + unit) +
+                    fitted_at(kBoxMuColumn, y, "end", kBoxMuColumn - kBoxMuHeaderLeft, "μ" + unit) +
                     text_at(kBoxAlphaColumn, y, "end", kFontSize, "α");
   int k = 0;
   for (const TermConstants& term : options.constants.terms) {
@@ -930,7 +1014,8 @@ std::string box_terms(double top, const PlotOptions& options, const std::string&
 std::string svg_box(const FitProblem& problem, const FitResult& result,
                     const PlotOptions& options) {
   const double top = box_top(options);
-  const std::string units = xml_text(options.units), unit = units.empty() ? "" : " (" + units + ")";
+  const std::string& units = options.units;
+  const std::string unit = units.empty() ? "" : " (" + units + ")";
   const PlotConstants& c = options.constants;
   std::vector<std::string> lines;
   lines.push_back("μ0 = " + format_g(c.mu0) + (units.empty() ? "" : " " + units));
@@ -938,13 +1023,20 @@ std::string svg_box(const FitProblem& problem, const FitResult& result,
   if (c.card_bulk) card = "K = " + format_g(c.bulk) + (units.empty() ? "" : " " + units);
   if (c.card_d1) {
     card += (card.empty() ? "" : ", ") + std::string("D1 = ") + format_g(c.d1) +
-            (units.empty() ? "" : " 1/" + units);
+            (units.empty() ? "" : " 1/" + unit_factor(options.units));
   }
   if (!card.empty()) lines.push_back(card + " (the card's)");
-  lines.push_back(sum_text(result, options) + ", " + xml_text(measure_name(options.measure)));
+  ErrorMeasure kind;  // the measure's name without its weights and range
+  kind.kind = options.measure.kind;
+  lines.push_back(sum_text(result, options) + ", " + measure_name(kind));
   const auto& w = options.measure.weights;
   lines.push_back("weights " + format_g(w[0]) + ", " + format_g(w[1]) + ", " + format_g(w[2]) +
                   " (uniaxial, planar, equibiaxial)");
+  if (options.measure.range.given) {
+    ErrorMeasure range = kind;
+    range.range = options.measure.range;
+    lines.push_back(measure_name(range).substr(measure_name(kind).size() + 2) + " fitted");
+  }
   lines.push_back("N = " + std::to_string(result.term_count) + " terms, " +
                   std::to_string(problem.point_count) + " points");
   std::string svg = "<rect x=\"" + pixel(PlotFrame{}.left) + "\" y=\"" + pixel(top) +
@@ -953,7 +1045,7 @@ std::string svg_box(const FitProblem& problem, const FitResult& result,
                     box_terms(top, options, unit);
   double y = top + kBoxPad + kBoxLine - kLabelRaise;
   for (const std::string& line : lines) {
-    svg += text_at(kBoxFitColumn, y, "start", kFontSize, line);
+    svg += fitted_at(kBoxFitColumn, y, "start", kSmallRight - kBoxPad - kBoxFitColumn, line);
     y += kBoxLine;
   }
   return svg;
@@ -961,7 +1053,7 @@ std::string svg_box(const FitProblem& problem, const FitResult& result,
 
 // The residual panels' axes and zero lines, or the note that there are no
 // residuals; `r` the panels, `relative` whether each shows relative ones,
-// `units` the stress unit for XML (empty: none given).
+// `units` the stress unit (empty: none given).
 std::string svg_residual_panels(const std::vector<PlotFrame>& r, const std::vector<bool>& relative,
                                 const FitResult& result, const ChartData& chart,
                                 const std::string& units) {
@@ -1018,12 +1110,11 @@ std::string plot_svg(const FitProblem& problem, const FitResult& result, const C
     panels.push_back(residual_frame_of(f, *residuals.back(), k));
   }
   const std::vector<PlotFrame> r(panels.begin() + 2, panels.end());
-  const std::string units =
-      options.units.empty() ? "units of the data" : xml_text(options.units);
+  const std::string units = options.units.empty() ? "units of the data" : options.units;
   std::string svg = svg_head(panels, problem, result, chart, options) +
-                    svg_axes(f, true, "Nominal stress (" + units + ")") + svg_axes(s, true, "") +
+                    svg_axes(f, true, "Nominal stress (" + units + ")") + svg_axes(s, true, "", f.right + kLabelClearance) +
                     small_heading(s, chart) +
-                    svg_residual_panels(r, relative, result, chart, xml_text(options.units));
+                    svg_residual_panels(r, relative, result, chart, options.units);
   LegendExtras extras;
   if (chart.curves) {
     svg += svg_panel_curves(f, 0, chart.fitted, chart.predicted, chart, extras);

@@ -39,6 +39,40 @@ TEST(ChartData, CurvesWhereTheDataAreAndPredictionsElsewhere) {
   EXPECT_TRUE(std::isfinite(chart.absolute_residuals[0]));
 }
 
+// A fitted curve runs beyond its data by a share of their span, however
+// small the strains; a single strain is extended by a share of itself, and
+// only a point at strain 0 by kLeastCurveExtension.
+TEST(ChartData, CurveExtensionScalesWithTheData) {
+  struct Case {
+    const char* name;
+    std::vector<double> strains;
+    double lowest, highest;
+  };
+  const Case cases[] = {
+      {"strains 1e-5 to 3e-5", {1e-5, 2e-5, 3e-5}, 1e-5 - kCurveExtension * 2e-5,
+       3e-5 + kCurveExtension * 2e-5},
+      {"one strain, 2", {2.0}, 2.0 - kCurveExtension * 2.0, 2.0 + kCurveExtension * 2.0},
+      {"one strain, 0", {0.0}, 0.0, kLeastCurveExtension},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> stretches, stresses;
+    for (double strain : c.strains) {
+      stretches.push_back(1.0 + strain);
+      stresses.push_back(strain);
+    }
+    const auto count = static_cast<std::int32_t>(c.strains.size());
+    const FitProblem problem = make_problem(1, count, 0, 0, stretches, stresses);
+    const ChartData chart = chart_data(problem, fitted(terms({1.0, 2.0}), 1));
+    const Curve& uniaxial = chart.fitted[static_cast<int>(TestMode::Uniaxial)];
+    ASSERT_FALSE(uniaxial.empty);
+    // The strains come back from stretches near 1: a few 1e-16 of round-off.
+    constexpr double kStretchRoundOff = 1e-15;
+    EXPECT_NEAR(uniaxial.lowest, c.lowest, kStretchRoundOff);
+    EXPECT_NEAR(uniaxial.highest, c.highest, kStretchRoundOff);
+  }
+}
+
 // The relative residual divides by the stress; without usable constants
 // there are no curves and every residual is not-a-number.
 TEST(ChartData, ResidualsAbsoluteAndRelative) {
@@ -168,6 +202,12 @@ TEST(ChartData, TestedEndsAndDruckerLimits) {
   }
   EXPECT_TRUE(planar);
   EXPECT_TRUE(chart_data(problem, result).limits.empty());
+  // A set unstable at strain 0 on both sides has one limit there, not two.
+  std::vector<ModeStability> at_zero(1);
+  at_zero[0].mode = TestMode::Planar;
+  at_zero[0].tension = {true, 0.0};
+  at_zero[0].compression = {true, 0.0};
+  EXPECT_EQ(chart_data(problem, result, {nullptr, &at_zero}).limits.size(), 1u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -460,7 +461,7 @@ struct TextBox {
 };
 
 std::vector<TextBox> text_boxes(const std::string& svg) {
-  constexpr double kWidth = 0.6;  // em a character, at most, in the renderer's sans-serif
+  constexpr double kWidth = 0.6;  // em any other character, in the renderer's sans-serif
   const std::regex element("<text x=\"([^\"]+)\" y=\"([^\"]+)\" font-size=\"([0-9]+)\" "
                            "text-anchor=\"(start|middle|end)\"([^>]*)>([^<]*)</text>");
   std::vector<TextBox> boxes;
@@ -468,10 +469,13 @@ std::vector<TextBox> text_boxes(const std::string& svg) {
        ++m) {
     const bool rotated = (*m)[5].str().find("rotate(-90") != std::string::npos;
     const std::string text = std::regex_replace((*m)[6].str(), std::regex("&[a-z]+;"), "&");
-    std::size_t characters = 0;
-    for (unsigned char c : text) characters += (c & 0xC0) != 0x80;
+    double ems = 0;  // the characters of numbers at their advances in DejaVu Sans
+    for (unsigned char c : text) {
+      if ((c & 0xC0) == 0x80) continue;
+      ems += std::isdigit(c) ? 0.64 : c == '.' ? 0.32 : c == '-' ? 0.37 : c == 'e' ? 0.62 : kWidth;
+    }
     const double x = std::stod((*m)[1]), y = std::stod((*m)[2]), size = std::stod((*m)[3]);
-    const double width = kWidth * size * static_cast<double>(characters);
+    const double width = size * ems;
     if (rotated) {  // about (x, y), a quarter turn back: it runs up, its top to the left
       const double bottom = (*m)[4] == "start" ? y : (*m)[4] == "middle" ? y + width / 2 : y + width;
       boxes.push_back({x - 0.8 * size, bottom - width, x + 0.25 * size, bottom, text});
@@ -488,10 +492,67 @@ bool overlap(double l1, double t1, double r1, double b1, double l2, double t2, d
   return l1 < r2 && l2 < r1 && t1 < b2 && t2 < b1;
 }
 
+// The frame of the box of constants: the last framed rectangle, under the panels.
+TextBox box_frame(const std::string& svg) {
+  const std::regex framed("<rect x=\"([^\"]+)\" y=\"([^\"]+)\" width=\"([^\"]+)\" "
+                          "height=\"([^\"]+)\" fill=\"none\" stroke=\"black\"/>");
+  std::smatch rect;
+  for (auto m = std::sregex_iterator(svg.begin(), svg.end(), framed); m != std::sregex_iterator();
+       ++m) {
+    rect = *m;
+  }
+  if (rect.empty()) return {0, 0, 0, 0, "no box"};
+  const double left = std::stod(rect[1]), top = std::stod(rect[2]);
+  return {left, top, left + std::stod(rect[3]), top + std::stod(rect[4]), "the box"};
+}
+
+// Every text of the chart of `result` on `problem` is a plain element, and
+// none overlaps a panel or another text, nor leaves the image or the box.
+void expect_texts_clear(const FitProblem& problem, const FitResult& result,
+                        const PlotOptions& options) {
+  const std::string svg = chart_of(problem, result, options);
+  std::size_t texts = 0, rotated = 0;
+  for (std::size_t at = 0; (at = svg.find("<text ", at)) != std::string::npos; ++at) ++texts;
+  for (std::size_t at = 0; (at = svg.find("rotate(-90", at)) != std::string::npos; ++at) {
+    ++rotated;
+  }
+  const std::vector<TextBox> boxes = text_boxes(svg);
+  EXPECT_EQ(boxes.size(), texts);
+  EXPECT_EQ(rotated, panels_of(options));  // the axis titles, turned about (x, y)
+  const ChartData chart = chart_data(problem, result);
+  std::vector<PlotFrame> panels = {plot_frame(problem, chart), small_frame(problem, chart)};
+  for (int k = 0; k < (options.residuals == ResidualView::Both ? 2 : 1); ++k) {
+    panels.push_back(residual_frame(problem, chart, options, k));
+  }
+  const TextBox box = box_frame(svg);
+  EXPECT_EQ(box.text, "the box");
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const TextBox& a = boxes[i];
+    EXPECT_TRUE(a.left >= 0 && a.right <= kPlotWidth && a.top >= 0 &&
+                a.bottom <= plot_height(options)) << a.text;
+    if (a.top >= box.top && a.bottom <= box.bottom) {  // a text of the box stays inside it
+      EXPECT_TRUE(a.left > box.left && a.right < box.right) << a.text;
+    }
+    // An empty panel says why in its middle.
+    const bool inside = a.text.rfind("no residuals:", 0) == 0;
+    for (const PlotFrame& f : panels) {
+      if (inside) break;
+      EXPECT_FALSE(overlap(a.left, a.top, a.right, a.bottom, f.left, f.top, f.right, f.bottom))
+          << a.text;
+    }
+    for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+      const TextBox& b = boxes[j];
+      EXPECT_FALSE(overlap(a.left, a.top, a.right, a.bottom, b.left, b.top, b.right, b.bottom))
+          << a.text << " / " << b.text;
+    }
+  }
+}
+
 // Every text is a plain element with x, y, font-size and text-anchor, and
 // none overlaps a panel (where the curves are) or another text, nor leaves
 // the image, on charts with every kind of text: a card's K and D1, a long
-// title, both residual panels, a failed fit's status line.
+// title, a long unit, both residual panels, a failed fit's status line,
+// the wide stress labels of micro- and mega-scale stresses.
 TEST(PlotSvg, TextsArePlainAndClearOfThePanels) {
   const FitProblem example = example_problem();
   const FitResult fitted = run_fit(example, start_vector(3));
@@ -511,43 +572,34 @@ TEST(PlotSvg, TextsArePlainAndClearOfThePanels) {
   };
   PlotOptions plain;
   plain.residuals = ResidualView::Both;
+  // Stresses of a micro- and of a negative mega-scale: tick labels of
+  // seven and eight characters ("1.8e-06", "-2.5e+06") beside the axis titles.
+  auto scaled = [&](double factor) {
+    FitProblem problem = example;
+    for (double& stress : problem.stress) stress *= factor;
+    FitResult result = fitted;
+    for (int j = 0; j < result.term_count; ++j) result.parameters[2 * j] *= factor;
+    return std::pair{problem, result};
+  };
+  const auto [micro, micro_fit] = scaled(1e-6);
+  const auto [mega, mega_fit] = scaled(-1.5e6);
+  // A long unit and a measure of weights and six bounds: the fit's line,
+  // the box's lines and the axis titles are set smaller or cut.
+  PlotOptions wide = card;
+  wide.units = "kgf/cm² at 23 °C after 24 h of conditioning at 50 % humidity";
+  wide.residuals = ResidualView::Both;
+  wide.measure.weights = {1.0, 0.25, 1.5};
+  wide.measure.range = {true, {0.05, 0.05, 0.05}, {5.5, 2.5, 2.0}};
   const Case cases[] = {{"a card's constants", example, fitted, card},
+                        {"a long unit, weights and a fit range", example, fitted, wide},
                         {"both residual panels, a long title", example, fitted, both},
                         {"a fit at the cap", planar, fit_of(two_terms(), 2, false), both},
-                        {"no unit, no terms", example, fit_of(ParameterVector{}, 0), plain}};
+                        {"no unit, no terms", example, fit_of(ParameterVector{}, 0), plain},
+                        {"micro-scale stresses", micro, micro_fit, plain},
+                        {"negative mega-scale stresses", mega, mega_fit, plain}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string svg = chart_of(c.problem, c.result, c.options);
-    std::size_t texts = 0, rotated = 0;
-    for (std::size_t at = 0; (at = svg.find("<text ", at)) != std::string::npos; ++at) ++texts;
-    for (std::size_t at = 0; (at = svg.find("rotate(-90", at)) != std::string::npos; ++at) {
-      ++rotated;
-    }
-    const std::vector<TextBox> boxes = text_boxes(svg);
-    EXPECT_EQ(boxes.size(), texts);
-    EXPECT_EQ(rotated, panels_of(c.options));  // the axis titles, turned about (x, y)
-    const ChartData chart = chart_data(c.problem, c.result);
-    std::vector<PlotFrame> panels = {plot_frame(c.problem, chart), small_frame(c.problem, chart)};
-    for (int k = 0; k < (c.options.residuals == ResidualView::Both ? 2 : 1); ++k) {
-      panels.push_back(residual_frame(c.problem, chart, c.options, k));
-    }
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-      const TextBox& a = boxes[i];
-      EXPECT_TRUE(a.left >= 0 && a.right <= kPlotWidth && a.top >= 0 &&
-                  a.bottom <= plot_height(c.options)) << a.text;
-      // An empty panel says why in its middle.
-      const bool inside = a.text.rfind("no residuals:", 0) == 0;
-      for (const PlotFrame& f : panels) {
-        if (inside) break;
-        EXPECT_FALSE(overlap(a.left, a.top, a.right, a.bottom, f.left, f.top, f.right, f.bottom))
-            << a.text;
-      }
-      for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-        const TextBox& b = boxes[j];
-        EXPECT_FALSE(overlap(a.left, a.top, a.right, a.bottom, b.left, b.top, b.right, b.bottom))
-            << a.text << " / " << b.text;
-      }
-    }
+    expect_texts_clear(c.problem, c.result, c.options);
   }
 }
 
@@ -636,12 +688,22 @@ TEST(PlotSvg, BoxStatesTheConstantsAndTheFit) {
   const Case cases[] = {
       {ErrorKind::Absolute, "MPa", true,
        {">μ (MPa)<", ">0.627491<", ">-2.07183<", ">μ0 = 0.619296 MPa<",
-        ">K = 2000 MPa, D1 = 0.001 1/MPa (the card's)<", ">S = 0.00218985 MPa², absolute error<",
+        ">K = 2000 MPa, D1 = 0.001 1/MPa (the card&apos;s)<", ">S = 0.00218985 MPa², absolute error<",
         ">weights 1, 1, 1 (uniaxial, planar, equibiaxial)<", ">N = 3 terms, 38 points<"},
        nullptr},
       {ErrorKind::Relative, "MPa", false, {">S = 0.00218985, relative error<"}, "K ="},
       {ErrorKind::Absolute, "", false, {">μ<", ">S = 0.00218985, absolute error<", ">μ0 = 0.619296<"},
        "²"},
+      // A unit of several parts is squared and inverted whole.
+      {ErrorKind::Absolute, "N/mm²", true,
+       {">K = 2000 N/mm², D1 = 0.001 1/(N/mm²) (the card&apos;s)<",
+        ">S = 0.00218985 (N/mm²)², absolute error<"},
+       "mm²²"},
+      {ErrorKind::Absolute, "kgf cm⁻²", true,
+       {"D1 = 0.001 1/(kgf cm⁻²) (the card&apos;s)<", ">S = 0.00218985 (kgf cm⁻²)², absolute error<"},
+       nullptr},
+      {ErrorKind::Absolute, "µPa", true,
+       {"D1 = 0.001 1/µPa (the card&apos;s)<", ">S = 0.00218985 µPa², absolute error<"}, "µPa)²"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.units);
