@@ -105,10 +105,11 @@ function slotOf(text) {
   return -1;
 }
 
+// Clears every file's note, the native file's included, and has each table read.
 function readTables() {
-  for (let slot = 0; slot < 3; ++slot) {
+  for (let slot = 0; slot < files.length; ++slot) {
     slotNote(slot).textContent = '';
-    if (files[slot]) worker.postMessage({type: 'read', slot, request: request()});
+    if (slot < 3 && files[slot]) worker.postMessage({type: 'read', slot, request: request()});
   }
 }
 
@@ -145,7 +146,7 @@ function finish() {
 function showResult(result) {
   lastResult = result;
   $('results').hidden = false;
-  for (let slot = 0; slot < 3; ++slot) {
+  for (let slot = 0; slot < files.length; ++slot) {
     for (const old of slotNote(slot).querySelectorAll('.warning, .refusal')) old.remove();
   }
   $('message').textContent = '';

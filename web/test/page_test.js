@@ -302,6 +302,30 @@ async function checkNative(page) {
   assert.equal(got.report, expected.stdout, 'the native file\'s report');
 }
 
+// A refused native file, fitted twice: its refusal stands once beside it, and
+// goes when a file the fit takes replaces it.
+async function checkNativeRefusal(page) {
+  await page.reload();
+  await page.select('#terms', '-1');
+  const ragged = '1,3,0,0\n0.1,0.2\n0.2\n0.3,0.4\n';
+  await drop(page, 3, 'ragged_native.csv', Buffer.from(ragged));
+  await page.waitForFunction(() => document.querySelector('.file[data-slot="3"] .name').textContent !== '');
+  await runFit(page);
+  await runFit(page);
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'ogden-native-'));
+  fs.writeFileSync(path.join(work, 'ragged_native.csv'), ragged);
+  const expected = cli(['ragged_native.csv'], work).stderr.trim();
+  fs.rmSync(work, {recursive: true, force: true});
+  const native = () => page.$eval('.file[data-slot="3"] .note', (n) => n.textContent);
+  assert.equal(await native(), expected, 'the native file\'s refusal, once, beside it');
+  await drop(page, 3, 'filled_rubber.csv', fs.readFileSync(path.join(examples, 'filled_rubber.csv')));
+  await page.waitForFunction(() => document.querySelector('.file[data-slot="3"] .note').textContent === '',
+                             {timeout: kPageTimeoutMs});
+  const got = await runFit(page);
+  assert.equal(got.report, cli(['filled_rubber.csv'], examples).stdout);
+  assert.equal(await native(), '', 'no refusal of the file replaced');
+}
+
 // A uniaxial table of kLargePoints points of a one-term material.
 function largeTable() {
   const lines = ['strain,stress'];
@@ -351,6 +375,7 @@ async function main() {
     await checkStop(page);
     await checkRefusal(page);
     await checkNative(page);
+    await checkNativeRefusal(page);
     await checkLargeTable(page, profile);
     assert.deepEqual(outside, [], 'the page made no request beyond its files');
     console.log('the page passed');
