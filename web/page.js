@@ -237,9 +237,22 @@ function stop() {
   startWorker();
 }
 
+function fileBox(slot) { return document.querySelector(`.file[data-slot="${slot}"]`); }
+
+// Keeps `file` for `slot`. The input is the tables or the native file, never
+// both, as on the command line: a native file replaces the tables, a table the
+// native file.
 async function take(slot, file) {
-  files[slot] = {name: file.name, bytes: await file.arrayBuffer()};
-  document.querySelector(`.file[data-slot="${slot}"] .name`).textContent = file.name;
+  const bytes = await file.arrayBuffer();
+  for (let other = 0; other < files.length; ++other) {
+    if ((slot === 3) !== (other === 3) && files[other]) {
+      files[other] = null;
+      fileBox(other).querySelector('.name').textContent = '';
+      fileBox(other).querySelector('input').value = '';
+    }
+  }
+  files[slot] = {name: file.name, bytes};
+  fileBox(slot).querySelector('.name').textContent = file.name;
   sendFiles();
 }
 

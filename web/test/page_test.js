@@ -326,6 +326,31 @@ async function checkNativeRefusal(page) {
   assert.equal(await native(), '', 'no refusal of the file replaced');
 }
 
+// The input is the tables or the native file: each replaces the other, as
+// the command line refuses both at once.
+async function checkNativeOrTables(page) {
+  await page.reload();
+  await page.select('#terms', '-1');
+  const uniaxial = fs.readFileSync(path.join(laboratory, tables[0]));
+  await drop(page, 0, tables[0], uniaxial);
+  await notes(page, 1);
+  await drop(page, 3, 'filled_rubber.csv', fs.readFileSync(path.join(examples, 'filled_rubber.csv')));
+  await page.waitForFunction(() => document.querySelector('.file[data-slot="3"] .name').textContent !== '',
+                             {timeout: kPageTimeoutMs});
+  const name = (slot) => page.$eval(`.file[data-slot="${slot}"] .name`, (n) => n.textContent);
+  assert.equal(await name(0), '', 'the native file replaces the table');
+  assert.equal((await notes(page, 0))[0], '', 'no decision beside the table replaced');
+  assert.equal((await runFit(page)).report, cli(['filled_rubber.csv'], examples).stdout);
+  await page.select('#terms', '2');
+  await page.select('#strain', 'percent');
+  await drop(page, 0, tables[0], uniaxial);
+  await notes(page, 1);
+  assert.equal(await name(3), '', 'the table replaces the native file');
+  const got = await runFit(page);
+  assert.equal(got.report, cli(['--uniaxial', tables[0], '--strain', 'percent', '--terms', '2']).stdout,
+               'the table replaces the native file');
+}
+
 // A uniaxial table of kLargePoints points of a one-term material.
 function largeTable() {
   const lines = ['strain,stress'];
@@ -376,6 +401,7 @@ async function main() {
     await checkRefusal(page);
     await checkNative(page);
     await checkNativeRefusal(page);
+    await checkNativeOrTables(page);
     await checkLargeTable(page, profile);
     assert.deepEqual(outside, [], 'the page made no request beyond its files');
     console.log('the page passed');
