@@ -216,9 +216,9 @@ function fieldProblem() {
 
 function run() {
   const problem = fieldProblem();
-  if (problem !== '') {
-    $('results').hidden = false;
-    $('message').textContent = 'ogden-fit: ' + problem;
+  if (problem !== '') {  // refused as the command line refuses: no result of an earlier fit
+    showResult({status: 'refused', message: problem, report: '', warnings: [], chart: '', card: '',
+                comparison: null});
     return;
   }
   $('message').textContent = '';

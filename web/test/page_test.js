@@ -351,6 +351,23 @@ async function checkNativeOrTables(page) {
                'the table replaces the native file');
 }
 
+// A field refused after a fit: the refusal alone stands, nothing of the
+// earlier fit that its options no longer give.
+async function checkFieldRefusalAfterFit(page) {
+  await page.select('#cardForm', 'abaqus');
+  assert.notEqual((await runFit(page)).report, '');
+  await page.$eval('#weights', (w) => { w.value = '1,1'; });
+  await page.click('#run');
+  const shown = await page.evaluate(() => ({
+    message: document.getElementById('message').textContent,
+    report: document.getElementById('report').textContent,
+    chart: document.querySelector('#chart svg') !== null,
+    card: !document.getElementById('cardBox').hidden,
+  }));
+  assert.deepEqual(shown, {message: 'ogden-fit: weights need three weights WU,WP,WE of 0 or more, ' +
+                                    'found \'1,1\'', report: '', chart: false, card: false});
+}
+
 // A uniaxial table of kLargePoints points of a one-term material.
 function largeTable() {
   const lines = ['strain,stress'];
@@ -402,6 +419,7 @@ async function main() {
     await checkNative(page);
     await checkNativeRefusal(page);
     await checkNativeOrTables(page);
+    await checkFieldRefusalAfterFit(page);
     await checkLargeTable(page, profile);
     assert.deepEqual(outside, [], 'the page made no request beyond its files');
     console.log('the page passed');
