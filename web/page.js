@@ -11,6 +11,13 @@ function workerMain(self) {
     m.FS.chdir('/in');
     return m;
   });
+  let held = null;  // the request of the fit the module holds, as JSON
+  const fitted = (m, request, progress) => {
+    held = null;
+    const result = m.fit(request, progress);
+    held = JSON.stringify(request);
+    return result;
+  };
   self.onmessage = async (event) => {
     const m = await ready;
     const job = event.data;
@@ -23,7 +30,7 @@ function workerMain(self) {
       const started = performance.now();
       let result;
       try {
-        result = m.fit(job.request, (done, total) => {
+        result = fitted(m, job.request, (done, total) => {
           self.postMessage({type: 'progress', done, total});
         });
       } catch (e) {  // the module's own failure: said as a refusal, never a hang
@@ -32,6 +39,8 @@ function workerMain(self) {
       }
       self.postMessage({type: 'result', result, milliseconds: performance.now() - started});
     } else if (job.type === 'card') {
+      // A fresh worker (after a stop) holds no fit: it fits the page's last one again.
+      if (held !== JSON.stringify(job.fit)) fitted(m, job.fit, () => {});
       self.postMessage({type: 'card', result: m.card(job.card)});
     }
   };
@@ -41,6 +50,8 @@ const $ = (id) => document.getElementById(id);
 const files = [null, null, null, null];  // per slot: {name, bytes}
 let worker = null;
 let lastResult = null;
+let lastRequest = null;  // the request of lastResult's fit
+let pendingRequest = null;  // the request of the fit under way
 
 function startWorker() {
   const source = 'var OgdenFitModule = (' + ogdenFitModuleFactory.toString() + ')();\n(' +
@@ -133,7 +144,12 @@ const handlers = {
     $('progress').value = m.done;
     $('state').textContent = `${m.done} of ${m.total} steps`;
   },
-  result: (m) => { finish(); showResult(m.result); $('state').textContent = `done in ${Math.round(m.milliseconds)} ms`; },
+  result: (m) => {
+    finish();
+    lastRequest = pendingRequest;
+    showResult(m.result);
+    $('state').textContent = `done in ${Math.round(m.milliseconds)} ms`;
+  },
   card: (m) => showCard(m.result.written ? m.result.text : '', m.result.message),
 };
 
@@ -227,7 +243,8 @@ function run() {
   $('progress').hidden = !($('global').checked || $('compare').checked);
   $('progress').value = 0;
   $('state').textContent = 'fitting';
-  worker.postMessage({type: 'fit', request: request()});
+  pendingRequest = request();
+  worker.postMessage({type: 'fit', request: pendingRequest});
 }
 
 function stop() {
@@ -284,7 +301,7 @@ function wire() {
   $('stop').onclick = stop;
   $('cardForm').onchange = () => {
     if (lastResult && lastResult.status === 'fitted' && $('cardForm').value !== '') {
-      worker.postMessage({type: 'card', card: cardRequest($('cardForm').value)});
+      worker.postMessage({type: 'card', card: cardRequest($('cardForm').value), fit: lastRequest});
     }
   };
   $('copyCard').onclick = () => navigator.clipboard.writeText($('card').textContent);

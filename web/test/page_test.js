@@ -273,6 +273,26 @@ async function checkStop(page) {
                'the fit after a stop');
 }
 
+// A card asked for after a stop, of the fit shown before it: the stopped
+// worker held that fit, the fresh one writes the same card.
+async function checkCardAfterStop(page) {
+  await page.select('#cardForm', '');
+  await page.$eval('#compare', (c) => { c.checked = false; });
+  await page.select('#terms', '2');
+  await runFit(page);
+  await page.click('#compare');
+  await page.click('#run');
+  await page.waitForFunction(() => / of \d+ steps$/.test(document.getElementById('state').textContent),
+                             {timeout: kPageTimeoutMs});
+  await page.click('#stop');
+  await page.evaluate(() => { document.getElementById('card').textContent = ''; });
+  await page.select('#cardForm', 'abaqus');
+  await page.waitForFunction(() => document.getElementById('card').textContent !== '',
+                             {timeout: kPageTimeoutMs});
+  assertSameCard(await page.$eval('#card', (c) => c.textContent),
+                 cardOf(cli(tableArgs(['--terms', '2', '--global', '--card', 'abaqus'])).stdout));
+}
+
 async function checkRefusal(page) {
   await page.reload();
   const faults = path.join(examples, 'faults');
@@ -415,6 +435,7 @@ async function main() {
     await checkCard(page, downloads);
     await page.click('#compare');
     await checkStop(page);
+    await checkCardAfterStop(page);
     await checkRefusal(page);
     await checkNative(page);
     await checkNativeRefusal(page);
