@@ -150,7 +150,12 @@ const handlers = {
     showResult(m.result);
     $('state').textContent = `done in ${Math.round(m.milliseconds)} ms`;
   },
-  card: (m) => showCard(m.result.written ? m.result.text : '', m.result.message),
+  card: (m) => {  // the new card and its own warnings in place of the last card's
+    lastResult.warnings = lastResult.warnings.filter((w) => !w.card).concat(m.result.warnings);
+    lastResult.card = m.result.written ? m.result.text : '';
+    lastResult.cardMessage = m.result.message;
+    showResult(lastResult);
+  },
 };
 
 function finish() {
@@ -181,7 +186,7 @@ function showResult(result) {
     else $('warnings').appendChild(document.createElement('li')).appendChild(item);
   }
   showComparison(result.comparison);
-  showCard(result.card, '');
+  showCard(result.card, result.cardMessage || '');
 }
 
 function showComparison(comparison) {

@@ -293,6 +293,24 @@ async function checkCardAfterStop(page) {
                  cardOf(cli(tableArgs(['--terms', '2', '--global', '--card', 'abaqus'])).stdout));
 }
 
+// A card chosen after the fit brings its own warnings, and takes the last
+// card's away, as the command line's run with that card gives them.
+async function checkCardWarnings(page) {
+  const shownCard = async (form, poisson, args) => {
+    await page.$eval('#poisson', (p, v) => { p.value = v; }, poisson);
+    await page.evaluate(() => { document.getElementById('card').textContent = ''; });
+    await page.select('#cardForm', form);
+    await page.waitForFunction(() => document.getElementById('card').textContent !== '',
+                               {timeout: kPageTimeoutMs});
+    const warnings = await page.$$eval('.warning', (w) => w.map((x) => x.textContent));
+    const stderr = cli(tableArgs(['--terms', '2', '--global', ...args])).stderr;
+    assert.deepEqual(warnings.sort(), stderr.split('\n').filter((l) => l !== '').sort(),
+                     `the warnings with the card of ${args.join(' ')}`);
+  };
+  await shownCard('ansys', '0.3', ['--card', 'ansys', '--poisson', '0.3']);
+  await shownCard('abaqus', '', ['--card', 'abaqus']);
+}
+
 async function checkRefusal(page) {
   await page.reload();
   const faults = path.join(examples, 'faults');
@@ -436,6 +454,7 @@ async function main() {
     await page.click('#compare');
     await checkStop(page);
     await checkCardAfterStop(page);
+    await checkCardWarnings(page);
     await checkRefusal(page);
     await checkNative(page);
     await checkNativeRefusal(page);
