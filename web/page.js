@@ -304,11 +304,12 @@ function wire() {
   for (const id of ['strain', 'stress', 'columns']) $(id).onchange = readTables;
   $('run').onclick = run;
   $('stop').onclick = stop;
-  $('cardForm').onchange = () => {
+  const askCard = () => {  // the card follows its form and its K, ν and density fields
     if (lastResult && lastResult.status === 'fitted' && $('cardForm').value !== '') {
       worker.postMessage({type: 'card', card: cardRequest($('cardForm').value), fit: lastRequest});
     }
   };
+  for (const id of ['cardForm', 'bulk', 'poisson', 'density']) $(id).onchange = askCard;
   $('copyCard').onclick = () => navigator.clipboard.writeText($('card').textContent);
   $('downloadCard').onclick = () => {
     const form = $('cardForm').value;

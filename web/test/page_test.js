@@ -309,6 +309,14 @@ async function checkCardWarnings(page) {
   };
   await shownCard('ansys', '0.3', ['--card', 'ansys', '--poisson', '0.3']);
   await shownCard('abaqus', '', ['--card', 'abaqus']);
+  await page.evaluate(() => { document.getElementById('card').textContent = ''; });
+  await page.type('#bulk', '50');
+  await page.keyboard.press('Tab');
+  await page.waitForFunction(() => document.getElementById('card').textContent !== '',
+                             {timeout: kPageTimeoutMs});
+  assertSameCard(await page.$eval('#card', (c) => c.textContent),
+                 cardOf(cli(tableArgs(['--terms', '2', '--global', '--card', 'abaqus', '--bulk', '50'])).stdout));
+  await page.$eval('#bulk', (b) => { b.value = ''; });
 }
 
 async function checkRefusal(page) {
