@@ -93,6 +93,7 @@ val warnings_of(const std::vector<ogden_fit::Warning>& warnings) {
     item.set("text", w.text);
     item.set("code", w.code);
     item.set("distrust", w.category == ogden_fit::WarningCategory::Distrust);
+    item.set("card", w.card);
     list.call<void>("push", item);
   }
   return list;

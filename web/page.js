@@ -11,6 +11,13 @@ function workerMain(self) {
     m.FS.chdir('/in');
     return m;
   });
+  let held = null;  // the request of the fit the module holds, as JSON
+  const fitted = (m, request, progress) => {
+    held = null;
+    const result = m.fit(request, progress);
+    held = JSON.stringify(request);
+    return result;
+  };
   self.onmessage = async (event) => {
     const m = await ready;
     const job = event.data;
@@ -23,7 +30,7 @@ function workerMain(self) {
       const started = performance.now();
       let result;
       try {
-        result = m.fit(job.request, (done, total) => {
+        result = fitted(m, job.request, (done, total) => {
           self.postMessage({type: 'progress', done, total});
         });
       } catch (e) {  // the module's own failure: said as a refusal, never a hang
@@ -32,6 +39,8 @@ function workerMain(self) {
       }
       self.postMessage({type: 'result', result, milliseconds: performance.now() - started});
     } else if (job.type === 'card') {
+      // A fresh worker (after a stop) holds no fit: it fits the page's last one again.
+      if (held !== JSON.stringify(job.fit)) fitted(m, job.fit, () => {});
       self.postMessage({type: 'card', result: m.card(job.card)});
     }
   };
@@ -41,6 +50,8 @@ const $ = (id) => document.getElementById(id);
 const files = [null, null, null, null];  // per slot: {name, bytes}
 let worker = null;
 let lastResult = null;
+let lastRequest = null;  // the request of lastResult's fit
+let pendingRequest = null;  // the request of the fit under way
 
 function startWorker() {
   const source = 'var OgdenFitModule = (' + ogdenFitModuleFactory.toString() + ')();\n(' +
@@ -105,10 +116,11 @@ function slotOf(text) {
   return -1;
 }
 
+// Clears every file's note, the native file's included, and has each table read.
 function readTables() {
-  for (let slot = 0; slot < 3; ++slot) {
+  for (let slot = 0; slot < files.length; ++slot) {
     slotNote(slot).textContent = '';
-    if (files[slot]) worker.postMessage({type: 'read', slot, request: request()});
+    if (slot < 3 && files[slot]) worker.postMessage({type: 'read', slot, request: request()});
   }
 }
 
@@ -132,8 +144,18 @@ const handlers = {
     $('progress').value = m.done;
     $('state').textContent = `${m.done} of ${m.total} steps`;
   },
-  result: (m) => { finish(); showResult(m.result); $('state').textContent = `done in ${Math.round(m.milliseconds)} ms`; },
-  card: (m) => showCard(m.result.written ? m.result.text : '', m.result.message),
+  result: (m) => {
+    finish();
+    lastRequest = pendingRequest;
+    showResult(m.result);
+    $('state').textContent = `done in ${Math.round(m.milliseconds)} ms`;
+  },
+  card: (m) => {  // the new card and its own warnings in place of the last card's
+    lastResult.warnings = lastResult.warnings.filter((w) => !w.card).concat(m.result.warnings);
+    lastResult.card = m.result.written ? m.result.text : '';
+    lastResult.cardMessage = m.result.message;
+    showResult(lastResult);
+  },
 };
 
 function finish() {
@@ -145,7 +167,7 @@ function finish() {
 function showResult(result) {
   lastResult = result;
   $('results').hidden = false;
-  for (let slot = 0; slot < 3; ++slot) {
+  for (let slot = 0; slot < files.length; ++slot) {
     for (const old of slotNote(slot).querySelectorAll('.warning, .refusal')) old.remove();
   }
   $('message').textContent = '';
@@ -164,7 +186,7 @@ function showResult(result) {
     else $('warnings').appendChild(document.createElement('li')).appendChild(item);
   }
   showComparison(result.comparison);
-  showCard(result.card, '');
+  showCard(result.card, result.cardMessage || '');
 }
 
 function showComparison(comparison) {
@@ -215,9 +237,9 @@ function fieldProblem() {
 
 function run() {
   const problem = fieldProblem();
-  if (problem !== '') {
-    $('results').hidden = false;
-    $('message').textContent = 'ogden-fit: ' + problem;
+  if (problem !== '') {  // refused as the command line refuses: no result of an earlier fit
+    showResult({status: 'refused', message: problem, report: '', warnings: [], chart: '', card: '',
+                comparison: null});
     return;
   }
   $('message').textContent = '';
@@ -226,7 +248,8 @@ function run() {
   $('progress').hidden = !($('global').checked || $('compare').checked);
   $('progress').value = 0;
   $('state').textContent = 'fitting';
-  worker.postMessage({type: 'fit', request: request()});
+  pendingRequest = request();
+  worker.postMessage({type: 'fit', request: pendingRequest});
 }
 
 function stop() {
@@ -236,9 +259,22 @@ function stop() {
   startWorker();
 }
 
+function fileBox(slot) { return document.querySelector(`.file[data-slot="${slot}"]`); }
+
+// Keeps `file` for `slot`. The input is the tables or the native file, never
+// both, as on the command line: a native file replaces the tables, a table the
+// native file.
 async function take(slot, file) {
-  files[slot] = {name: file.name, bytes: await file.arrayBuffer()};
-  document.querySelector(`.file[data-slot="${slot}"] .name`).textContent = file.name;
+  const bytes = await file.arrayBuffer();
+  for (let other = 0; other < files.length; ++other) {
+    if ((slot === 3) !== (other === 3) && files[other]) {
+      files[other] = null;
+      fileBox(other).querySelector('.name').textContent = '';
+      fileBox(other).querySelector('input').value = '';
+    }
+  }
+  files[slot] = {name: file.name, bytes};
+  fileBox(slot).querySelector('.name').textContent = file.name;
   sendFiles();
 }
 
@@ -268,11 +304,12 @@ function wire() {
   for (const id of ['strain', 'stress', 'columns']) $(id).onchange = readTables;
   $('run').onclick = run;
   $('stop').onclick = stop;
-  $('cardForm').onchange = () => {
+  const askCard = () => {  // the card follows its form and its K, ν and density fields
     if (lastResult && lastResult.status === 'fitted' && $('cardForm').value !== '') {
-      worker.postMessage({type: 'card', card: cardRequest($('cardForm').value)});
+      worker.postMessage({type: 'card', card: cardRequest($('cardForm').value), fit: lastRequest});
     }
   };
+  for (const id of ['cardForm', 'bulk', 'poisson', 'density']) $(id).onchange = askCard;
   $('copyCard').onclick = () => navigator.clipboard.writeText($('card').textContent);
   $('downloadCard').onclick = () => {
     const form = $('cardForm').value;

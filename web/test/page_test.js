@@ -273,6 +273,52 @@ async function checkStop(page) {
                'the fit after a stop');
 }
 
+// A card asked for after a stop, of the fit shown before it: the stopped
+// worker held that fit, the fresh one writes the same card.
+async function checkCardAfterStop(page) {
+  await page.select('#cardForm', '');
+  await page.$eval('#compare', (c) => { c.checked = false; });
+  await page.select('#terms', '2');
+  await runFit(page);
+  await page.click('#compare');
+  await page.click('#run');
+  await page.waitForFunction(() => / of \d+ steps$/.test(document.getElementById('state').textContent),
+                             {timeout: kPageTimeoutMs});
+  await page.click('#stop');
+  await page.evaluate(() => { document.getElementById('card').textContent = ''; });
+  await page.select('#cardForm', 'abaqus');
+  await page.waitForFunction(() => document.getElementById('card').textContent !== '',
+                             {timeout: kPageTimeoutMs});
+  assertSameCard(await page.$eval('#card', (c) => c.textContent),
+                 cardOf(cli(tableArgs(['--terms', '2', '--global', '--card', 'abaqus'])).stdout));
+}
+
+// A card chosen after the fit brings its own warnings, and takes the last
+// card's away, as the command line's run with that card gives them.
+async function checkCardWarnings(page) {
+  const shownCard = async (form, poisson, args) => {
+    await page.$eval('#poisson', (p, v) => { p.value = v; }, poisson);
+    await page.evaluate(() => { document.getElementById('card').textContent = ''; });
+    await page.select('#cardForm', form);
+    await page.waitForFunction(() => document.getElementById('card').textContent !== '',
+                               {timeout: kPageTimeoutMs});
+    const warnings = await page.$$eval('.warning', (w) => w.map((x) => x.textContent));
+    const stderr = cli(tableArgs(['--terms', '2', '--global', ...args])).stderr;
+    assert.deepEqual(warnings.sort(), stderr.split('\n').filter((l) => l !== '').sort(),
+                     `the warnings with the card of ${args.join(' ')}`);
+  };
+  await shownCard('ansys', '0.3', ['--card', 'ansys', '--poisson', '0.3']);
+  await shownCard('abaqus', '', ['--card', 'abaqus']);
+  await page.evaluate(() => { document.getElementById('card').textContent = ''; });
+  await page.type('#bulk', '50');
+  await page.keyboard.press('Tab');
+  await page.waitForFunction(() => document.getElementById('card').textContent !== '',
+                             {timeout: kPageTimeoutMs});
+  assertSameCard(await page.$eval('#card', (c) => c.textContent),
+                 cardOf(cli(tableArgs(['--terms', '2', '--global', '--card', 'abaqus', '--bulk', '50'])).stdout));
+  await page.$eval('#bulk', (b) => { b.value = ''; });
+}
+
 async function checkRefusal(page) {
   await page.reload();
   const faults = path.join(examples, 'faults');
@@ -300,6 +346,72 @@ async function checkNative(page) {
   const expected = cli(['filled_rubber.csv'], examples);
   const got = await runFit(page);
   assert.equal(got.report, expected.stdout, 'the native file\'s report');
+}
+
+// A refused native file, fitted twice: its refusal stands once beside it, and
+// goes when a file the fit takes replaces it.
+async function checkNativeRefusal(page) {
+  await page.reload();
+  await page.select('#terms', '-1');
+  const ragged = '1,3,0,0\n0.1,0.2\n0.2\n0.3,0.4\n';
+  await drop(page, 3, 'ragged_native.csv', Buffer.from(ragged));
+  await page.waitForFunction(() => document.querySelector('.file[data-slot="3"] .name').textContent !== '');
+  await runFit(page);
+  await runFit(page);
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'ogden-native-'));
+  fs.writeFileSync(path.join(work, 'ragged_native.csv'), ragged);
+  const expected = cli(['ragged_native.csv'], work).stderr.trim();
+  fs.rmSync(work, {recursive: true, force: true});
+  const native = () => page.$eval('.file[data-slot="3"] .note', (n) => n.textContent);
+  assert.equal(await native(), expected, 'the native file\'s refusal, once, beside it');
+  await drop(page, 3, 'filled_rubber.csv', fs.readFileSync(path.join(examples, 'filled_rubber.csv')));
+  await page.waitForFunction(() => document.querySelector('.file[data-slot="3"] .note').textContent === '',
+                             {timeout: kPageTimeoutMs});
+  const got = await runFit(page);
+  assert.equal(got.report, cli(['filled_rubber.csv'], examples).stdout);
+  assert.equal(await native(), '', 'no refusal of the file replaced');
+}
+
+// The input is the tables or the native file: each replaces the other, as
+// the command line refuses both at once.
+async function checkNativeOrTables(page) {
+  await page.reload();
+  await page.select('#terms', '-1');
+  const uniaxial = fs.readFileSync(path.join(laboratory, tables[0]));
+  await drop(page, 0, tables[0], uniaxial);
+  await notes(page, 1);
+  await drop(page, 3, 'filled_rubber.csv', fs.readFileSync(path.join(examples, 'filled_rubber.csv')));
+  await page.waitForFunction(() => document.querySelector('.file[data-slot="3"] .name').textContent !== '',
+                             {timeout: kPageTimeoutMs});
+  const name = (slot) => page.$eval(`.file[data-slot="${slot}"] .name`, (n) => n.textContent);
+  assert.equal(await name(0), '', 'the native file replaces the table');
+  assert.equal((await notes(page, 0))[0], '', 'no decision beside the table replaced');
+  assert.equal((await runFit(page)).report, cli(['filled_rubber.csv'], examples).stdout);
+  await page.select('#terms', '2');
+  await page.select('#strain', 'percent');
+  await drop(page, 0, tables[0], uniaxial);
+  await notes(page, 1);
+  assert.equal(await name(3), '', 'the table replaces the native file');
+  const got = await runFit(page);
+  assert.equal(got.report, cli(['--uniaxial', tables[0], '--strain', 'percent', '--terms', '2']).stdout,
+               'the table replaces the native file');
+}
+
+// A field refused after a fit: the refusal alone stands, nothing of the
+// earlier fit that its options no longer give.
+async function checkFieldRefusalAfterFit(page) {
+  await page.select('#cardForm', 'abaqus');
+  assert.notEqual((await runFit(page)).report, '');
+  await page.$eval('#weights', (w) => { w.value = '1,1'; });
+  await page.click('#run');
+  const shown = await page.evaluate(() => ({
+    message: document.getElementById('message').textContent,
+    report: document.getElementById('report').textContent,
+    chart: document.querySelector('#chart svg') !== null,
+    card: !document.getElementById('cardBox').hidden,
+  }));
+  assert.deepEqual(shown, {message: 'ogden-fit: weights need three weights WU,WP,WE of 0 or more, ' +
+                                    'found \'1,1\'', report: '', chart: false, card: false});
 }
 
 // A uniaxial table of kLargePoints points of a one-term material.
@@ -349,8 +461,13 @@ async function main() {
     await checkCard(page, downloads);
     await page.click('#compare');
     await checkStop(page);
+    await checkCardAfterStop(page);
+    await checkCardWarnings(page);
     await checkRefusal(page);
     await checkNative(page);
+    await checkNativeRefusal(page);
+    await checkNativeOrTables(page);
+    await checkFieldRefusalAfterFit(page);
     await checkLargeTable(page, profile);
     assert.deepEqual(outside, [], 'the page made no request beyond its files');
     console.log('the page passed');
