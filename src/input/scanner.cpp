@@ -148,8 +148,7 @@ bool read_plain_number(Scanner& s, double& value, std::string& text) {
   const bool negative = at[0] == '-';
   const std::size_t sign = (at[0] == '-' || at[0] == '+') ? 1 : 0;
   double magnitude = 0.0;
-  const auto result =
-      std::from_chars(at + sign, at + length, magnitude, std::chars_format::general);
+  const auto result = read_double(at + sign, at + length, magnitude);
   if (result.ec != std::errc() || result.ptr != at + length) return false;
   value = negative ? -magnitude : magnitude;
   text.assign(at, length);
