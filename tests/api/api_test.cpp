@@ -515,8 +515,11 @@ TEST(LibraryFit, TheChartIsTheCommandLinesChart) {
                                                "--plot-strain", "0.4", "--residuals", "both",
                                                kExample});
   ASSERT_EQ(cli.status, 0) << cli.err;
-  std::ifstream file(svg, std::ios::binary);
-  const std::string written{std::istreambuf_iterator<char>(file), {}};
+  std::string written;
+  {
+    std::ifstream file(svg, std::ios::binary);  // closed before the file goes, as Windows needs
+    written.assign(std::istreambuf_iterator<char>(file), {});
+  }
   std::filesystem::remove(svg);
   ogden_fit::Options options;
   options.chart = true;
