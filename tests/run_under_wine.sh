@@ -160,7 +160,8 @@ cp "$source/examples/laboratory/uniaxial.csv" "$work/μονοαξονικό_单�
 run --plot "$name_chart" "$name_data"
 "$linux" "$source/examples/filled_rubber.csv" | cmp -s - "$work/out" || fail "the report of '$name_data' differs"
 [ -s "$work/$name_chart" ] || fail "no chart '$name_chart'"
-"$linux" --plot "$work/linux.svg" "$source/examples/filled_rubber.csv" > /dev/null
+# The same file for both: the chart's title is its base name.
+"$linux" --plot "$work/linux.svg" "$work/$name_data" > /dev/null
 cmp -s "$work/$name_chart" "$work/linux.svg" || fail "the chart differs from the Linux build's"
 run --plot "$name_chart" "$name_chart"
 [ "$(cat "$work/status")" = 1 ] || fail "the chart over itself as input is not refused"
