@@ -11,11 +11,13 @@
 // refined, with their optimal coefficients on the full data, by the program's
 // own fit, as is the fixed start. For N ≥ 2 the search for N − 1 terms runs
 // first, and its choice with one more term of b = 0 at each grid exponent
-// gives further starts. A data set of more than kRefineAllPoints points
-// refines on an evenly spaced subsample of each mode instead, and refines on
-// all points only the fixed start and the kFinalists best refined runs,
-// from where they ended; so its memory stays that of one fit and its time a
-// small multiple of one.
+// gives further starts. A data set of more than kRefinePointsPerMode points
+// in a mode refines every start, at every level, on an evenly spaced
+// subsample of each mode, and on all points only the fixed start and the
+// kFinalists best refined runs, at the exponents where they ended with their
+// optimal coefficients on all points; so its memory stays that of one fit
+// and its time a small multiple of one. A smaller data set refines every
+// start on all points.
 //
 // The choice, by one ordered rule: runs that stopped on the step tolerance
 // and are stable over the tested range (stability.h) first, then the other
@@ -50,10 +52,9 @@ inline constexpr int kMaxGridSets = 4000;           // exponent sets screened at
                                                     // grids (N ≥ 4) are sampled evenly
 inline constexpr std::int64_t kScreenPointsPerMode = 400;  // points of a mode the screen uses
 inline constexpr int kRefinedSets = 12;             // best screened sets refined
-inline constexpr std::int64_t kRefineAllPoints = 4000;  // data sets up to this size refine
-                                                        // every start on all points
-inline constexpr std::int64_t kRefinePointsPerMode = 400;  // points of a mode that a larger
-                                                            // set refines its starts on
+inline constexpr std::int64_t kRefinePointsPerMode = 100;  // points of a mode that the
+                                    // starts are refined on; a data set of at most this many
+                                    // in each mode refines every start on all points
 inline constexpr int kFinalists = 2;  // refined starts of a larger set refined again on all
                                       // points, beside the fixed start
 inline constexpr int kPolishEvaluationsPerTerm = 150;  // sums a polish of the exponents may take

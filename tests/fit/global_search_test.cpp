@@ -200,7 +200,7 @@ TEST(GlobalFit, LargeGridsAreSampledAndThreadsChangeNoBit) {
   }
 }
 
-TEST(GlobalFit, LargeDataSetsRefineOnASubsampleAndThenOnAllPoints) {
+TEST(GlobalFit, LargerDataSetsRefineOnASubsampleAndThenOnAllPoints) {
   struct Case {
     const char* name;
     FitProblem problem;
@@ -209,10 +209,12 @@ TEST(GlobalFit, LargeDataSetsRefineOnASubsampleAndThenOnAllPoints) {
   const Case cases[] = {
       {"fixed start converges", material_data({{0.5, 2.0}}, 1, false, 130), true},
       {"fixed start cannot", material_data({{0.5, -4.0}, {0.1, 1.5}}, 2, false, 130), false},
+      {"every mode just above the subsample",
+       material_data({{0.63, 1.3}, {0.0012, 5.0}, {-0.01, -2.0}}, 3, false, 11), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_GT(c.problem.point_count, kRefineAllPoints);
+    ASSERT_GT(c.problem.planar_count, kRefinePointsPerMode);
     const FitResult fixed = run_fit(c.problem, start_vector(c.problem.term_count));
     FitOptions one, two;
     one.threads = 1;
@@ -233,6 +235,15 @@ TEST(GlobalFit, LargeDataSetsRefineOnASubsampleAndThenOnAllPoints) {
     EXPECT_EQ(std::memcmp(&a.fit.sum, &b.fit.sum, sizeof a.fit.sum), 0);
     EXPECT_EQ(a.fit.parameters, b.fit.parameters);
   }
+}
+
+TEST(GlobalFit, DataSetsWithinTheSubsampleRefineEveryStartOnAllPoints) {
+  const FitProblem problem = material_data({{0.5, -4.0}, {0.1, 1.5}}, 2, false, 7);
+  ASSERT_LE(problem.uniaxial_count, kRefinePointsPerMode);
+  const GlobalResult global = global_fit(problem);
+  EXPECT_EQ(global.sampled_points, 0);
+  EXPECT_EQ(global.finalists, 0);
+  EXPECT_TRUE(judge(global.fit).usable) << global.fit.count;
 }
 
 // Data of one mode only: `count` points to nominal strain `top`, 2% noise.
