@@ -13,11 +13,11 @@
 // first, and its choice with one more term of b = 0 at each grid exponent
 // gives further starts. A data set of more than kRefinePointsPerMode points
 // in a mode refines every start, at every level, on an evenly spaced
-// subsample of each mode, and on all points only the fixed start and the
-// kFinalists best refined runs, at the exponents where they ended with their
-// optimal coefficients on all points; so its memory stays that of one fit
-// and its time a small multiple of one. A smaller data set refines every
-// start on all points.
+// subsample of each mode, and on all points only the fixed start and up to
+// kFinalists best refined runs (each ending point once), at the exponents
+// where they ended with their optimal coefficients on all points; so its
+// memory stays that of one fit and its time a small multiple of one. A
+// smaller data set refines every start on all points.
 //
 // The choice, by one ordered rule: runs that stopped on the step tolerance
 // and are stable over the tested range (stability.h) first, then the other
@@ -52,10 +52,10 @@ inline constexpr int kMaxGridSets = 4000;           // exponent sets screened at
                                                     // grids (N ≥ 4) are sampled evenly
 inline constexpr std::int64_t kScreenPointsPerMode = 400;  // points of a mode the screen uses
 inline constexpr int kRefinedSets = 12;             // best screened sets refined
-inline constexpr std::int64_t kRefinePointsPerMode = 100;  // points of a mode that the
+inline constexpr std::int64_t kRefinePointsPerMode = 200;  // points of a mode that the
                                     // starts are refined on; a data set of at most this many
                                     // in each mode refines every start on all points
-inline constexpr int kFinalists = 2;  // refined starts of a larger set refined again on all
+inline constexpr int kFinalists = 4;  // refined starts of a larger set refined again on all
                                       // points, beside the fixed start
 inline constexpr int kPolishEvaluationsPerTerm = 150;  // sums a polish of the exponents may take
 inline constexpr double kPolishStep = 0.25;         // first simplex step of a polish, in α
