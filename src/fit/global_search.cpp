@@ -460,8 +460,9 @@ Start merged_start(const FitResult& fit) {
 
 // The starts of the search for the n = term_count terms of `problem`, the
 // fixed start first: then, when there are terms and points, the grid sets
-// screened on a subsample of `problem` and polished, their coefficients
-// optimal on `refined_on`, and the nested starts from `lower` (null: none).
+// screened on a subsample of `problem`, polished on `refined_on` with their
+// coefficients optimal there, and the nested starts from `lower` (null:
+// none).
 // The sets screened and the nested starts into `global`.
 std::vector<Start> level_starts(const FitProblem& problem, const FitProblem& refined_on,
                                 const GlobalResult* lower, const FitOptions& options,
@@ -475,7 +476,7 @@ std::vector<Start> level_starts(const FitProblem& problem, const FitProblem& ref
     const std::uint64_t sets = screened_sets(n);
     global.sets_screened = static_cast<std::int64_t>(sets);
     const std::vector<Start> polished =
-        polish_sets(refined_on, screen, n, screen_grid(screen, n, sets, options), options);
+        polish_sets(refined_on, refined_on, n, screen_grid(screen, n, sets, options), options);
     starts.insert(starts.end(), polished.begin(), polished.end());
     if (lower != nullptr) {
       const std::vector<Start> nested = nested_starts(lower->fit, n);

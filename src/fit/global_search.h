@@ -6,10 +6,10 @@
 // N-column basis φ_j(λ_i) = λ_i^(α_j − 1) − λ_i^(a_i·α_j − 1). A deterministic
 // grid of exponent sets (kGridExponents, N distinct values, α = 0 excluded)
 // is screened with those optimal coefficients on an evenly spaced subsample
-// of each mode; the best few sets are polished there (a Nelder–Mead search
-// over the exponents, with the coefficients optimal at every step), then
-// refined, with their optimal coefficients on the full data, by the program's
-// own fit, as is the fixed start. For N ≥ 2 the search for N − 1 terms runs
+// of each mode; the best few sets are polished (a Nelder–Mead search over
+// the exponents, with the coefficients optimal at every step) and refined
+// by the program's own fit, as is the fixed start, on the points the starts
+// are refined on (below), with their optimal coefficients there. For N ≥ 2 the search for N − 1 terms runs
 // first, and its choice with one more term of b = 0 at each grid exponent
 // gives further starts. A data set of more than kRefinePointsPerMode points
 // in a mode refines every start, at every level, on an evenly spaced
