@@ -460,9 +460,8 @@ Start merged_start(const FitResult& fit) {
 
 // The starts of the search for the n = term_count terms of `problem`, the
 // fixed start first: then, when there are terms and points, the grid sets
-// screened on a subsample of `problem`, polished on `refined_on` with their
-// coefficients optimal there, and the nested starts from `lower` (null:
-// none).
+// screened on a subsample of `problem` and polished, their coefficients
+// optimal on `refined_on`, and the nested starts from `lower` (null: none).
 // The sets screened and the nested starts into `global`.
 std::vector<Start> level_starts(const FitProblem& problem, const FitProblem& refined_on,
                                 const GlobalResult* lower, const FitOptions& options,
@@ -476,7 +475,7 @@ std::vector<Start> level_starts(const FitProblem& problem, const FitProblem& ref
     const std::uint64_t sets = screened_sets(n);
     global.sets_screened = static_cast<std::int64_t>(sets);
     const std::vector<Start> polished =
-        polish_sets(refined_on, refined_on, n, screen_grid(screen, n, sets, options), options);
+        polish_sets(refined_on, screen, n, screen_grid(screen, n, sets, options), options);
     starts.insert(starts.end(), polished.begin(), polished.end());
     if (lower != nullptr) {
       const std::vector<Start> nested = nested_starts(lower->fit, n);
@@ -620,11 +619,10 @@ GlobalResult level_fit(const FitProblem& problem, const GlobalResult* lower,
                        const TestedStrains& tested, const FitOptions& options) {
   const int n = problem.term_count;
   GlobalResult global;
-  // A data set of more than kRefinePointsPerMode points in a mode refines its
-  // starts on a subsample, and only the best of them, with the fixed start,
-  // on all points.
-  const FitProblem sample = subsample(problem, kRefinePointsPerMode);
-  const bool sampled = sample.point_count < problem.point_count;
+  // A large data set refines its starts on a subsample, and only the best
+  // of them, with the fixed start, on all points.
+  const bool sampled = problem.point_count > kRefineAllPoints;
+  const FitProblem sample = sampled ? subsample(problem, kRefinePointsPerMode) : FitProblem{};
   const FitProblem& refined_on = sampled ? sample : problem;
   const std::vector<Start> starts = level_starts(problem, refined_on, lower, options, global);
   std::vector<Candidate> candidates = candidates_of(refined_on, starts, tested, options);

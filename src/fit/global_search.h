@@ -6,18 +6,17 @@
 // N-column basis φ_j(λ_i) = λ_i^(α_j − 1) − λ_i^(a_i·α_j − 1). A deterministic
 // grid of exponent sets (kGridExponents, N distinct values, α = 0 excluded)
 // is screened with those optimal coefficients on an evenly spaced subsample
-// of each mode; the best few sets are polished (a Nelder–Mead search over
-// the exponents, with the coefficients optimal at every step) and refined
-// by the program's own fit, as is the fixed start, on the points the starts
-// are refined on (below), with their optimal coefficients there. For N ≥ 2 the search for N − 1 terms runs
+// of each mode; the best few sets are polished there (a Nelder–Mead search
+// over the exponents, with the coefficients optimal at every step), then
+// refined, with their optimal coefficients on the full data, by the program's
+// own fit, as is the fixed start. For N ≥ 2 the search for N − 1 terms runs
 // first, and its choice with one more term of b = 0 at each grid exponent
-// gives further starts. A data set of more than kRefinePointsPerMode points
-// in a mode refines every start, at every level, on an evenly spaced
-// subsample of each mode, and on all points only the fixed start and up to
-// kFinalists best refined runs (each ending point once), at the exponents
-// where they ended with their optimal coefficients on all points; so its
-// memory stays that of one fit and its time a small multiple of one. A
-// smaller data set refines every start on all points.
+// gives further starts. A data set of more than kRefineAllPoints points
+// refines on an evenly spaced subsample of each mode instead, and refines on
+// all points only the fixed start and the kFinalists best refined runs, at
+// the exponents where they ended with their optimal coefficients on all
+// points; so its memory stays that of one fit and its time a small multiple
+// of one.
 //
 // The choice, by one ordered rule: runs that stopped on the step tolerance
 // and are stable over the tested range (stability.h) first, then the other
@@ -52,10 +51,11 @@ inline constexpr int kMaxGridSets = 4000;           // exponent sets screened at
                                                     // grids (N ≥ 4) are sampled evenly
 inline constexpr std::int64_t kScreenPointsPerMode = 400;  // points of a mode the screen uses
 inline constexpr int kRefinedSets = 12;             // best screened sets refined
-inline constexpr std::int64_t kRefinePointsPerMode = 200;  // points of a mode that the
-                                    // starts are refined on; a data set of at most this many
-                                    // in each mode refines every start on all points
-inline constexpr int kFinalists = 4;  // refined starts of a larger set refined again on all
+inline constexpr std::int64_t kRefineAllPoints = 4000;  // data sets up to this size refine
+                                                        // every start on all points
+inline constexpr std::int64_t kRefinePointsPerMode = 400;  // points of a mode that a larger
+                                                            // set refines its starts on
+inline constexpr int kFinalists = 2;  // refined starts of a larger set refined again on all
                                       // points, beside the fixed start
 inline constexpr int kPolishEvaluationsPerTerm = 150;  // sums a polish of the exponents may take
 inline constexpr double kPolishStep = 0.25;         // first simplex step of a polish, in α

@@ -200,7 +200,7 @@ TEST(GlobalFit, LargeGridsAreSampledAndThreadsChangeNoBit) {
   }
 }
 
-TEST(GlobalFit, LargerDataSetsRefineOnASubsampleAndThenOnAllPoints) {
+TEST(GlobalFit, LargeDataSetsRefineOnASubsampleAndThenOnAllPoints) {
   struct Case {
     const char* name;
     FitProblem problem;
@@ -209,12 +209,10 @@ TEST(GlobalFit, LargerDataSetsRefineOnASubsampleAndThenOnAllPoints) {
   const Case cases[] = {
       {"fixed start converges", material_data({{0.5, 2.0}}, 1, false, 130), true},
       {"fixed start cannot", material_data({{0.5, -4.0}, {0.1, 1.5}}, 2, false, 130), false},
-      {"every mode just above the subsample",
-       material_data({{0.63, 1.3}, {0.0012, 5.0}, {-0.01, -2.0}}, 3, false, 21), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_GT(c.problem.planar_count, kRefinePointsPerMode);
+    ASSERT_GT(c.problem.point_count, kRefineAllPoints);
     const FitResult fixed = run_fit(c.problem, start_vector(c.problem.term_count));
     FitOptions one, two;
     one.threads = 1;
@@ -222,8 +220,7 @@ TEST(GlobalFit, LargerDataSetsRefineOnASubsampleAndThenOnAllPoints) {
     two.min_points_per_thread = 1;
     const GlobalResult a = global_fit(c.problem, one);
     EXPECT_EQ(a.sampled_points, 3 * kRefinePointsPerMode);
-    EXPECT_GT(a.finalists, 1);  // the fixed start and at least one other, each ending once
-    EXPECT_LE(a.finalists, 1 + kFinalists);
+    EXPECT_EQ(a.finalists, 1 + kFinalists);
     EXPECT_TRUE(judge(a.fit).usable) << a.fit.count;
     ASSERT_EQ(fixed.converged, c.fixed_converges);
     if (fixed.converged) {
@@ -238,9 +235,9 @@ TEST(GlobalFit, LargerDataSetsRefineOnASubsampleAndThenOnAllPoints) {
   }
 }
 
-TEST(GlobalFit, DataSetsWithinTheSubsampleRefineEveryStartOnAllPoints) {
+TEST(GlobalFit, DataSetsUpToTheLimitRefineEveryStartOnAllPoints) {
   const FitProblem problem = material_data({{0.5, -4.0}, {0.1, 1.5}}, 2, false, 7);
-  ASSERT_LE(problem.uniaxial_count, kRefinePointsPerMode);
+  ASSERT_LE(problem.point_count, kRefineAllPoints);
   const GlobalResult global = global_fit(problem);
   EXPECT_EQ(global.sampled_points, 0);
   EXPECT_EQ(global.finalists, 0);
