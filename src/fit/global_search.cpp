@@ -486,23 +486,36 @@ std::vector<Start> level_starts(const FitProblem& problem, const FitProblem& ref
   return starts;
 }
 
-// The starts refined again on all points after a subsample: the fixed start
-// (starts[0]), then, from where they ended, the kFinalists best other runs of
-// `candidates` (the runs of `starts`) whose constants are finite, each
-// ending point once.
-std::vector<Start> finalists_of(const std::vector<Start>& starts,
+// The exponents of `ended` with their optimal coefficients on `problem`, or
+// `ended` as it is when their basis is degenerate there.
+ParameterVector with_optimal_coefficients(const FitProblem& problem, const FitResult& ended) {
+  const int n = ended.term_count;
+  double alphas[kMaxTerms], b[kMaxTerms];
+  for (int j = 0; j < n; ++j) alphas[j] = ended.term(j).alpha;
+  if (!std::isfinite(optimal_coefficients(problem, alphas, n, b))) return ended.parameters;
+  ParameterVector p{};
+  for (int j = 0; j < n; ++j) set_term(p, j, {b[j], alphas[j]});
+  return p;
+}
+
+// The starts refined again on all of `problem` after a subsample: the fixed
+// start (starts[0]), then the kFinalists best other runs of `candidates` (the
+// runs of `starts`) whose constants are finite, each ending point once, at
+// the exponents where they ended with their optimal coefficients on all
+// points.
+std::vector<Start> finalists_of(const FitProblem& problem, const std::vector<Start>& starts,
                                 const std::vector<Candidate>& candidates) {
   std::vector<Start> finalists(1, starts[0]);
+  std::vector<ParameterVector> ended;
   for (std::size_t c : ranked(candidates)) {
     if (finalists.size() > static_cast<std::size_t>(kFinalists)) break;
     if (c == 0 || !candidates[c].fit.constants_finite()) continue;
-    const ParameterVector& ended = candidates[c].fit.parameters;
-    if (std::any_of(finalists.begin() + 1, finalists.end(),
-                    [&](const Start& f) { return f.vector == ended; })) {
+    if (std::find(ended.begin(), ended.end(), candidates[c].fit.parameters) != ended.end()) {
       continue;  // the same run twice
     }
+    ended.push_back(candidates[c].fit.parameters);
     Start finalist = candidates[c].start;
-    finalist.vector = candidates[c].fit.parameters;
+    finalist.vector = with_optimal_coefficients(problem, candidates[c].fit);
     finalists.push_back(finalist);
   }
   return finalists;
@@ -615,7 +628,7 @@ GlobalResult level_fit(const FitProblem& problem, const GlobalResult* lower,
   std::vector<Candidate> candidates = candidates_of(refined_on, starts, tested, options);
   global.starts_refined = static_cast<int>(starts.size());
   if (sampled) {
-    const std::vector<Start> finalists = finalists_of(starts, candidates);
+    const std::vector<Start> finalists = finalists_of(problem, starts, candidates);
     candidates = candidates_of(problem, finalists, tested, options);
     global.sampled_points = sample.point_count;
     global.finalists = static_cast<int>(finalists.size());

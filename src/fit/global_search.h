@@ -13,9 +13,10 @@
 // first, and its choice with one more term of b = 0 at each grid exponent
 // gives further starts. A data set of more than kRefineAllPoints points
 // refines on an evenly spaced subsample of each mode instead, and refines on
-// all points only the fixed start and the kFinalists best refined runs,
-// from where they ended; so its memory stays that of one fit and its time a
-// small multiple of one.
+// all points only the fixed start and the kFinalists best refined runs, at
+// the exponents where they ended with their optimal coefficients on all
+// points; so its memory stays that of one fit and its time a small multiple
+// of one.
 //
 // The choice, by one ordered rule: runs that stopped on the step tolerance
 // and are stable over the tested range (stability.h) first, then the other

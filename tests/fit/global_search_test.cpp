@@ -235,6 +235,15 @@ TEST(GlobalFit, LargeDataSetsRefineOnASubsampleAndThenOnAllPoints) {
   }
 }
 
+TEST(GlobalFit, DataSetsUpToTheLimitRefineEveryStartOnAllPoints) {
+  const FitProblem problem = material_data({{0.5, -4.0}, {0.1, 1.5}}, 2, false, 7);
+  ASSERT_LE(problem.point_count, kRefineAllPoints);
+  const GlobalResult global = global_fit(problem);
+  EXPECT_EQ(global.sampled_points, 0);
+  EXPECT_EQ(global.finalists, 0);
+  EXPECT_TRUE(judge(global.fit).usable) << global.fit.count;
+}
+
 // Data of one mode only: `count` points to nominal strain `top`, 2% noise.
 FitProblem one_mode_data(const std::vector<MaterialTerm>& terms, TestMode mode, int n,
                          std::int32_t count, double top, unsigned seed) {
