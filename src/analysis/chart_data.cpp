@@ -135,6 +135,30 @@ void add_residuals(const FitProblem& problem, const FitResult& result, ChartData
   }
 }
 
+// Which points of `problem` the fit on `measure` (nullptr: every point)
+// left out, into `chart`: the flags, their count and what the fit made of
+// each mode. A point is taken as the fit's data set takes it (weigh_data):
+// its mode's weight above 0 (a not-a-number takes none), inside the range,
+// its point weight above 0.
+void add_left_out(const FitProblem& problem, const ErrorMeasure* measure, ChartData& chart) {
+  chart.left_out.assign(static_cast<std::size_t>(problem.point_count), 0);
+  if (measure == nullptr) return;
+  for (TestMode mode : kModes) {
+    const int m = static_cast<int>(mode);
+    const ModeRange range = mode_range(problem, mode);
+    const bool weighed = measure->weights[m] > 0.0;
+    std::int64_t taken = 0;
+    for (std::int64_t i = range.begin; i < range.end; ++i) {
+      const bool take = weighed && takes_point(problem, *measure, i);
+      chart.left_out[i] = take ? 0 : 1;
+      taken += take ? 1 : 0;
+    }
+    chart.left_out_count += range.size() - taken;
+    if (range.empty() || taken > 0) continue;
+    chart.mode_fit[m] = weighed ? ModeFit::NoneTaken : ModeFit::WeightZero;
+  }
+}
+
 // The ends of the tested strains `span` away from 0 that lie on `curve`,
 // with the set's stress there.
 std::vector<CurvePoint> ends_on(const Curve& curve, const StrainSpan& span,
@@ -194,6 +218,7 @@ ChartData chart_data(const FitProblem& problem, const FitResult& result,
   ChartData chart;
   chart.constants_finite = result.constants_finite();
   chart.curves = result.term_count > 0 && chart.constants_finite;
+  add_left_out(problem, request.measure, chart);
   if (!chart.curves) {
     chart.absolute_residuals.assign(static_cast<std::size_t>(problem.point_count), std::nan(""));
     chart.relative_residuals = chart.absolute_residuals;
@@ -206,8 +231,12 @@ ChartData chart_data(const FitProblem& problem, const FitResult& result,
   double lo = 0.0, hi = 0.0;  // the strains the curves span
   for (TestMode mode : kModes) {
     const int m = static_cast<int>(mode);
-    chart.fitted[m] = sampled(fitted_span(problem, mode), result, mode, u);
-    chart.predicted[m] = sampled(predicted_span(problem, tested, mode), result, mode, u);
+    // A mode of which the fit took no point is predicted over its points' strains.
+    const bool taken = chart.mode_fit[m] == ModeFit::Fitted;
+    const Curve span = fitted_span(problem, mode);
+    chart.fitted[m] = taken ? sampled(span, result, mode, u) : Curve{};
+    chart.predicted[m] =
+        sampled(taken ? predicted_span(problem, tested, mode) : span, result, mode, u);
     const Curve& curve = chart.fitted[m].empty ? chart.predicted[m] : chart.fitted[m];
     chart.tested_ends[m] = ends_on(curve, tested[m], result, mode);
     if (curve.empty) continue;
