@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis.h"
 #include "error_measure.h"
+#include "parallel.h"
 #include "stress_error.h"
 
 namespace ogden {
@@ -11,6 +13,7 @@ namespace ogden {
 namespace {
 
 constexpr int kReachDigits = 2;  // significant digits of the small-strain view's default reach
+constexpr std::size_t kResidualChunk = 4096;  // points a thread takes at a time
 
 // The strains a fitted mode's curve spans: the strains of its points, a
 // little extended; data that start in tension get their curve from 0,
@@ -122,17 +125,26 @@ double band_share(const std::array<Curve, 3>& curves) {
   return share;
 }
 
-// Each point's residual into `chart`, absolute and relative.
-void add_residuals(const FitProblem& problem, const FitResult& result, ChartData& chart) {
+// Each point's residual into `chart`, absolute and relative, evaluated a
+// chunk of points at a time on up to `threads` threads: each residual is
+// computed alone, so the bits are the same for any count.
+void add_residuals(const FitProblem& problem, const FitResult& result, int threads,
+                   ChartData& chart) {
   const auto m = static_cast<std::size_t>(problem.point_count);
   chart.absolute_residuals.assign(m, std::nan(""));
   chart.relative_residuals.assign(m, std::nan(""));
   const std::vector<double> divisors = relative_divisors(problem);
-  for (std::int64_t i = 0; i < problem.point_count; ++i) {
-    const double r = measured_residual(problem, result.parameters, result.term_count, i);
-    chart.absolute_residuals[i] = r;
-    if (divisors[i] > 0.0) chart.relative_residuals[i] = r / divisors[i];
-  }
+  const auto chunk = [&](std::size_t c) {
+    const std::size_t end = std::min(m, (c + 1) * kResidualChunk);
+    for (std::size_t i = c * kResidualChunk; i < end; ++i) {
+      const auto point = static_cast<std::int64_t>(i);
+      const double r = measured_residual(problem, result.parameters, result.term_count, point);
+      chart.absolute_residuals[i] = r;
+      if (divisors[i] > 0.0) chart.relative_residuals[i] = r / divisors[i];
+    }
+  };
+  for_each_parallel(thread_count(problem.point_count, kMinQualityPointsPerThread, threads),
+                    (m + kResidualChunk - 1) / kResidualChunk, chunk);
 }
 
 // Which points of `problem` the fit on `measure` (nullptr: every point)
@@ -246,7 +258,7 @@ ChartData chart_data(const FitProblem& problem, const FitResult& result,
   if (chart.band == Estimate::Known) chart.band_share = band_share(chart.fitted);
   if (request.stability != nullptr) chart.limits = limits_within(*request.stability, lo, hi);
   add_small_view(problem, result, request, chart);
-  add_residuals(problem, result, chart);
+  add_residuals(problem, result, request.threads, chart);
   return chart;
 }
 

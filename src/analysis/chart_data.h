@@ -7,7 +7,8 @@
 // view's strain; where each mode's tested range ends on its curve; the
 // Drucker limits of each mode within the drawn strains; which points the
 // fit left out (a mode of weight 0, points outside the fit range, points of
-// weight 0); and each point's residual, absolute and relative.
+// weight 0); and each point's residual, absolute and relative, evaluated on
+// a team of threads for large data sets, the same bits for any count.
 //
 // A mode with points of which the fit took none gets its curve over its
 // points' strains as a prediction, not as a fitted curve: no band, and no
@@ -84,6 +85,8 @@ struct ChartRequest {
                               // kSmallStrainShare of the largest tested strain
   const ErrorMeasure* measure = nullptr;  // what the fit took of the data (its mode weights,
                                           // fit range, point weights); nullptr: every point
+  int threads = 1;  // the threads the pass over the points may use at most (0: one per
+                    // available processor); the same bits for any count
 };
 
 struct ChartData {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
+#include "analysis.h"
 #include "example_data.h"
 #include "fit_run.h"
 #include "fitted_sets.h"
@@ -312,5 +314,28 @@ TEST(ChartData, PointsLeftOutOfTheFitAndModesOnlyPredicted) {
   EXPECT_NE(others_share, all.band_share);  // the planar curve counts where it is fitted
 }
 
+// The residuals are evaluated on a team for large data sets: the same bits
+// on one thread and on several, a not-a-number included.
+TEST(ChartData, TheSameResidualsOnAnyNumberOfThreads) {
+  const auto per_mode = static_cast<std::int32_t>(3 * kMinQualityPointsPerThread);
+  FitProblem problem = make_problem(2, per_mode, per_mode, per_mode);
+  for (std::int32_t i = 0; i < problem.point_count; ++i) {
+    problem.stretch.push_back(1.0 + 1.5 * (i % per_mode) / per_mode);
+    problem.stress.push_back(0.3 * (i % per_mode) / per_mode + 0.001 * (i % 7));
+  }
+  problem.stress[per_mode + 5] = std::nan("");  // a planar residual that is no number
+  const FitResult result = fitted(terms({1.0, 2.0, -0.1, -1.5}), 2);
+  const ChartData one = chart_data(problem, result, {nullptr, nullptr, 0.0, nullptr, 1});
+  ASSERT_TRUE(std::isnan(one.absolute_residuals[per_mode + 5]));
+  const std::size_t bytes = one.absolute_residuals.size() * sizeof(double);
+  for (int threads : {2, 5, 0}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    const ChartData many = chart_data(problem, result, {nullptr, nullptr, 0.0, nullptr, threads});
+    ASSERT_EQ(many.absolute_residuals.size(), one.absolute_residuals.size());
+    ASSERT_EQ(many.relative_residuals.size(), one.relative_residuals.size());
+    EXPECT_EQ(std::memcmp(many.absolute_residuals.data(), one.absolute_residuals.data(), bytes), 0);
+    EXPECT_EQ(std::memcmp(many.relative_residuals.data(), one.relative_residuals.data(), bytes), 0);
+  }
+}
 }  // namespace
 }  // namespace ogden
