@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis.h"
 #include "error_measure.h"
+#include "parallel.h"
 #include "stress_error.h"
 
 namespace ogden {
@@ -11,6 +13,7 @@ namespace ogden {
 namespace {
 
 constexpr int kReachDigits = 2;  // significant digits of the small-strain view's default reach
+constexpr std::size_t kResidualChunk = 4096;  // points a thread takes at a time
 
 // The strains a fitted mode's curve spans: the strains of its points, a
 // little extended; data that start in tension get their curve from 0,
@@ -122,16 +125,49 @@ double band_share(const std::array<Curve, 3>& curves) {
   return share;
 }
 
-// Each point's residual into `chart`, absolute and relative.
-void add_residuals(const FitProblem& problem, const FitResult& result, ChartData& chart) {
+// Each point's residual into `chart`, absolute and relative, evaluated a
+// chunk of points at a time on up to `threads` threads: each residual is
+// computed alone, so the bits are the same for any count.
+void add_residuals(const FitProblem& problem, const FitResult& result, int threads,
+                   ChartData& chart) {
   const auto m = static_cast<std::size_t>(problem.point_count);
   chart.absolute_residuals.assign(m, std::nan(""));
   chart.relative_residuals.assign(m, std::nan(""));
   const std::vector<double> divisors = relative_divisors(problem);
-  for (std::int64_t i = 0; i < problem.point_count; ++i) {
-    const double r = measured_residual(problem, result.parameters, result.term_count, i);
-    chart.absolute_residuals[i] = r;
-    if (divisors[i] > 0.0) chart.relative_residuals[i] = r / divisors[i];
+  const auto chunk = [&](std::size_t c) {
+    const std::size_t end = std::min(m, (c + 1) * kResidualChunk);
+    for (std::size_t i = c * kResidualChunk; i < end; ++i) {
+      const auto point = static_cast<std::int64_t>(i);
+      const double r = measured_residual(problem, result.parameters, result.term_count, point);
+      chart.absolute_residuals[i] = r;
+      if (divisors[i] > 0.0) chart.relative_residuals[i] = r / divisors[i];
+    }
+  };
+  for_each_parallel(thread_count(problem.point_count, kMinQualityPointsPerThread, threads),
+                    (m + kResidualChunk - 1) / kResidualChunk, chunk);
+}
+
+// Which points of `problem` the fit on `measure` (nullptr: every point)
+// left out, into `chart`: the flags, their count and what the fit made of
+// each mode. A point is taken as the fit's data set takes it (weigh_data):
+// its mode's weight above 0 (a not-a-number takes none), inside the range,
+// its point weight above 0.
+void add_left_out(const FitProblem& problem, const ErrorMeasure* measure, ChartData& chart) {
+  chart.left_out.assign(static_cast<std::size_t>(problem.point_count), 0);
+  if (measure == nullptr) return;
+  for (TestMode mode : kModes) {
+    const int m = static_cast<int>(mode);
+    const ModeRange range = mode_range(problem, mode);
+    const bool weighed = measure->weights[m] > 0.0;
+    std::int64_t taken = 0;
+    for (std::int64_t i = range.begin; i < range.end; ++i) {
+      const bool take = weighed && takes_point(problem, *measure, i);
+      chart.left_out[i] = take ? 0 : 1;
+      taken += take ? 1 : 0;
+    }
+    chart.left_out_count += range.size() - taken;
+    if (range.empty() || taken > 0) continue;
+    chart.mode_fit[m] = weighed ? ModeFit::NoneTaken : ModeFit::WeightZero;
   }
 }
 
@@ -194,6 +230,7 @@ ChartData chart_data(const FitProblem& problem, const FitResult& result,
   ChartData chart;
   chart.constants_finite = result.constants_finite();
   chart.curves = result.term_count > 0 && chart.constants_finite;
+  add_left_out(problem, request.measure, chart);
   if (!chart.curves) {
     chart.absolute_residuals.assign(static_cast<std::size_t>(problem.point_count), std::nan(""));
     chart.relative_residuals = chart.absolute_residuals;
@@ -206,8 +243,12 @@ ChartData chart_data(const FitProblem& problem, const FitResult& result,
   double lo = 0.0, hi = 0.0;  // the strains the curves span
   for (TestMode mode : kModes) {
     const int m = static_cast<int>(mode);
-    chart.fitted[m] = sampled(fitted_span(problem, mode), result, mode, u);
-    chart.predicted[m] = sampled(predicted_span(problem, tested, mode), result, mode, u);
+    // A mode of which the fit took no point is predicted over its points' strains.
+    const bool taken = chart.mode_fit[m] == ModeFit::Fitted;
+    const Curve span = fitted_span(problem, mode);
+    chart.fitted[m] = taken ? sampled(span, result, mode, u) : Curve{};
+    chart.predicted[m] =
+        sampled(taken ? predicted_span(problem, tested, mode) : span, result, mode, u);
     const Curve& curve = chart.fitted[m].empty ? chart.predicted[m] : chart.fitted[m];
     chart.tested_ends[m] = ends_on(curve, tested[m], result, mode);
     if (curve.empty) continue;
@@ -217,7 +258,7 @@ ChartData chart_data(const FitProblem& problem, const FitResult& result,
   if (chart.band == Estimate::Known) chart.band_share = band_share(chart.fitted);
   if (request.stability != nullptr) chart.limits = limits_within(*request.stability, lo, hi);
   add_small_view(problem, result, request, chart);
-  add_residuals(problem, result, chart);
+  add_residuals(problem, result, request.threads, chart);
   return chart;
 }
 

@@ -5,8 +5,14 @@
 // Drucker stability and the standard error of the stress (stress_error.h)
 // at every sample; the same curves sampled again up to the small-strain
 // view's strain; where each mode's tested range ends on its curve; the
-// Drucker limits of each mode within the drawn strains; and each point's
-// residual, absolute and relative.
+// Drucker limits of each mode within the drawn strains; which points the
+// fit left out (a mode of weight 0, points outside the fit range, points of
+// weight 0); and each point's residual, absolute and relative, evaluated on
+// a team of threads for large data sets, the same bits for any count.
+//
+// A mode with points of which the fit took none gets its curve over its
+// points' strains as a prediction, not as a fitted curve: no band, and no
+// share in the band's figure.
 //
 // Curves exist only for a fit with terms and finite constants; without
 // them the chart shows the data alone.
@@ -14,8 +20,10 @@
 #define OGDEN_FIT_CHART_DATA_H
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
+#include "error_measure.h"
 #include "ogden_fit.h"
 #include "stability.h"
 #include "uncertainty.h"
@@ -61,19 +69,38 @@ struct DruckerLimit {
   double strain = 0.0;
 };
 
+// What the fit made of a mode with points.
+enum class ModeFit {
+  Fitted,       // the fit took some of its points (or the mode has none)
+  WeightZero,   // its weight is 0 (--weights): the fit took none of its points
+  NoneTaken,    // of a weight above 0, but the fit range or point weights of 0 left out
+                // every one of its points
+};
+
 // What the chart takes from the analysis besides the fit.
 struct ChartRequest {
   const Uncertainty* uncertainty = nullptr;  // the constants' covariance; nullptr: no band
   const std::vector<ModeStability>* stability = nullptr;  // the Drucker limits; nullptr: none
   double small_strain = 0.0;  // the small-strain view's largest strain; 0 (or not above 0):
                               // kSmallStrainShare of the largest tested strain
+  const ErrorMeasure* measure = nullptr;  // what the fit took of the data (its mode weights,
+                                          // fit range, point weights); nullptr: every point
+  int threads = 1;  // the threads the pass over the points may use at most (0: one per
+                    // available processor); the same bits for any count
 };
 
 struct ChartData {
   bool curves = false;           // the fit has terms and finite constants to draw
   bool constants_finite = true;  // every constant is finite
-  std::array<Curve, 3> fitted;     // per mode (kModes order): a mode with points
-  std::array<Curve, 3> predicted;  // per mode: a mode without points, when tested in tension
+  std::array<Curve, 3> fitted;     // per mode (kModes order): a mode with points fitted
+  std::array<Curve, 3> predicted;  // per mode: a mode without points, when tested in tension,
+                                   // or a mode with points of which the fit took none
+  std::array<ModeFit, 3> mode_fit = {ModeFit::Fitted, ModeFit::Fitted, ModeFit::Fitted};
+  // Per point: 1 when the fit left it out (its mode's weight is 0, it lies
+  // outside the fit range, or its point weight is 0), else 0; as many as the
+  // points, with or without curves.
+  std::vector<std::uint8_t> left_out;
+  std::int64_t left_out_count = 0;  // the points left out
   // The estimate of the standard errors: Known when the samples hold them.
   Estimate band = Estimate::NoTerms;
   // When Known: the band's largest half width as a share of the stress,

@@ -161,7 +161,7 @@ RunAnalysis analyse_run(const RunData& run, const FitOutcome& outcome,
   if (request.chart) {
     analysis.chart = chart_data(run.data, outcome.result,
                                 {&analysis.fit.uncertainty, &analysis.fit.stability,
-                                 request.chart_strain});
+                                 request.chart_strain, &run.measure, request.threads});
   }
   if (!analysis.fit.verdict.usable) {
     warnings.push_back({analysis.fit.verdict.reason + next_step(outcome), kDistrust,

@@ -86,6 +86,10 @@ constexpr double kCurveClamp = 10;        // curve points kept within this many 
 constexpr const char* kFontFamily = "DejaVu Sans, sans-serif";  // the family the PNG and
                                           // PDF are drawn in (.ci/run installs it), else any sans
 constexpr const char* kGridColour = "#dddddd";
+constexpr const char* kLeftOutColour = "#767676";  // the open markers of points left out of
+                                          // the fit: a grey of 4.5:1 on white, apart from every
+                                          // mode colour
+constexpr double kLeftOutWidth = 1.5;     // their stroke width
 constexpr const char* kStatusColour = "#b00020";  // the line that says a fit is not usable
 constexpr const char* kDashes = "7 5";    // the dash pattern of unstable stretches
 constexpr double kNoteRaise = 10;         // a note's baseline above the image's bottom
@@ -226,6 +230,19 @@ std::string styled(TestMode mode, const std::string& shapes) {
 // A marker of the mode's shape and colours centred at (x, y).
 std::string marker(TestMode mode, double x, double y, double size = kMarkerSize) {
   return styled(mode, shape(mode, x, y, size));
+}
+
+// The shapes `shapes` of points left out of the fit, of any mode: open, in
+// kLeftOutColour; empty for none.
+std::string styled_left_out(const std::string& shapes) {
+  if (shapes.empty()) return "";
+  return std::string("<g fill=\"none\" stroke=\"") + kLeftOutColour + "\" stroke-width=\"" +
+         pixel(kLeftOutWidth) + "\">\n" + shapes + "</g>\n";
+}
+
+// A marker of a point of `mode` left out of the fit, centred at (x, y).
+std::string left_out_marker(TestMode mode, double x, double y) {
+  return styled_left_out(shape(mode, x, y));
 }
 
 }  // namespace
@@ -817,6 +834,8 @@ struct LegendExtras {
   bool fitted = false;                        // a fitted curve is drawn
   bool ends = false;                          // a tested range's end is marked
   bool limits = false;                        // a Drucker limit is drawn
+  int left_out = -1;  // the mode of the first marker drawn of a point left out of the fit;
+                      // -1: none is drawn
 };
 
 // The curves of one stress panel (`index` its clip path), their bands,
@@ -907,6 +926,17 @@ std::string legend_extras(double lx, double ly, const ChartData& chart,
   return svg;
 }
 
+// The legend's text for a mode with points of which the fit took none: its
+// curve, when drawn, is a prediction.
+std::string unfitted_mode_text(TestMode mode, ModeFit fit, bool curves) {
+  return std::string(mode_name(mode)) + (curves ? ", predicted" : "") +
+         (fit == ModeFit::WeightZero ? " (weight 0)" : " (no point fitted)");
+}
+
+// The legend: the modes with points (fitted ones in their markers, those
+// the fit took no point of as predictions in the marker of points left
+// out), the predicted curves of the others, the marker of points left out
+// of the fit when one is drawn, then the extras.
 std::string svg_legend(double top, const FitProblem& problem, const ChartData& chart,
                        const LegendExtras& extras) {
   std::string svg;
@@ -914,14 +944,25 @@ std::string svg_legend(double top, const FitProblem& problem, const ChartData& c
   const double lx = PlotFrame{}.right + kLegendLeft;
   for (TestMode mode : kModes) {
     if (mode_range(problem, mode).empty()) continue;
-    svg += legend_entry(lx, ly, mode_colour(mode), nullptr, false, marker(mode, lx, ly),
-                        mode_name(mode));
+    const ModeFit fit = chart.mode_fit[static_cast<int>(mode)];
+    svg += fit == ModeFit::Fitted
+               ? legend_entry(lx, ly, mode_colour(mode), nullptr, false, marker(mode, lx, ly),
+                              mode_name(mode))
+               : legend_entry(lx, ly, mode_colour(mode), nullptr, true,
+                              left_out_marker(mode, lx, ly),
+                              unfitted_mode_text(mode, fit, chart.curves));
     ly += kLegendSpacing;
   }
   for (TestMode mode : kModes) {
-    if (!extras.predicted[static_cast<int>(mode)]) continue;
+    if (!extras.predicted[static_cast<int>(mode)] || !mode_range(problem, mode).empty()) continue;
     svg += legend_entry(lx, ly, mode_colour(mode), nullptr, true, "",
                         std::string(mode_name(mode)) + ", predicted");
+    ly += kLegendSpacing;
+  }
+  if (extras.left_out >= 0) {
+    svg += left_out_marker(kModes[extras.left_out], lx, ly) +
+           text_at(lx + kLegendTextGap, ly + kLabelRaise, "start", kFontSize,
+                   "left out of the fit");
     ly += kLegendSpacing;
   }
   return svg + legend_extras(lx, ly, chart, extras);
@@ -945,47 +986,73 @@ std::vector<std::int64_t> shown_within(const FitProblem& problem, const ModeRang
   return shown;
 }
 
+// The markers of one panel: the points left out of the fit, of every mode,
+// under each mode's group of the points fitted.
+struct PanelMarks {
+  std::string left_out;  // the shapes of the points left out
+  std::string fitted;    // the groups of the modes done
+  std::string mode;      // the shapes of the fitted points of the mode at hand
+  void add(bool out, const std::string& shape) { (out ? left_out : mode) += shape; }
+  void end_mode(TestMode done) {
+    fitted += styled(done, mode);
+    mode.clear();
+  }
+  std::string svg() const { return styled_left_out(left_out) + fitted; }
+};
+
+// Whether the fit left out point `index` of the chart's data.
+bool left_out_of_fit(const ChartData& chart, std::int64_t index) {
+  const auto i = static_cast<std::size_t>(index);
+  return i < chart.left_out.size() && chart.left_out[i] != 0;
+}
+
 // The markers of the points shown in the stress panel `f` and the residual
 // panels `r` (their residuals `residuals`), and those of the small-strain
-// panel `s` (those of the view's strains in `chart`); counts into
-// `left_out` the points whose place in `f` cannot be written, notes in
-// `extras` whether a mode was thinned.
+// panel `s` (those of the view's strains in `chart`), the points left out
+// of the fit open and grey; counts into `left_out` the points whose place
+// in `f` cannot be written, notes in `extras` whether a mode was thinned
+// and the first mode of a point left out that is drawn.
 std::string svg_markers(const PlotFrame& f, const PlotFrame& s, const std::vector<PlotFrame>& r,
                         const std::vector<const std::vector<double>*>& residuals,
                         const FitProblem& problem, const ChartData& chart, LegendExtras& extras,
                         std::int64_t& left_out) {
-  std::string svg, small;
-  std::vector<std::string> residual_markers(r.size());
+  PanelMarks main, small;
+  std::vector<PanelMarks> in_residuals(r.size());
+  auto note = [&](bool out, TestMode mode) {
+    if (out && extras.left_out < 0) extras.left_out = static_cast<int>(mode);
+  };
   for (TestMode mode : kModes) {
     const ModeRange range = mode_range(problem, mode);
     const std::vector<std::int64_t> shown = shown_points(range);
     extras.thinned = extras.thinned || static_cast<std::int64_t>(shown.size()) < range.size();
-    std::string main, in_small;
-    std::vector<std::string> in_residuals(r.size());
     for (std::int64_t i : shown) {
       const double x = f.x_pixel(problem.stretch[i] - 1.0), y = f.y_pixel(problem.stress[i]);
       if (!drawable(x) || !drawable(y)) {
         ++left_out;
         continue;
       }
-      main += shape(mode, x, y);
+      const bool out = left_out_of_fit(chart, i);
+      note(out, mode);
+      main.add(out, shape(mode, x, y));
       for (std::size_t k = 0; k < r.size(); ++k) {
         const double ry = r[k].y_pixel((*residuals[k])[i]);  // not drawable for a not-a-number
-        if (drawable(ry)) in_residuals[k] += shape(mode, x, ry, kResidualMarkerSize);
+        if (drawable(ry)) in_residuals[k].add(out, shape(mode, x, ry, kResidualMarkerSize));
       }
     }
     for (std::int64_t i : shown_within(problem, range, chart.small_lowest, chart.small_highest)) {
       const double x = s.x_pixel(problem.stretch[i] - 1.0), y = s.y_pixel(problem.stress[i]);
-      if (drawable(x) && drawable(y)) in_small += shape(mode, x, y);
+      if (!drawable(x) || !drawable(y)) continue;
+      note(left_out_of_fit(chart, i), mode);
+      small.add(left_out_of_fit(chart, i), shape(mode, x, y));
     }
-    svg += styled(mode, main);
-    small += styled(mode, in_small);
-    for (std::size_t k = 0; k < r.size(); ++k) residual_markers[k] += styled(mode, in_residuals[k]);
+    main.end_mode(mode);
+    small.end_mode(mode);
+    for (PanelMarks& marks : in_residuals) marks.end_mode(mode);
   }
-  svg += "<g clip-path=\"url(#panel1)\">\n" + small + "</g>\n";
+  std::string svg = main.svg() + "<g clip-path=\"url(#panel1)\">\n" + small.svg() + "</g>\n";
   for (std::size_t k = 0; k < r.size(); ++k) {
-    svg += "<g clip-path=\"url(#panel" + std::to_string(k + 2) + ")\">\n" + residual_markers[k] +
-           "</g>\n";
+    svg += "<g clip-path=\"url(#panel" + std::to_string(k + 2) + ")\">\n" +
+           in_residuals[k].svg() + "</g>\n";
   }
   return svg;
 }

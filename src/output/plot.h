@@ -6,13 +6,16 @@
 // each mode as markers, the fitted curve of each mode with points over its
 // strains (a little beyond) inside a band of ±kBandErrors standard errors of
 // the stress, the predicted curve of each mode without points over the
-// tested range (thinner), Drucker-unstable stretches dashed, bars where each
-// mode's tested range ends and dotted lines at the Drucker limits. Beside it
-// a small-strain panel shows the same up to the view's strain; below them
-// one or two residual panels (absolute, relative, or both) with a zero
-// line. A legend names the modes, the predicted curves, the band (or why
-// there is none), the bars, the limits, the dashes and how many markers are
-// shown; a box under the panels gives the constants and the fit.
+// tested range (thinner; so too, over its points, the curve of a mode with
+// points of which the fit took none), Drucker-unstable stretches dashed,
+// bars where each mode's tested range ends and dotted lines at the Drucker
+// limits. Beside it a small-strain panel shows the same up to the view's
+// strain; below them one or two residual panels (absolute, relative, or
+// both) with a zero line. Points the fit left out (chart_data.h) are open
+// grey markers in every panel. A legend names the modes, the predicted
+// curves, the points left out, the band (or why there is none), the bars,
+// the limits, the dashes and how many markers are shown; a box under the
+// panels gives the constants and the fit.
 //
 // Promises: self-contained (no scripts, fonts or files it refers to), the
 // same bytes for the same input, no non-finite coordinate, every text the

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
+#include "analysis.h"
 #include "example_data.h"
+#include "fit_run.h"
 #include "fitted_sets.h"
 #include "stress_error.h"
 #include "small_sets.h"
@@ -13,6 +16,8 @@ namespace ogden {
 namespace {
 
 using testing_sets::fitted;
+using testing_sets::fit_of;
+using testing_sets::points_of;
 using testing_sets::terms;
 
 
@@ -210,5 +215,127 @@ TEST(ChartData, TestedEndsAndDruckerLimits) {
   EXPECT_EQ(chart_data(problem, result, {nullptr, &at_zero}).limits.size(), 1u);
 }
 
+// `problem` with its planar strains tripled, at the stresses of `result`.
+FitProblem planar_stretched(FitProblem problem, const FitResult& result) {
+  const ModeRange planar = mode_range(problem, TestMode::Planar);
+  for (std::int64_t i = planar.begin; i < planar.end; ++i) {
+    problem.stretch[i] = 3.0 * problem.stretch[i] - 2.0;
+    problem.stress[i] = model_stress(result.parameters, result.term_count, TestMode::Planar,
+                                     problem.stretch[i] - 1.0);
+  }
+  return problem;
+}
+
+// `problem` without its planar points.
+FitProblem without_planar(const FitProblem& problem) {
+  FitProblem rest =
+      make_problem(problem.term_count, problem.uniaxial_count, 0, problem.equibiaxial_count);
+  for (std::int32_t i = 0; i < problem.point_count; ++i) {
+    if (mode_of(problem, i) == TestMode::Planar) continue;
+    rest.stretch.push_back(problem.stretch[i]);
+    rest.stress.push_back(problem.stress[i]);
+  }
+  return rest;
+}
+
+// The points `chart` marks left out are those the fit's own data set on
+// `measure` leaves out: as many, and each of a mode of weight 0 or not taken.
+void expect_left_out_as_fitted(const FitProblem& problem, const ErrorMeasure& measure,
+                               const ChartData& chart) {
+  RunData run;
+  std::string refusal;
+  ASSERT_TRUE(make_run_data(problem, measure, run, refusal)) << refusal;
+  EXPECT_EQ(chart.left_out_count, problem.point_count - run.fitted_on().point_count);
+  for (std::int32_t i = 0; i < problem.point_count; ++i) {
+    const int m = static_cast<int>(mode_of(problem, i));
+    const bool out = measure.weights[m] == 0.0 || !takes_point(problem, measure, i);
+    EXPECT_EQ(chart.left_out[i] != 0, out) << i;
+  }
+}
+
+// The chart marks the points the fit left out as the fit's own data set
+// does: a mode of weight 0, points outside the fit range, points of weight
+// 0. A mode of which the fit took no point gets its curve over its points
+// as a prediction, outside the band's figure; without a measure every
+// point is fitted.
+TEST(ChartData, PointsLeftOutOfTheFitAndModesOnlyPredicted) {
+  const FitResult result = fit_of(testing_sets::kRubber);
+  const FitProblem to_two = points_of(result, 0.01);  // strains 0.1 to 2, 20 a mode
+  // The covariance of those points, and the planar points taken to strain
+  // 6, far beyond them: the widest band is the planar curve's.
+  const Uncertainty u = estimate_uncertainty(to_two, result.parameters, result.term_count);
+  ASSERT_EQ(u.estimate, Estimate::Known);
+  const FitProblem problem = planar_stretched(to_two, result);
+  const std::int32_t per_mode = problem.uniaxial_count;
+  ErrorMeasure weight_zero;
+  weight_zero.weights = {1.0, 0.0, 1.0};
+  ErrorMeasure range;  // strains to 1.5 in uniaxial, 3 in planar, 1 in equibiaxial: 5 + 10 + 10
+  range.range = {true, {0.0, 0.0, 0.0}, {1.5, 3.0, 1.0}};  // left out
+  ErrorMeasure point_weights;  // every planar point 0, and the first uniaxial one
+  point_weights.point_weights.assign(problem.point_count, 1.0);
+  for (std::int32_t i = 0; i < per_mode; ++i) point_weights.point_weights[per_mode + i] = 0.0;
+  point_weights.point_weights[0] = 0.0;
+  struct Case {
+    const char* name;
+    const ErrorMeasure* measure;
+    std::int64_t left_out;
+    ModeFit planar;  // what the fit made of the planar points
+  };
+  const Case cases[] = {
+      {"no measure", nullptr, 0, ModeFit::Fitted},
+      {"a planar weight of 0", &weight_zero, per_mode, ModeFit::WeightZero},
+      {"a fit range", &range, 25, ModeFit::Fitted},
+      {"point weights of 0", &point_weights, per_mode + 1, ModeFit::NoneTaken},
+  };
+  const ChartData all = chart_data(problem, result, {&u});
+  // The band's figure of the other curves.
+  const double others_share = chart_data(without_planar(problem), result, {&u}).band_share;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ChartData chart = chart_data(problem, result, {&u, nullptr, 0.0, c.measure});
+    ASSERT_EQ(chart.left_out.size(), static_cast<std::size_t>(problem.point_count));
+    EXPECT_EQ(chart.left_out_count, c.left_out);
+    if (c.measure != nullptr) expect_left_out_as_fitted(problem, *c.measure, chart);
+    EXPECT_EQ(chart.mode_fit[0], ModeFit::Fitted);
+    EXPECT_EQ(chart.mode_fit[1], c.planar);
+    EXPECT_EQ(chart.mode_fit[2], ModeFit::Fitted);
+    // A planar curve either way, over the planar points' strains.
+    const bool predicted = c.planar != ModeFit::Fitted;
+    EXPECT_EQ(chart.fitted[1].empty, predicted);
+    const Curve& planar = predicted ? chart.predicted[1] : chart.fitted[1];
+    ASSERT_FALSE(planar.empty);
+    EXPECT_EQ(planar.lowest, all.fitted[1].lowest);
+    EXPECT_EQ(planar.highest, all.fitted[1].highest);
+    EXPECT_EQ(planar.samples.size(), all.fitted[1].samples.size());
+    EXPECT_EQ(chart.small_fitted[1].empty, predicted);
+    EXPECT_EQ(chart.small_predicted[1].empty, !predicted);
+    EXPECT_EQ(chart.band_share, predicted ? others_share : all.band_share);
+  }
+  EXPECT_NE(others_share, all.band_share);  // the planar curve counts where it is fitted
+}
+
+// The residuals are evaluated on a team for large data sets: the same bits
+// on one thread and on several, a not-a-number included.
+TEST(ChartData, TheSameResidualsOnAnyNumberOfThreads) {
+  const auto per_mode = static_cast<std::int32_t>(3 * kMinQualityPointsPerThread);
+  FitProblem problem = make_problem(2, per_mode, per_mode, per_mode);
+  for (std::int32_t i = 0; i < problem.point_count; ++i) {
+    problem.stretch.push_back(1.0 + 1.5 * (i % per_mode) / per_mode);
+    problem.stress.push_back(0.3 * (i % per_mode) / per_mode + 0.001 * (i % 7));
+  }
+  problem.stress[per_mode + 5] = std::nan("");  // a planar residual that is no number
+  const FitResult result = fitted(terms({1.0, 2.0, -0.1, -1.5}), 2);
+  const ChartData one = chart_data(problem, result, {nullptr, nullptr, 0.0, nullptr, 1});
+  ASSERT_TRUE(std::isnan(one.absolute_residuals[per_mode + 5]));
+  const std::size_t bytes = one.absolute_residuals.size() * sizeof(double);
+  for (int threads : {2, 5, 0}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    const ChartData many = chart_data(problem, result, {nullptr, nullptr, 0.0, nullptr, threads});
+    ASSERT_EQ(many.absolute_residuals.size(), one.absolute_residuals.size());
+    ASSERT_EQ(many.relative_residuals.size(), one.relative_residuals.size());
+    EXPECT_EQ(std::memcmp(many.absolute_residuals.data(), one.absolute_residuals.data(), bytes), 0);
+    EXPECT_EQ(std::memcmp(many.relative_residuals.data(), one.relative_residuals.data(), bytes), 0);
+  }
+}
 }  // namespace
 }  // namespace ogden

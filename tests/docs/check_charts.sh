@@ -1,8 +1,9 @@
 #!/bin/sh
 # The charts in docs/images are what the binary ($1) draws today, run from
 # the source tree ($2): the bundled example's as SVG, PNG and PDF, and the
-# uniaxial-only fit's as SVG, byte for byte (the PNG and the PDF are the same
-# bytes for the same input with the fonts .ci/run installs). With a third
+# uniaxial-only fit's and the fit of planar weight 0 as SVG, byte for byte
+# (the PNG and the PDF are the same bytes for the same input with the fonts
+# .ci/run installs). With a third
 # argument "update", writes them there instead. A build that writes SVG only
 # checks the SVGs and then skips the rest, saying so (exit status 77).
 set -u
@@ -29,6 +30,7 @@ chart() {
 }
 chart filled_rubber_fit.svg --units MPa examples/filled_rubber.csv
 chart uniaxial_only_fit.svg --global --units MPa tests/golden/uniaxial_only_global.in
+chart planar_weight_zero_fit.svg --weights 1,0,1 --units MPa examples/filled_rubber.csv
 "$binary" --plot "$work/probe.png" "$source/examples/filled_rubber.csv" > /dev/null \
   2> "$work/probe.err"
 if ! grep -q 'writes SVG charts only' "$work/probe.err"; then

@@ -103,7 +103,8 @@ bool picture_of(const std::string& name, const std::string& form, Picture& pictu
 
 // The documents' charts read as a person would read them, and each form of
 // the bundled example's shows all three modes in both panels; the
-// uniaxial-only chart, its mode in both.
+// uniaxial-only chart, its mode in both; the chart of planar weight 0, the
+// fitted modes and the grey of the points left out in every panel.
 TEST(PlotLook, TheDocumentsChartsShowEveryModeInBothPanelsInEveryForm) {
   if (!looks_taken()) GTEST_SKIP() << "needs librsvg's development files (librsvg2-dev)";
   const bool tools = std::system("command -v rsvg-convert pdftoppm > /dev/null 2>&1") == 0;
@@ -113,10 +114,13 @@ TEST(PlotLook, TheDocumentsChartsShowEveryModeInBothPanelsInEveryForm) {
     const char* name;
     std::vector<TestMode> modes;
     std::vector<std::string> forms;
+    std::vector<std::string> colours;  // besides the modes'
   } charts[] = {
       {"filled_rubber_fit", {TestMode::Uniaxial, TestMode::Planar, TestMode::Equibiaxial},
-       {"svg", "png", "pdf"}},
-      {"uniaxial_only_fit", {TestMode::Uniaxial}, {"svg"}},
+       {"svg", "png", "pdf"}, {}},
+      {"uniaxial_only_fit", {TestMode::Uniaxial}, {"svg"}, {}},
+      {"planar_weight_zero_fit", {TestMode::Uniaxial, TestMode::Equibiaxial}, {"svg"},
+       {"#767676"}},
   };
   for (const auto& chart : charts) {
     SCOPED_TRACE(chart.name);
@@ -136,6 +140,10 @@ TEST(PlotLook, TheDocumentsChartsShowEveryModeInBothPanelsInEveryForm) {
           EXPECT_GT(pixels_of_colour(picture, look, panel.area, mode_colour(mode)),
                     kLeastModePixels)
               << mode_name(mode) << " in the panel " << panel.id;
+        }
+        for (const std::string& colour : chart.colours) {
+          EXPECT_GT(pixels_of_colour(picture, look, panel.area, colour), kLeastModePixels)
+              << colour << " in the panel " << panel.id;
         }
       }
     }

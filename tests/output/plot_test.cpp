@@ -9,9 +9,11 @@
 #include <zlib.h>
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -43,8 +45,8 @@ void expect_readable(const std::string& svg) {
 
 // The chart of `result` on `problem` as a run draws it, looked at.
 std::string chart_of(const FitProblem& problem, const FitResult& result,
-                     const PlotOptions& options = {}) {
-  std::string svg = plot_svg(problem, result, chart_data(problem, result), options);
+                     const PlotOptions& options = {}, const ChartRequest& request = {}) {
+  std::string svg = plot_svg(problem, result, chart_data(problem, result, request), options);
   expect_readable(svg);
   return svg;
 }
@@ -509,8 +511,8 @@ TextBox box_frame(const std::string& svg) {
 // Every text of the chart of `result` on `problem` is a plain element, and
 // none overlaps a panel or another text, nor leaves the image or the box.
 void expect_texts_clear(const FitProblem& problem, const FitResult& result,
-                        const PlotOptions& options) {
-  const std::string svg = chart_of(problem, result, options);
+                        const PlotOptions& options, const ChartRequest& request = {}) {
+  const std::string svg = chart_of(problem, result, options, request);
   std::size_t texts = 0, rotated = 0;
   for (std::size_t at = 0; (at = svg.find("<text ", at)) != std::string::npos; ++at) ++texts;
   for (std::size_t at = 0; (at = svg.find("rotate(-90", at)) != std::string::npos; ++at) {
@@ -519,7 +521,7 @@ void expect_texts_clear(const FitProblem& problem, const FitResult& result,
   const std::vector<TextBox> boxes = text_boxes(svg);
   EXPECT_EQ(boxes.size(), texts);
   EXPECT_EQ(rotated, panels_of(options));  // the axis titles, turned about (x, y)
-  const ChartData chart = chart_data(problem, result);
+  const ChartData chart = chart_data(problem, result, request);
   std::vector<PlotFrame> panels = {plot_frame(problem, chart), small_frame(problem, chart)};
   for (int k = 0; k < (options.residuals == ResidualView::Both ? 2 : 1); ++k) {
     panels.push_back(residual_frame(problem, chart, options, k));
@@ -533,6 +535,7 @@ void expect_texts_clear(const FitProblem& problem, const FitResult& result,
     if (a.top >= box.top && a.bottom <= box.bottom) {  // a text of the box stays inside it
       EXPECT_TRUE(a.left > box.left && a.right < box.right) << a.text;
     }
+    EXPECT_FALSE(a.top < box.top && a.bottom > box.top) << a.text << " crosses the box's top";
     // An empty panel says why in its middle.
     const bool inside = a.text.rfind("no residuals:", 0) == 0;
     for (const PlotFrame& f : panels) {
@@ -636,6 +639,113 @@ TEST(PlotSvg, BandAndItsAbsenceAreSaid) {
     }
     EXPECT_EQ(bands, c.u == &known ? 6u : 0u);
   }
+}
+
+// How often `part` occurs in `svg`.
+std::size_t occurrences(const std::string& svg, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; (at = svg.find(part, at)) != std::string::npos; at += part.size()) {
+    ++count;
+  }
+  return count;
+}
+
+// The number of shapes in each group of open grey markers, the points left
+// out of the fit, in the document's order: the stress panel's, the
+// small-strain panel's, the residual panels' and the legend's.
+std::vector<std::size_t> left_out_groups(const std::string& svg) {
+  const std::string open = "<g fill=\"none\" stroke=\"#767676\" stroke-width=\"1.5\">\n";
+  std::vector<std::size_t> counts;
+  for (std::size_t at = 0; (at = svg.find(open, at)) != std::string::npos;) {
+    at += open.size();
+    const std::size_t end = svg.find("</g>", at);
+    counts.push_back(static_cast<std::size_t>(std::count(svg.begin() + at, svg.begin() + end, '\n')));
+    at = end;
+  }
+  return counts;
+}
+
+// Points the fit left out (a mode of weight 0, outside the fit range, of
+// point weight 0) are drawn open and grey in every panel, and the legend
+// says so only when there are any; a mode of which the fit took no point
+// gets its curve as a prediction (thin, no band), and the legend says why.
+TEST(PlotSvg, PointsLeftOutOfTheFitAreMarkedAndPredictionsSaySo) {
+  EXPECT_GE(1.05 / (luminance("#767676") + 0.05), kLeastContrast);
+  ParameterVector p{};
+  p[0] = 1.0;
+  p[1] = 2.0;
+  const FitResult result = fit_of(p, 1);
+  const std::vector<TestMode> modes(std::begin(kModes), std::end(kModes));
+  const FitProblem problem = model_data(p, 1, modes, 6, 1.5);  // strains 0.25 to 1.5
+  const Uncertainty u = estimate_uncertainty(problem, p, 1);
+  ASSERT_EQ(u.estimate, Estimate::Known);
+  struct Case {
+    const char* name;
+    ErrorMeasure measure;
+    std::vector<std::size_t> groups;  // left_out_groups: none without points left out; in the
+                                      // legend, a predicted mode's and the points left out
+    const char* planar;               // the planar legend text
+    const char* legend_shape;         // the legend's marker of points left out
+  };
+  ErrorMeasure weight_zero, range, point_weights;
+  weight_zero.weights = {1.0, 0.0, 1.0};
+  range.range = {true, {0.0, 0.0, 0.0}, {0.8, 0.8, 0.8}};  // 3 of each mode outside it
+  point_weights.point_weights.assign(18, 1.0);
+  for (int i = 6; i < 12; ++i) point_weights.point_weights[i] = 0.0;  // every planar one
+  point_weights.point_weights[5] = 0.0;                               // the last uniaxial
+  // The small-strain view reaches 0.3: the first point of each mode.
+  const Case cases[] = {
+      {"every point fitted", ErrorMeasure{}, {}, ">planar</text>", ""},
+      {"a planar weight of 0", weight_zero, {6, 1, 6, 1, 1},
+       ">planar, predicted (weight 0)</text>", "<rect"},
+      {"a fit range", range, {9, 9, 1}, ">planar</text>", "<circle"},
+      {"point weights of 0", point_weights, {7, 1, 7, 1, 1},
+       ">planar, predicted (no point fitted)</text>", "<circle"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlotOptions options;
+    options.measure = c.measure;
+    const std::string svg = chart_of(problem, result, options, {&u, nullptr, 0.0, &c.measure});
+    const std::vector<std::size_t> groups = left_out_groups(svg);
+    EXPECT_EQ(groups, c.groups);
+    EXPECT_NE(svg.find(c.planar), std::string::npos);
+    const bool any = !c.groups.empty();
+    EXPECT_EQ(svg.find(">left out of the fit</text>") != std::string::npos, any);
+    if (any) {  // the legend's marker: the shape of the first mode of a point left out
+      const std::size_t legend = svg.rfind("<g fill=\"none\" stroke=\"#767676\"");
+      EXPECT_EQ(svg.compare(svg.find('\n', legend) + 1, std::strlen(c.legend_shape),
+                            c.legend_shape), 0);
+    }
+    // A planar band in both stress panels where planar points are fitted;
+    // else the planar curve among the thin ones of predictions.
+    const bool predicted = std::string(c.planar).find("predicted") != std::string::npos;
+    EXPECT_EQ(occurrences(svg, "<polygon fill=\"#c1272d\""), predicted ? 0u : 2u);
+    EXPECT_EQ(svg.find("<g clip-path=\"url(#panel0)\" fill=\"none\" stroke-width=\"1.2\">\n"
+                       "<polyline stroke=\"#c1272d\"") != std::string::npos,
+              predicted);
+  }
+}
+
+// A legend of every kind of entry at once, nine with the points left out,
+// stays above the box, its texts clear of each other and of the panels.
+TEST(PlotSvg, AFullLegendKeepsAboveTheBox) {
+  const FitProblem problem = model_data(two_terms(), 2, {TestMode::Uniaxial, TestMode::Planar,
+                                                          TestMode::Equibiaxial},
+                                        1000, 3.0);  // thinned markers, unstable in planar
+  const FitResult result = fit_of(two_terms(), 2);
+  const Uncertainty u = estimate_uncertainty(problem, result.parameters, 2);
+  ASSERT_EQ(u.estimate, Estimate::Known);
+  const std::vector<ModeStability> stability = stability_limits(problem, result.parameters);
+  PlotOptions options;
+  options.measure.range = {true, {0.0, 0.0, 0.0}, {2.0, 2.0, 2.0}};
+  const ChartRequest request = {&u, &stability, 0.0, &options.measure};
+  const std::string svg = chart_of(problem, result, options, request);
+  for (const char* entry : {">left out of the fit<", ">±2 standard errors", ">end of the tested",
+                            ">Drucker stability limit<", ">unstable<", " markers a mode and"}) {
+    EXPECT_NE(svg.find(entry), std::string::npos) << entry;
+  }
+  expect_texts_clear(problem, result, options, request);
 }
 
 // One residual panel of the measure's residuals, or those asked for, or
