@@ -25,11 +25,11 @@ std::to_chars_result copy_out(const std::string& text, char* first, char* last) 
   return {first + text.size(), std::errc()};
 }
 
-// printf(`spec`, precision, value) in full.
-std::string print(const char* spec, int precision, double value) {
-  const int size = std::snprintf(nullptr, 0, spec, precision, value);
+// printf(`conversion`, precision, value) in full.
+std::string print(const char* conversion, int precision, double value) {
+  const int size = std::snprintf(nullptr, 0, conversion, precision, value);
   std::string text(static_cast<std::size_t>(size) + 1, '\0');
-  std::snprintf(text.data(), text.size(), spec, precision, value);
+  std::snprintf(text.data(), text.size(), conversion, precision, value);
   text.resize(static_cast<std::size_t>(size));
   return text;
 }
@@ -155,10 +155,10 @@ std::to_chars_result write_double(char* first, char* last, double value) {
 std::to_chars_result write_double(char* first, char* last, double value,
                                   std::chars_format format, int precision) {
   if (!std::isfinite(value)) return copy_out(non_finite(value), first, last);
-  const char* spec = format == std::chars_format::scientific ? "%.*e"
+  const char* conversion = format == std::chars_format::scientific ? "%.*e"
                      : format == std::chars_format::fixed    ? "%.*f"
                                                              : "%.*g";
-  return copy_out(print(spec, precision, value), first, last);
+  return copy_out(print(conversion, precision, value), first, last);
 }
 
 }  // namespace c_library
