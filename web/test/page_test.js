@@ -362,8 +362,12 @@ async function checkNativeRefusal(page) {
   fs.writeFileSync(path.join(work, 'ragged_native.csv'), ragged);
   const expected = cli(['ragged_native.csv'], work).stderr.trim();
   fs.rmSync(work, {recursive: true, force: true});
+  // The command line's help means nothing on the page, which leaves its pointer out.
+  const help = " (see 'ogden-fit --help')";
+  assert.ok(expected.endsWith(help), `the command line points to its help: ${expected}`);
   const native = () => page.$eval('.file[data-slot="3"] .note', (n) => n.textContent);
-  assert.equal(await native(), expected, 'the native file\'s refusal, once, beside it');
+  assert.equal(await native(), expected.slice(0, -help.length),
+               'the native file\'s refusal, once, beside it, without the pointer to --help');
   await drop(page, 3, 'filled_rubber.csv', fs.readFileSync(path.join(examples, 'filled_rubber.csv')));
   await page.waitForFunction(() => document.querySelector('.file[data-slot="3"] .note').textContent === '',
                              {timeout: kPageTimeoutMs});
