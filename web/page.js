@@ -23,7 +23,7 @@ function workerMain(self) {
     const job = event.data;
     if (job.type === 'files') {
       for (const f of job.files) m.FS.writeFile(f.name, new Uint8Array(f.bytes));
-      self.postMessage({type: 'ready', version: m.version()});
+      self.postMessage({type: 'ready', version: m.version(), read: job.read});
     } else if (job.type === 'read') {
       self.postMessage({type: 'read', slot: job.slot, result: m.readTable(job.request, job.slot)});
     } else if (job.type === 'fit') {
@@ -53,7 +53,10 @@ let lastResult = null;
 let lastRequest = null;  // the request of lastResult's fit
 let pendingRequest = null;  // the request of the fit under way
 
-function startWorker() {
+// A worker in place of the last, given the page's files; `read` has it read
+// the tables again (a fresh worker after a stop has the same files, and the
+// page keeps what stands beside them: nothing moves under the pointer).
+function startWorker(read) {
   const source = 'var OgdenFitModule = (' + ogdenFitModuleFactory.toString() + ')();\n(' +
                  workerMain.toString() + ')(self);\n';
   const url = URL.createObjectURL(new Blob([source], {type: 'text/javascript'}));
@@ -67,14 +70,15 @@ function startWorker() {
     $('state').textContent = '';
     $('message').textContent = `ogden-fit: the page's worker failed: ${event.message}`;
     $('results').hidden = false;
-    startWorker();
+    startWorker(true);
   };
-  sendFiles();
+  sendFiles(read);
 }
 
-function sendFiles() {
+// Gives the worker the page's files; `read` as for startWorker.
+function sendFiles(read) {
   const given = files.filter((f) => f !== null).map((f) => ({name: f.name, bytes: f.bytes.slice(0)}));
-  worker.postMessage({type: 'files', files: given});
+  worker.postMessage({type: 'files', files: given, read});
 }
 
 function numberOrNull(id) {
@@ -116,11 +120,12 @@ function slotOf(text) {
   return -1;
 }
 
-// Clears every file's note, the native file's included, and has each table read.
+// Has each table read, its note replaced when the reader's answer comes, and
+// clears the other notes, the native file's included.
 function readTables() {
   for (let slot = 0; slot < files.length; ++slot) {
-    slotNote(slot).textContent = '';
     if (slot < 3 && files[slot]) worker.postMessage({type: 'read', slot, request: request()});
+    else slotNote(slot).textContent = '';
   }
 }
 
@@ -132,7 +137,10 @@ function line(text, className) {
 }
 
 const handlers = {
-  ready: (m) => { $('version').textContent = m.version; readTables(); },
+  ready: (m) => {
+    $('version').textContent = m.version;
+    if (m.read) readTables();
+  },
   read: (m) => {
     const note = slotNote(m.slot);
     note.textContent = '';
@@ -256,7 +264,7 @@ function stop() {
   worker.terminate();
   finish();
   $('state').textContent = 'stopped';
-  startWorker();
+  startWorker(false);
 }
 
 function fileBox(slot) { return document.querySelector(`.file[data-slot="${slot}"]`); }
@@ -275,7 +283,7 @@ async function take(slot, file) {
   }
   files[slot] = {name: file.name, bytes};
   fileBox(slot).querySelector('.name').textContent = file.name;
-  sendFiles();
+  sendFiles(true);
 }
 
 // The file extension each solver's input takes.
@@ -318,4 +326,4 @@ function wire() {
 }
 
 wire();
-startWorker();
+startWorker(false);

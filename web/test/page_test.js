@@ -258,16 +258,42 @@ async function checkChart(page) {
   await page.screenshot({path: path.join(outDir, 'page.png'), fullPage: true});
 }
 
-// A comparison stopped while it runs: the page says so at once, and the
-// fresh worker fits again.
+// Records, in window.moved, every change beside the files that leaves a
+// note empty or moves the Fit button, and counts the version's writes (one
+// a worker that starts) in window.started.
+async function watchLayout(page) {
+  await page.evaluate(() => {
+    const run = document.getElementById('run');
+    const y = run.getBoundingClientRect().y;
+    window.moved = [];
+    window.started = 0;
+    new MutationObserver(() => {
+      const empty = [...document.querySelectorAll('.file')].filter(
+          (f) => f.querySelector('.name').textContent !== '' && f.querySelector('.note').textContent === '');
+      const now = run.getBoundingClientRect().y;
+      if (empty.length > 0 || now !== y) window.moved.push(`${empty.length} notes empty, Fit at ${now} from ${y}`);
+    }).observe(document.getElementById('data'), {childList: true, subtree: true, characterData: true});
+    new MutationObserver(() => ++window.started)
+        .observe(document.getElementById('version'), {childList: true, characterData: true, subtree: true});
+  });
+}
+
+// A comparison stopped while it runs: the page says so at once, the fresh
+// worker that replaces the stopped one changes nothing on the page (a click
+// on Fit just after a stop once landed where the button had been), and it
+// fits again.
 async function checkStop(page) {
   await page.select('#cardForm', '');  // the report without the card's full digits
   await page.click('#run');
   await page.waitForFunction(() => / of \d+ steps$/.test(document.getElementById('state').textContent),
                              {timeout: kPageTimeoutMs});
+  await watchLayout(page);
   await page.click('#stop');
   assert.equal(await page.$eval('#state', (s) => s.textContent), 'stopped');
   assert.equal(await page.$eval('#run', (b) => b.disabled), false, 'the page takes a new run');
+  await page.waitForFunction(() => window.started > 0, {timeout: kPageTimeoutMs});
+  await notes(page, 3);  // a read the fresh worker was asked for comes back after its start
+  assert.deepEqual(await page.evaluate(() => window.moved), [], 'the page as it was through a stop');
   const again = await runFit(page);
   assert.equal(again.report, cli(tableArgs(['--terms', '3', '--global', '--compare'])).stdout,
                'the fit after a stop');
