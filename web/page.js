@@ -52,6 +52,7 @@ let worker = null;
 let lastResult = null;
 let lastRequest = null;  // the request of lastResult's fit
 let pendingRequest = null;  // the request of the fit under way
+let cardAsked = false;  // the card's fields changed while a fit ran
 
 // A worker in place of the last, given the page's files; `read` has it read
 // the tables again (a fresh worker after a stop has the same files, and the
@@ -157,6 +158,7 @@ const handlers = {
     lastRequest = pendingRequest;
     showResult(m.result);
     $('state').textContent = `done in ${Math.round(m.milliseconds)} ms`;
+    askCardAgain();
   },
   card: (m) => {  // the new card and its own warnings in place of the last card's
     lastResult.warnings = lastResult.warnings.filter((w) => !w.card).concat(m.result.warnings);
@@ -166,10 +168,35 @@ const handlers = {
   },
 };
 
+// Whether a fit runs: what would start another (Fit, a comparison's "take
+// N") waits for its end, and Stop is there only while it runs.
+function setFitting(fitting) {
+  $('run').disabled = fitting;
+  $('stop').disabled = !fitting;
+  for (const take of document.querySelectorAll('#comparison button')) take.disabled = fitting;
+}
+
 function finish() {
-  $('run').disabled = false;
-  $('stop').disabled = true;
+  setFitting(false);
   $('progress').hidden = true;
+}
+
+// Asks the worker for the card the fields give of the fit shown. While a fit
+// runs it waits for the fit's end (askCardAgain): a card asked then would be
+// of the fit shown before, and would stand beside the new one's report.
+function askCard() {
+  if (!$('stop').disabled) {
+    cardAsked = true;
+  } else if (lastResult && lastResult.status === 'fitted' && $('cardForm').value !== '') {
+    worker.postMessage({type: 'card', card: cardRequest($('cardForm').value), fit: lastRequest});
+  }
+}
+
+// The card asked for while a fit ran, now that it has ended.
+function askCardAgain() {
+  if (!cardAsked) return;
+  cardAsked = false;
+  askCard();
 }
 
 function showResult(result) {
@@ -251,8 +278,8 @@ function run() {
     return;
   }
   $('message').textContent = '';
-  $('run').disabled = true;
-  $('stop').disabled = false;
+  setFitting(true);
+  cardAsked = false;  // the fit takes the card's fields as they are now
   $('progress').hidden = !($('global').checked || $('compare').checked);
   $('progress').value = 0;
   $('state').textContent = 'fitting';
@@ -265,6 +292,7 @@ function stop() {
   finish();
   $('state').textContent = 'stopped';
   startWorker(false);
+  askCardAgain();
 }
 
 function fileBox(slot) { return document.querySelector(`.file[data-slot="${slot}"]`); }
@@ -312,11 +340,7 @@ function wire() {
   for (const id of ['strain', 'stress', 'columns']) $(id).onchange = readTables;
   $('run').onclick = run;
   $('stop').onclick = stop;
-  const askCard = () => {  // the card follows its form and its K, ν and density fields
-    if (lastResult && lastResult.status === 'fitted' && $('cardForm').value !== '') {
-      worker.postMessage({type: 'card', card: cardRequest($('cardForm').value), fit: lastRequest});
-    }
-  };
+  // The card follows its form and its K, ν and density fields.
   for (const id of ['cardForm', 'bulk', 'poisson', 'density']) $(id).onchange = askCard;
   $('copyCard').onclick = () => navigator.clipboard.writeText($('card').textContent);
   $('downloadCard').onclick = () => {

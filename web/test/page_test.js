@@ -167,9 +167,14 @@ async function checkCompareAndSwitch(page) {
   assert.equal(compared.report, cli(tableArgs(['--terms', '2', '--global', '--compare'])).stdout);
   const progressMax = await page.$eval('#progress', (p) => p.max);
   assert.ok(progressMax > 1, 'the progress counts the comparison\'s steps');
-  const [take] = await page.$$('xpath/.//button[contains(., "take N = 3")]');
   await page.evaluate(() => { document.getElementById('state').textContent = ''; });
-  await take.click();
+  // The click and what it leaves in one script, so that the fit cannot end between them.
+  const takes = await page.evaluate(() => {
+    const buttons = [...document.querySelectorAll('#comparison button')];
+    buttons.find((b) => b.textContent.startsWith('take N = 3')).click();
+    return buttons.map((b) => b.disabled);
+  });
+  assert.deepEqual(takes, takes.map(() => true), 'no "take N" while the fit of one runs');
   const switched = await result(page);
   assert.equal(switched.report, cli(tableArgs(['--terms', '3', '--global'])).stdout, 'N switched to 3');
 }
@@ -345,6 +350,27 @@ async function checkCardWarnings(page) {
   await page.$eval('#bulk', (b) => { b.value = ''; });
 }
 
+// A card asked for while a fit runs is the new fit's, once it has ended,
+// not the card of the fit shown before.
+async function checkCardDuringFit(page) {
+  await page.select('#cardForm', '');
+  await page.select('#terms', '3');
+  await page.evaluate(() => { document.getElementById('state').textContent = ''; });
+  const running = await page.evaluate(() => {
+    document.getElementById('run').click();
+    const form = document.getElementById('cardForm');
+    form.value = 'ansys';
+    form.dispatchEvent(new Event('change'));
+    return !document.getElementById('stop').disabled;
+  });
+  assert.ok(running, 'the card was asked for while the fit ran');
+  await result(page);
+  await page.waitForFunction(() => document.getElementById('card').textContent !== '',
+                             {timeout: kPageTimeoutMs});
+  assertSameCard(await page.$eval('#card', (c) => c.textContent),
+                 cardOf(cli(tableArgs(['--terms', '3', '--global', '--card', 'ansys'])).stdout));
+}
+
 async function checkRefusal(page) {
   await page.reload();
   const faults = path.join(examples, 'faults');
@@ -493,6 +519,7 @@ async function main() {
     await checkStop(page);
     await checkCardAfterStop(page);
     await checkCardWarnings(page);
+    await checkCardDuringFit(page);
     await checkRefusal(page);
     await checkNative(page);
     await checkNativeRefusal(page);
