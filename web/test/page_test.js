@@ -204,6 +204,15 @@ function assertSameCard(got, expected) {
   }
 }
 
+// The card copied with the Copy button: what the clipboard holds afterwards.
+async function copiedCard(page) {
+  await page.evaluate(() => navigator.clipboard.writeText(''));
+  await page.click('#copyCard');
+  await page.waitForFunction(async () => (await navigator.clipboard.readText()) !== '',
+                             {timeout: kPageTimeoutMs});
+  return page.evaluate(() => navigator.clipboard.readText());
+}
+
 async function checkCard(page, downloads) {
   await page.evaluate(() => { document.getElementById('card').textContent = ''; });
   await page.select('#cardForm', 'abaqus');
@@ -214,6 +223,7 @@ async function checkCard(page, downloads) {
   for (let k = 0; k < 100 && !fs.existsSync(file); ++k) await new Promise((r) => setTimeout(r, 50));
   const downloaded = fs.readFileSync(file, 'utf8');
   assert.equal(downloaded, await page.$eval('#card', (c) => c.textContent), 'the download is the card');
+  assert.equal(await copiedCard(page), downloaded, 'the copy is the card');
   assertSameCard(downloaded, cardOf(cli(tableArgs(['--terms', '3', '--global', '--card', 'abaqus'])).stdout));
 }
 
@@ -453,6 +463,18 @@ async function checkNativeOrTables(page) {
                'the table replaces the native file');
 }
 
+// A table of true stress, fitted with the relative error: the command line's
+// report and warnings.
+async function checkTrueStressRelative(page) {
+  await page.select('#stress', 'true');
+  await notes(page, 1);
+  await page.select('#error', 'relative');
+  await checkRun(page, ['--uniaxial', tables[0], '--strain', 'percent', '--stress', 'true',
+                        '--terms', '2', '--error', 'relative'], 0);
+  await page.select('#stress', 'nominal');
+  await page.select('#error', 'absolute');
+}
+
 // A field refused after a fit: the refusal alone stands, nothing of the
 // earlier fit that its options no longer give.
 async function checkFieldRefusalAfterFit(page) {
@@ -508,6 +530,9 @@ async function main() {
     const downloads = path.join(profile, 'downloads');
     const session = await page.createCDPSession();
     await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+    // The Copy button's clipboard, for a page opened from a file (whose origin is opaque).
+    await session.send('Browser.grantPermissions',
+                       {permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite']});
     await page.goto('file://' + path.join(pageDir, 'index.html'));
     await page.waitForFunction(() => document.getElementById('version').textContent !== '',
                                {timeout: kPageTimeoutMs});
@@ -524,6 +549,7 @@ async function main() {
     await checkNative(page);
     await checkNativeRefusal(page);
     await checkNativeOrTables(page);
+    await checkTrueStressRelative(page);
     await checkFieldRefusalAfterFit(page);
     await checkLargeTable(page, profile);
     assert.deepEqual(outside, [], 'the page made no request beyond its files');
