@@ -5,7 +5,9 @@
 // messages name them as the command line names files given by name.
 //
 // Promises: the results are the library's own, and so the command line's
-// for the same files and options; nothing is thrown into JavaScript.
+// for the same files and options, but for the pointer to the command line's
+// help, which a refusal shown on the page leaves out; nothing is thrown into
+// JavaScript.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -15,6 +17,7 @@
 #include "api_request.h"
 #include "run_input.h"
 #include <ogden_fit/ogden_fit.h>
+#include "reader.h"
 #include "report.h"
 
 namespace {
@@ -86,6 +89,15 @@ ogden_fit::Options options_of(const val& request) {
   return options;
 }
 
+// `message` as the page shows it: without the pointer to the command line's
+// help that ends a reader's refusal, which means nothing on the page.
+std::string page_message(const std::string& message) {
+  const std::string pointer = ogden::kHelpPointer;
+  const bool ends = message.size() >= pointer.size() &&
+                    message.compare(message.size() - pointer.size(), pointer.size(), pointer) == 0;
+  return ends ? message.substr(0, message.size() - pointer.size()) : message;
+}
+
 val warnings_of(const std::vector<ogden_fit::Warning>& warnings) {
   val list = val::array();
   for (const ogden_fit::Warning& w : warnings) {
@@ -120,7 +132,7 @@ val result_of(const ogden_fit::Result& result) {
   out.set("status", result.status == ogden_fit::Status::Fitted    ? "fitted"
                     : result.status == ogden_fit::Status::Stopped ? "stopped"
                                                                   : "refused");
-  out.set("message", result.message);
+  out.set("message", page_message(result.message));
   out.set("exitStatus", result.exit_status);
   out.set("terms", result.terms);
   out.set("report", result.report);
@@ -175,7 +187,7 @@ val read_table(val request, int mode) {
   }
   val out = val::object();
   out.set("read", read);
-  out.set("message", refusal);
+  out.set("message", page_message(refusal));
   if (read && !input.tables.empty()) {
     const ogden::TableSource& t = input.tables.front();
     out.set("note", ogden::format_table_note(t.mode, t.source, t.points, t.notes));

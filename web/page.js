@@ -23,7 +23,7 @@ function workerMain(self) {
     const job = event.data;
     if (job.type === 'files') {
       for (const f of job.files) m.FS.writeFile(f.name, new Uint8Array(f.bytes));
-      self.postMessage({type: 'ready', version: m.version()});
+      self.postMessage({type: 'ready', version: m.version(), read: job.read});
     } else if (job.type === 'read') {
       self.postMessage({type: 'read', slot: job.slot, result: m.readTable(job.request, job.slot)});
     } else if (job.type === 'fit') {
@@ -52,8 +52,12 @@ let worker = null;
 let lastResult = null;
 let lastRequest = null;  // the request of lastResult's fit
 let pendingRequest = null;  // the request of the fit under way
+let cardAsked = false;  // the card's fields changed while a fit ran
 
-function startWorker() {
+// A worker in place of the last, given the page's files; `read` has it read
+// the tables again (a fresh worker after a stop has the same files, and the
+// page keeps what stands beside them: nothing moves under the pointer).
+function startWorker(read) {
   const source = 'var OgdenFitModule = (' + ogdenFitModuleFactory.toString() + ')();\n(' +
                  workerMain.toString() + ')(self);\n';
   const url = URL.createObjectURL(new Blob([source], {type: 'text/javascript'}));
@@ -67,14 +71,15 @@ function startWorker() {
     $('state').textContent = '';
     $('message').textContent = `ogden-fit: the page's worker failed: ${event.message}`;
     $('results').hidden = false;
-    startWorker();
+    startWorker(true);
   };
-  sendFiles();
+  sendFiles(read);
 }
 
-function sendFiles() {
+// Gives the worker the page's files; `read` as for startWorker.
+function sendFiles(read) {
   const given = files.filter((f) => f !== null).map((f) => ({name: f.name, bytes: f.bytes.slice(0)}));
-  worker.postMessage({type: 'files', files: given});
+  worker.postMessage({type: 'files', files: given, read});
 }
 
 function numberOrNull(id) {
@@ -116,11 +121,12 @@ function slotOf(text) {
   return -1;
 }
 
-// Clears every file's note, the native file's included, and has each table read.
+// Has each table read, its note replaced when the reader's answer comes, and
+// clears the other notes, the native file's included.
 function readTables() {
   for (let slot = 0; slot < files.length; ++slot) {
-    slotNote(slot).textContent = '';
     if (slot < 3 && files[slot]) worker.postMessage({type: 'read', slot, request: request()});
+    else slotNote(slot).textContent = '';
   }
 }
 
@@ -132,7 +138,10 @@ function line(text, className) {
 }
 
 const handlers = {
-  ready: (m) => { $('version').textContent = m.version; readTables(); },
+  ready: (m) => {
+    $('version').textContent = m.version;
+    if (m.read) readTables();
+  },
   read: (m) => {
     const note = slotNote(m.slot);
     note.textContent = '';
@@ -149,6 +158,7 @@ const handlers = {
     lastRequest = pendingRequest;
     showResult(m.result);
     $('state').textContent = `done in ${Math.round(m.milliseconds)} ms`;
+    askCardAgain();
   },
   card: (m) => {  // the new card and its own warnings in place of the last card's
     lastResult.warnings = lastResult.warnings.filter((w) => !w.card).concat(m.result.warnings);
@@ -158,10 +168,35 @@ const handlers = {
   },
 };
 
+// Whether a fit runs: what would start another (Fit, a comparison's "take
+// N") waits for its end, and Stop is there only while it runs.
+function setFitting(fitting) {
+  $('run').disabled = fitting;
+  $('stop').disabled = !fitting;
+  for (const take of document.querySelectorAll('#comparison button')) take.disabled = fitting;
+}
+
 function finish() {
-  $('run').disabled = false;
-  $('stop').disabled = true;
+  setFitting(false);
   $('progress').hidden = true;
+}
+
+// Asks the worker for the card the fields give of the fit shown. While a fit
+// runs it waits for the fit's end (askCardAgain): a card asked then would be
+// of the fit shown before, and would stand beside the new one's report.
+function askCard() {
+  if (!$('stop').disabled) {
+    cardAsked = true;
+  } else if (lastResult && lastResult.status === 'fitted' && $('cardForm').value !== '') {
+    worker.postMessage({type: 'card', card: cardRequest($('cardForm').value), fit: lastRequest});
+  }
+}
+
+// The card asked for while a fit ran, now that it has ended.
+function askCardAgain() {
+  if (!cardAsked) return;
+  cardAsked = false;
+  askCard();
 }
 
 function showResult(result) {
@@ -243,8 +278,8 @@ function run() {
     return;
   }
   $('message').textContent = '';
-  $('run').disabled = true;
-  $('stop').disabled = false;
+  setFitting(true);
+  cardAsked = false;  // the fit takes the card's fields as they are now
   $('progress').hidden = !($('global').checked || $('compare').checked);
   $('progress').value = 0;
   $('state').textContent = 'fitting';
@@ -256,7 +291,8 @@ function stop() {
   worker.terminate();
   finish();
   $('state').textContent = 'stopped';
-  startWorker();
+  startWorker(false);
+  askCardAgain();
 }
 
 function fileBox(slot) { return document.querySelector(`.file[data-slot="${slot}"]`); }
@@ -275,7 +311,7 @@ async function take(slot, file) {
   }
   files[slot] = {name: file.name, bytes};
   fileBox(slot).querySelector('.name').textContent = file.name;
-  sendFiles();
+  sendFiles(true);
 }
 
 // The file extension each solver's input takes.
@@ -304,11 +340,7 @@ function wire() {
   for (const id of ['strain', 'stress', 'columns']) $(id).onchange = readTables;
   $('run').onclick = run;
   $('stop').onclick = stop;
-  const askCard = () => {  // the card follows its form and its K, ν and density fields
-    if (lastResult && lastResult.status === 'fitted' && $('cardForm').value !== '') {
-      worker.postMessage({type: 'card', card: cardRequest($('cardForm').value), fit: lastRequest});
-    }
-  };
+  // The card follows its form and its K, ν and density fields.
   for (const id of ['cardForm', 'bulk', 'poisson', 'density']) $(id).onchange = askCard;
   $('copyCard').onclick = () => navigator.clipboard.writeText($('card').textContent);
   $('downloadCard').onclick = () => {
@@ -318,4 +350,4 @@ function wire() {
 }
 
 wire();
-startWorker();
+startWorker(false);

@@ -113,7 +113,7 @@ std::string describe(const ReadError& error, const std::string& source) {
   if (error.point > 0) out += "point " + std::to_string(error.point) + ": ";
   out += "expected " + error.expected + ", found " + error.found;
   if (error.point == 0) out += "; " + std::string(error.table_like ? kTableHint : kHeaderForm);
-  return out + " (see 'ogden-fit --help')";
+  return out + kHelpPointer;
 }
 
 std::string describe_trailing_input(const ReadNotes& notes, const std::string& source,

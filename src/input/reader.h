@@ -62,6 +62,10 @@ inline constexpr const char* kTableHint =
     "this looks like a table: give it as --uniaxial FILE --terms N (or --planar, "
     "--equibiaxial); a native file begins with four counts, e.g. 3,16,11,11";
 
+// What ends every refusal describe() words: where the command line's help
+// is. A program other than the command line (the browser page) takes it off.
+inline constexpr const char* kHelpPointer = " (see 'ogden-fit --help')";
+
 // What the reader saw besides the data set.
 struct ReadNotes {
   std::int64_t trailing_line = 0;  // line where input that is not white space goes on
@@ -69,7 +73,7 @@ struct ReadNotes {
 };
 
 // The one-line message for a refusal, without the program's name:
-// "line L: point K: expected E, found F (see 'ogden-fit --help')" for
+// "line L: point K: expected E, found F" and kHelpPointer for
 // standard input (`source` empty), "SOURCE:L: ..." for a named file (the
 // name escaped as message_text does); for a fault in the header "point K: " is left out and
 // kHeaderForm follows after "; ", and kTableHint after it when the first

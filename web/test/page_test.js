@@ -167,9 +167,14 @@ async function checkCompareAndSwitch(page) {
   assert.equal(compared.report, cli(tableArgs(['--terms', '2', '--global', '--compare'])).stdout);
   const progressMax = await page.$eval('#progress', (p) => p.max);
   assert.ok(progressMax > 1, 'the progress counts the comparison\'s steps');
-  const [take] = await page.$$('xpath/.//button[contains(., "take N = 3")]');
   await page.evaluate(() => { document.getElementById('state').textContent = ''; });
-  await take.click();
+  // The click and what it leaves in one script, so that the fit cannot end between them.
+  const takes = await page.evaluate(() => {
+    const buttons = [...document.querySelectorAll('#comparison button')];
+    buttons.find((b) => b.textContent.startsWith('take N = 3')).click();
+    return buttons.map((b) => b.disabled);
+  });
+  assert.deepEqual(takes, takes.map(() => true), 'no "take N" while the fit of one runs');
   const switched = await result(page);
   assert.equal(switched.report, cli(tableArgs(['--terms', '3', '--global'])).stdout, 'N switched to 3');
 }
@@ -199,6 +204,15 @@ function assertSameCard(got, expected) {
   }
 }
 
+// The card copied with the Copy button: what the clipboard holds afterwards.
+async function copiedCard(page) {
+  await page.evaluate(() => navigator.clipboard.writeText(''));
+  await page.click('#copyCard');
+  await page.waitForFunction(async () => (await navigator.clipboard.readText()) !== '',
+                             {timeout: kPageTimeoutMs});
+  return page.evaluate(() => navigator.clipboard.readText());
+}
+
 async function checkCard(page, downloads) {
   await page.evaluate(() => { document.getElementById('card').textContent = ''; });
   await page.select('#cardForm', 'abaqus');
@@ -209,6 +223,7 @@ async function checkCard(page, downloads) {
   for (let k = 0; k < 100 && !fs.existsSync(file); ++k) await new Promise((r) => setTimeout(r, 50));
   const downloaded = fs.readFileSync(file, 'utf8');
   assert.equal(downloaded, await page.$eval('#card', (c) => c.textContent), 'the download is the card');
+  assert.equal(await copiedCard(page), downloaded, 'the copy is the card');
   assertSameCard(downloaded, cardOf(cli(tableArgs(['--terms', '3', '--global', '--card', 'abaqus'])).stdout));
 }
 
@@ -258,16 +273,42 @@ async function checkChart(page) {
   await page.screenshot({path: path.join(outDir, 'page.png'), fullPage: true});
 }
 
-// A comparison stopped while it runs: the page says so at once, and the
-// fresh worker fits again.
+// Records, in window.moved, every change beside the files that leaves a
+// note empty or moves the Fit button, and counts the version's writes (one
+// a worker that starts) in window.started.
+async function watchLayout(page) {
+  await page.evaluate(() => {
+    const run = document.getElementById('run');
+    const y = run.getBoundingClientRect().y;
+    window.moved = [];
+    window.started = 0;
+    new MutationObserver(() => {
+      const empty = [...document.querySelectorAll('.file')].filter(
+          (f) => f.querySelector('.name').textContent !== '' && f.querySelector('.note').textContent === '');
+      const now = run.getBoundingClientRect().y;
+      if (empty.length > 0 || now !== y) window.moved.push(`${empty.length} notes empty, Fit at ${now} from ${y}`);
+    }).observe(document.getElementById('data'), {childList: true, subtree: true, characterData: true});
+    new MutationObserver(() => ++window.started)
+        .observe(document.getElementById('version'), {childList: true, characterData: true, subtree: true});
+  });
+}
+
+// A comparison stopped while it runs: the page says so at once, the fresh
+// worker that replaces the stopped one changes nothing on the page (a click
+// on Fit just after a stop once landed where the button had been), and it
+// fits again.
 async function checkStop(page) {
   await page.select('#cardForm', '');  // the report without the card's full digits
   await page.click('#run');
   await page.waitForFunction(() => / of \d+ steps$/.test(document.getElementById('state').textContent),
                              {timeout: kPageTimeoutMs});
+  await watchLayout(page);
   await page.click('#stop');
   assert.equal(await page.$eval('#state', (s) => s.textContent), 'stopped');
   assert.equal(await page.$eval('#run', (b) => b.disabled), false, 'the page takes a new run');
+  await page.waitForFunction(() => window.started > 0, {timeout: kPageTimeoutMs});
+  await notes(page, 3);  // a read the fresh worker was asked for comes back after its start
+  assert.deepEqual(await page.evaluate(() => window.moved), [], 'the page as it was through a stop');
   const again = await runFit(page);
   assert.equal(again.report, cli(tableArgs(['--terms', '3', '--global', '--compare'])).stdout,
                'the fit after a stop');
@@ -319,6 +360,27 @@ async function checkCardWarnings(page) {
   await page.$eval('#bulk', (b) => { b.value = ''; });
 }
 
+// A card asked for while a fit runs is the new fit's, once it has ended,
+// not the card of the fit shown before.
+async function checkCardDuringFit(page) {
+  await page.select('#cardForm', '');
+  await page.select('#terms', '3');
+  await page.evaluate(() => { document.getElementById('state').textContent = ''; });
+  const running = await page.evaluate(() => {
+    document.getElementById('run').click();
+    const form = document.getElementById('cardForm');
+    form.value = 'ansys';
+    form.dispatchEvent(new Event('change'));
+    return !document.getElementById('stop').disabled;
+  });
+  assert.ok(running, 'the card was asked for while the fit ran');
+  await result(page);
+  await page.waitForFunction(() => document.getElementById('card').textContent !== '',
+                             {timeout: kPageTimeoutMs});
+  assertSameCard(await page.$eval('#card', (c) => c.textContent),
+                 cardOf(cli(tableArgs(['--terms', '3', '--global', '--card', 'ansys'])).stdout));
+}
+
 async function checkRefusal(page) {
   await page.reload();
   const faults = path.join(examples, 'faults');
@@ -362,8 +424,12 @@ async function checkNativeRefusal(page) {
   fs.writeFileSync(path.join(work, 'ragged_native.csv'), ragged);
   const expected = cli(['ragged_native.csv'], work).stderr.trim();
   fs.rmSync(work, {recursive: true, force: true});
+  // The command line's help means nothing on the page, which leaves its pointer out.
+  const help = " (see 'ogden-fit --help')";
+  assert.ok(expected.endsWith(help), `the command line points to its help: ${expected}`);
   const native = () => page.$eval('.file[data-slot="3"] .note', (n) => n.textContent);
-  assert.equal(await native(), expected, 'the native file\'s refusal, once, beside it');
+  assert.equal(await native(), expected.slice(0, -help.length),
+               'the native file\'s refusal, once, beside it, without the pointer to --help');
   await drop(page, 3, 'filled_rubber.csv', fs.readFileSync(path.join(examples, 'filled_rubber.csv')));
   await page.waitForFunction(() => document.querySelector('.file[data-slot="3"] .note').textContent === '',
                              {timeout: kPageTimeoutMs});
@@ -395,6 +461,18 @@ async function checkNativeOrTables(page) {
   const got = await runFit(page);
   assert.equal(got.report, cli(['--uniaxial', tables[0], '--strain', 'percent', '--terms', '2']).stdout,
                'the table replaces the native file');
+}
+
+// A table of true stress, fitted with the relative error: the command line's
+// report and warnings.
+async function checkTrueStressRelative(page) {
+  await page.select('#stress', 'true');
+  await notes(page, 1);
+  await page.select('#error', 'relative');
+  await checkRun(page, ['--uniaxial', tables[0], '--strain', 'percent', '--stress', 'true',
+                        '--terms', '2', '--error', 'relative'], 0);
+  await page.select('#stress', 'nominal');
+  await page.select('#error', 'absolute');
 }
 
 // A field refused after a fit: the refusal alone stands, nothing of the
@@ -452,6 +530,9 @@ async function main() {
     const downloads = path.join(profile, 'downloads');
     const session = await page.createCDPSession();
     await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+    // The Copy button's clipboard, for a page opened from a file (whose origin is opaque).
+    await session.send('Browser.grantPermissions',
+                       {permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite']});
     await page.goto('file://' + path.join(pageDir, 'index.html'));
     await page.waitForFunction(() => document.getElementById('version').textContent !== '',
                                {timeout: kPageTimeoutMs});
@@ -463,10 +544,12 @@ async function main() {
     await checkStop(page);
     await checkCardAfterStop(page);
     await checkCardWarnings(page);
+    await checkCardDuringFit(page);
     await checkRefusal(page);
     await checkNative(page);
     await checkNativeRefusal(page);
     await checkNativeOrTables(page);
+    await checkTrueStressRelative(page);
     await checkFieldRefusalAfterFit(page);
     await checkLargeTable(page, profile);
     assert.deepEqual(outside, [], 'the page made no request beyond its files');
