@@ -495,16 +495,16 @@ struct FittedText {
   int size = kFontSize;
 };
 
-// `text` (not yet escaped) set to fit `room` pixels: at `largest`, else
+// `text` (not yet escaped) set to fit `width` pixels: at `largest`, else
 // smaller down to kLeastFontSize, else cut with "…" at that size, at a
 // character's boundary.
-FittedText fitted_text(const std::string& text, double room, int largest = kFontSize) {
+FittedText fitted_text(const std::string& text, double width, int largest = kFontSize) {
   FittedText fitted;
-  const double size = std::floor(room / std::max(text_ems(text), kSpaceWidth));
+  const double size = std::floor(width / std::max(text_ems(text), kSpaceWidth));
   fitted.size = static_cast<int>(std::clamp(size, static_cast<double>(kLeastFontSize),
                                             static_cast<double>(largest)));
-  const double ems_room = room / kLeastFontSize;
-  if (text_ems(text) <= ems_room) {
+  const double ems_width = width / kLeastFontSize;
+  if (text_ems(text) <= ems_width) {
     fitted.xml = xml_text(text);
     return fitted;
   }
@@ -514,16 +514,16 @@ FittedText fitted_text(const std::string& text, double room, int largest = kFont
     const auto c = static_cast<unsigned char>(text[at]);
     if ((c & 0xC0) == 0x80) continue;
     ems += character_ems(c);
-    if (ems > ems_room) break;
+    if (ems > ems_width) break;
   }
   fitted.xml = xml_text(text.substr(0, at)) + "…";
   return fitted;
 }
 
-// A text_at of `text` fitted to `room` pixels, at `largest` at most.
-std::string fitted_at(double x, double y, const char* anchor, double room, const std::string& text,
+// A text_at of `text` fitted to `width` pixels, at `largest` at most.
+std::string fitted_at(double x, double y, const char* anchor, double width, const std::string& text,
                       const std::string& extra = "", int largest = kFontSize) {
-  const FittedText fitted = fitted_text(text, room, largest);
+  const FittedText fitted = fitted_text(text, width, largest);
   return text_at(x, y, anchor, fitted.size, fitted.xml, extra);
 }
 
@@ -648,8 +648,8 @@ StressLabels stress_labels(const PlotFrame& f) {
 // kLeastFontSize) where the widest would reach left of `leftmost`, the
 // pixel where the text or panel to its left ends.
 int label_size(const PlotFrame& f, const StressLabels& labels, double leftmost) {
-  const double room = f.left - kYLabelGap - leftmost, ems = labels.widest(1.0);
-  const double size = ems > 0 ? std::floor(room / ems) : kFontSize;
+  const double width = f.left - kYLabelGap - leftmost, ems = labels.widest(1.0);
+  const double size = ems > 0 ? std::floor(width / ems) : kFontSize;
   return static_cast<int>(std::clamp(size, static_cast<double>(kLeastFontSize),
                                      static_cast<double>(kFontSize)));
 }
