@@ -97,8 +97,8 @@ std::vector<Warning> trust_warnings(const FitProblem& fitted_on, const FitResult
   return lines;
 }
 
-// The residuals of p on `problem` as measured, whatever factors the data set
-// has, evaluated a chunk of points at a time on up to `threads` threads.
+}  // namespace
+
 std::vector<double> measured_residuals(const FitProblem& problem, const ParameterVector& p,
                                        int threads) {
   constexpr std::size_t kChunkPoints = 4096;  // points a thread takes at a time
@@ -115,6 +115,8 @@ std::vector<double> measured_residuals(const FitProblem& problem, const Paramete
                     (m + kChunkPoints - 1) / kChunkPoints, chunk);
   return residuals;
 }
+
+namespace {
 
 // The row of the comparison for the global choice `level`, on `problem`
 // (the test points fitted).

@@ -52,6 +52,12 @@ struct ModeQuality {
 inline constexpr std::int64_t kMinQualityPointsPerThread = 8192;  // as the fit's: fewer points
                                                                  // a thread do not pay for it
 
+// The residual of each point of `problem` under `p` as measured, whatever
+// factors the data set has, each computed alone on up to `threads` threads
+// (0: one per processor), so the same bits for any count.
+std::vector<double> measured_residuals(const FitProblem& problem, const ParameterVector& p,
+                                       int threads);
+
 // Quality of each mode that has points, in the order uniaxial, planar,
 // equibiaxial, from the residuals as measured (without the data set's
 // factors); the residuals are evaluated on up to `threads` threads (0: one

@@ -13,7 +13,6 @@ namespace ogden {
 namespace {
 
 constexpr int kReachDigits = 2;  // significant digits of the small-strain view's default reach
-constexpr std::size_t kResidualChunk = 4096;  // points a thread takes at a time
 
 // The strains a fitted mode's curve spans: the strains of its points, a
 // little extended; data that start in tension get their curve from 0,
@@ -125,26 +124,16 @@ double band_share(const std::array<Curve, 3>& curves) {
   return share;
 }
 
-// Each point's residual into `chart`, absolute and relative, evaluated a
-// chunk of points at a time on up to `threads` threads: each residual is
-// computed alone, so the bits are the same for any count.
+// Each point's residual into `chart`, absolute and relative, on up to
+// `threads` threads (measured_residuals).
 void add_residuals(const FitProblem& problem, const FitResult& result, int threads,
                    ChartData& chart) {
-  const auto m = static_cast<std::size_t>(problem.point_count);
-  chart.absolute_residuals.assign(m, std::nan(""));
-  chart.relative_residuals.assign(m, std::nan(""));
+  chart.absolute_residuals = measured_residuals(problem, result.parameters, threads);
   const std::vector<double> divisors = relative_divisors(problem);
-  const auto chunk = [&](std::size_t c) {
-    const std::size_t end = std::min(m, (c + 1) * kResidualChunk);
-    for (std::size_t i = c * kResidualChunk; i < end; ++i) {
-      const auto point = static_cast<std::int64_t>(i);
-      const double r = measured_residual(problem, result.parameters, result.term_count, point);
-      chart.absolute_residuals[i] = r;
-      if (divisors[i] > 0.0) chart.relative_residuals[i] = r / divisors[i];
-    }
-  };
-  for_each_parallel(thread_count(problem.point_count, kMinQualityPointsPerThread, threads),
-                    (m + kResidualChunk - 1) / kResidualChunk, chunk);
+  chart.relative_residuals.assign(chart.absolute_residuals.size(), std::nan(""));
+  for (std::size_t i = 0; i < divisors.size(); ++i) {
+    if (divisors[i] > 0.0) chart.relative_residuals[i] = chart.absolute_residuals[i] / divisors[i];
+  }
 }
 
 // Which points of `problem` the fit on `measure` (nullptr: every point)
