@@ -29,7 +29,10 @@ evaluated here as SciPy's are) and its peak memory; then whether both ended at
 the same minimum (S within SAME_MINIMUM of each other) or where they part.
 
 Environment: SIZES (default "24 20000 200000 1000000") sets the point counts,
-CORE (default: the first processor this process may run on) the core. Needs
+CORE (default: the first processor this process may run on) the core, and
+X_SCALE=jac gives least_squares x_scale="jac" (MINPACK's own default, mode 1:
+the variables scaled by the norms of the Jacobian's columns) in place of
+SciPy's default x_scale = 1. Needs
 Debian's python3-scipy for /usr/bin/python3 (apt-get install python3-scipy),
 GNU time (/usr/bin/time) and taskset, and a build with
 -DOGDEN_BUILD_BENCHMARKS=ON (for bench/generate_rubber).
@@ -40,6 +43,7 @@ fits one file with SciPy in this process and prints its figures as one JSON
 line; the comparison runs it so, under time and taskset, for each size.
 """
 import json
+import math
 import os
 import re
 import subprocess
@@ -112,8 +116,9 @@ def fit_one(path):
     began = time.perf_counter()
     model = Model(*read_native(path))
     read = time.perf_counter()
+    x_scale = "jac" if os.environ.get("X_SCALE") == "jac" else 1.0
     result = least_squares(model.residuals, start_vector(model.n), jac=model.jacobian,
-                           method="lm")
+                           method="lm", x_scale=x_scale)
     done = time.perf_counter()
     print(json.dumps({"read_s": read - began, "fit_s": done - read,
                       "S": float(result.fun @ result.fun), "nfev": result.nfev,
@@ -164,16 +169,24 @@ def exponents(x):
     return "α = " + ", ".join(f"{v:.6g}" for v in sorted(x[1::2]))
 
 
+def same_minimum(a, b):
+    """Whether two S agree within SAME_MINIMUM of the larger: an S that is not
+    a number agrees with none, two S of 0 agree."""
+    if math.isnan(a) or math.isnan(b):
+        return False
+    larger = max(abs(a), abs(b))
+    return larger == 0 or abs(a - b) <= SAME_MINIMUM * larger
+
+
 def minimum_note(points, scipy_s, ogden_s, scipy_x, ogden_x):
     """One line on whether both ended at the same minimum, comparing S."""
-    differ = abs(scipy_s - ogden_s) > SAME_MINIMUM * max(abs(scipy_s), abs(ogden_s))
-    if not differ:
-        return (f"{points}: the same minimum (S within {SAME_MINIMUM:g} relative); "
-                f"SciPy {exponents(scipy_x)}; ogden-fit {exponents(ogden_x)}")
-    lower = "SciPy" if scipy_s < ogden_s else "ogden-fit"
-    return (f"{points}: another minimum: SciPy S = {scipy_s:.9g}, ogden-fit S = "
-            f"{ogden_s:.9g}, {scipy_s / ogden_s:.6g} times; {lower} is lower; "
-            f"SciPy {exponents(scipy_x)}; ogden-fit {exponents(ogden_x)}")
+    ends = f"SciPy {exponents(scipy_x)}; ogden-fit {exponents(ogden_x)}"
+    if same_minimum(scipy_s, ogden_s):
+        apart = abs(scipy_s - ogden_s) / max(abs(scipy_s), abs(ogden_s), 1e-300)
+        return f"{points}: the same minimum (S {apart:.2g} apart, relative); {ends}"
+    lower = "SciPy's" if scipy_s < ogden_s else "ogden-fit's" if ogden_s < scipy_s else "neither"
+    return (f"{points}: the fits end apart, at another minimum or short of one: SciPy S = "
+            f"{scipy_s:.9g}, ogden-fit S = {ogden_s:.9g}; {lower} is lower; {ends}")
 
 
 def compare_size(build, points, core, work):
@@ -196,8 +209,9 @@ def host_line(core):
     with open("/proc/loadavg") as f:
         load = " ".join(f.read().split()[:3])
     import scipy
+    scale = "x_scale='jac'" if os.environ.get("X_SCALE") == "jac" else "its defaults"
     return (f"core {core} of {os.cpu_count()}, load average {load} at the start; "
-            f"SciPy {scipy.__version__}, least_squares(method='lm') at its defaults")
+            f"SciPy {scipy.__version__}, least_squares(method='lm') at {scale}")
 
 
 def compare(build):
