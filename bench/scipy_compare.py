@@ -32,10 +32,10 @@ Environment: SIZES (default "24 20000 200000 1000000") sets the point counts,
 CORE (default: the first processor this process may run on) the core, and
 X_SCALE=jac gives least_squares x_scale="jac" (MINPACK's own default, mode 1:
 the variables scaled by the norms of the Jacobian's columns) in place of
-SciPy's default x_scale = 1. Needs
-Debian's python3-scipy for /usr/bin/python3 (apt-get install python3-scipy),
-GNU time (/usr/bin/time) and taskset, and a build with
--DOGDEN_BUILD_BENCHMARKS=ON (for bench/generate_rubber).
+SciPy's default x_scale = 1. Needs Debian's python3-scipy for /usr/bin/python3
+(apt-get install python3-scipy), GNU time (/usr/bin/time) and taskset, and a
+build with -DOGDEN_BUILD_BENCHMARKS=ON (for bench/generate_rubber). The reader
+here takes the generator's files (one point a line), not every native file.
 
     /usr/bin/python3 bench/scipy_compare.py --fit FILE
 
@@ -182,9 +182,11 @@ def minimum_note(points, scipy_s, ogden_s, scipy_x, ogden_x):
     """One line on whether both ended at the same minimum, comparing S."""
     ends = f"SciPy {exponents(scipy_x)}; ogden-fit {exponents(ogden_x)}"
     if same_minimum(scipy_s, ogden_s):
-        apart = abs(scipy_s - ogden_s) / max(abs(scipy_s), abs(ogden_s), 1e-300)
+        larger = max(abs(scipy_s), abs(ogden_s))
+        apart = abs(scipy_s - ogden_s) / larger if larger > 0 else 0.0
         return f"{points}: the same minimum (S {apart:.2g} apart, relative); {ends}"
-    lower = "SciPy's" if scipy_s < ogden_s else "ogden-fit's" if ogden_s < scipy_s else "neither"
+    lower = ("SciPy's" if scipy_s < ogden_s else
+             "ogden-fit's" if ogden_s < scipy_s else "neither")  # neither when one is NaN
     return (f"{points}: the fits end apart, at another minimum or short of one: SciPy S = "
             f"{scipy_s:.9g}, ogden-fit S = {ogden_s:.9g}; {lower} is lower; {ends}")
 
