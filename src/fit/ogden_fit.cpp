@@ -23,6 +23,10 @@ constexpr std::size_t kSlotsPerMember = 16;  // blocks of rows a team keeps per 
                                             // member's time slice is a few); at 200,000
                                             // points, two loaded cores took 0.76 of one loaded
                                             // core's time with 4, 0.60 with 16, 0.59 with 64
+constexpr std::size_t kScratchPoints = 256;  // rows a member of a team evaluates into its own
+                                            // stack before it copies them into the block's slot
+                                            // (26 KB for 12 parameters): they stay in the
+                                            // nearest cache
 constexpr std::size_t kCacheLine = 64;  // bytes a processor moves between caches at a time
 
 bool is_nan(double x) { return x != x; }
@@ -96,7 +100,7 @@ struct FitWork {
     const std::size_t count = (m + block_points - 1) / block_points;
     auto size_of = [&](std::size_t b) { return std::min(m, (b + 1) * block_points) - b * block_points; };
     auto evaluate_block = [&](std::size_t slot, std::size_t b) {
-      evaluate_rows(problem, log_stretch.data(), p, b * block_points, size_of(b), blocks[slot].data());
+      evaluate_block_rows(problem, p, b * block_points, size_of(b), blocks[slot].data());
     };
     auto add_block = [&](std::size_t slot, std::size_t b) {
       const double* rows = blocks[slot].data();
@@ -115,6 +119,24 @@ struct FitWork {
     return sum;
   }
 
+  // The rows of points [first, first + size) into the slot `rows`. On a team
+  // they are evaluated kScratchPoints at a time into the member's own stack
+  // and copied into the slot: the slot's lines were last read by another
+  // member, and a store into them between the powers stalls the evaluation
+  // far longer than the copy takes.
+  void evaluate_block_rows(const FitProblem& problem, const ParameterVector& p, std::size_t first,
+                           std::size_t size, double* rows) const {
+    if (team.size() == 1) {
+      evaluate_rows(problem, log_stretch.data(), p, first, size, rows);
+      return;
+    }
+    double scratch[kScratchPoints * (kMaxParameters + 1)];
+    for (std::size_t done = 0; done < size; done += kScratchPoints) {
+      const std::size_t part = std::min(kScratchPoints, size - done);
+      evaluate_rows(problem, log_stretch.data(), p, first + done, part, scratch);
+      std::copy(scratch, scratch + part * stride, rows + done * stride);
+    }
+  }
 };
 
 // Defined here, where FitWork is complete.
