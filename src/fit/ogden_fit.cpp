@@ -23,8 +23,40 @@ constexpr std::size_t kSlotsPerMember = 16;  // blocks of rows a team keeps per 
                                             // member's time slice is a few); at 200,000
                                             // points, two loaded cores took 0.76 of one loaded
                                             // core's time with 4, 0.60 with 16, 0.59 with 64
+constexpr std::size_t kScratchPoints = 256;  // rows a member of a team evaluates into its own
+                                            // stack before it copies them into the block's slot
+                                            // (26 KB for 12 parameters): they stay in the
+                                            // nearest cache
+constexpr std::size_t kCacheLine = 64;  // bytes a processor moves between caches at a time
 
 bool is_nan(double x) { return x != x; }
+
+// The rows of points [first, first + size) of `problem` for the n terms of
+// p, with ln λ from `log_stretch`, into `rows` (row length 2n + 1): the
+// residual's Jacobian row and the residual, each multiplied by the point's
+// factor when the data set has factors. Reads nothing but the arguments, so
+// that members of a team share no line that another writes.
+void evaluate_rows(const FitProblem& problem, const double* log_stretch, ParameterVector p,
+                   std::size_t first, std::size_t size, double* rows) {
+  const int n = problem.term_count;
+  const std::size_t np = 2 * static_cast<std::size_t>(n);
+  const double* stretch = problem.stretch.data();
+  const double* stress = problem.stress.data();
+  const std::size_t planar = static_cast<std::size_t>(problem.uniaxial_count);
+  const std::size_t equibiaxial = planar + static_cast<std::size_t>(problem.planar_count);
+  const double factor[3] = {lateral_factor(TestMode::Uniaxial), lateral_factor(TestMode::Planar),
+                            lateral_factor(TestMode::Equibiaxial)};
+  for (std::size_t k = 0; k < size; ++k) {
+    const std::size_t i = first + k;
+    const double a = factor[(i >= planar ? 1 : 0) + (i >= equibiaxial ? 1 : 0)];
+    double* row = rows + k * (np + 1);
+    row[np] = stress[i] - point_model(stretch[i], log_stretch[i], a, p, n, row);
+  }
+  if (!problem.weight.empty()) {
+    const double* weight = problem.weight.data() + first;
+    for (std::size_t k = 0; k < size; ++k) weigh_row(rows + k * (np + 1), n * 2, weight[k]);
+  }
+}
 
 }  // namespace
 
@@ -34,20 +66,19 @@ bool is_nan(double x) { return x != x; }
 // block's rows are summed as soon as the blocks before it have been.
 struct FitWork {
   std::size_t m = 0;
-  int n = 0;
   int np = 0;
   std::size_t stride = 1;
   std::vector<double> log_stretch;
-  double current_sum = 0.0;   // S of the current vector
-  TriangleSums sums = {};     // normal equations of the current vector
-  TriangleSums trial_sums = {};
   Team team;
   std::size_t block_points = kBlockPoints;  // points evaluated, then summed, at a time
   std::vector<std::vector<double>> blocks;  // augmented rows of one block, per slot
+  // Written by the member that adds, so apart from what the members read.
+  alignas(kCacheLine) double current_sum = 0.0;  // S of the current vector
+  TriangleSums sums = {};                        // normal equations of the current vector
+  TriangleSums trial_sums = {};
 
   FitWork(const FitProblem& problem, int threads, const ThreadStarter& start)
       : m(static_cast<std::size_t>(problem.point_count)),
-        n(problem.term_count),
         np(2 * problem.term_count),
         stride(static_cast<std::size_t>(np) + 1),
         log_stretch(m),
@@ -69,34 +100,42 @@ struct FitWork {
     const std::size_t count = (m + block_points - 1) / block_points;
     auto size_of = [&](std::size_t b) { return std::min(m, (b + 1) * block_points) - b * block_points; };
     auto evaluate_block = [&](std::size_t slot, std::size_t b) {
-      double* rows = blocks[slot].data();
-      const std::size_t first = b * block_points;
-      const std::size_t size = size_of(b);
-      for (std::size_t k = 0; k < size; ++k) {
-        const std::size_t i = first + k;
-        const double a = lateral_factor(mode_of(problem, static_cast<std::int64_t>(i)));
-        double* row = rows + k * stride;
-        row[np] = problem.stress[i] - point_model(problem.stretch[i], log_stretch[i], a, p, n, row);
-      }
-      if (!problem.weight.empty()) {
-        for (std::size_t k = 0; k < size; ++k) {
-          weigh_row(rows + k * stride, np, problem.weight[first + k]);
-        }
-      }
+      evaluate_block_rows(problem, p, b * block_points, size_of(b), blocks[slot].data());
     };
     auto add_block = [&](std::size_t slot, std::size_t b) {
       const double* rows = blocks[slot].data();
       const std::size_t size = size_of(b);
+      double s = sum;  // kept here, not in a line the other members read
       for (std::size_t k = 0; k < size; ++k) {
         const double r = rows[k * stride + static_cast<std::size_t>(np)];
-        sum = r * r + sum;
+        s = r * r + s;
       }
+      sum = s;
       for (std::size_t begin = 0; begin < size; begin += kBlockPoints) {
         add_rows(rows, begin, std::min(size, begin + kBlockPoints), np, out);
       }
     };
     run_blocks_in_order(team, count, blocks.size(), evaluate_block, add_block);
     return sum;
+  }
+
+  // The rows of points [first, first + size) into the slot `rows`. On a team
+  // they are evaluated kScratchPoints at a time into the member's own stack
+  // and copied into the slot: the slot's lines were last read by another
+  // member, and a store into them between the powers stalls the evaluation
+  // far longer than the copy takes.
+  void evaluate_block_rows(const FitProblem& problem, const ParameterVector& p, std::size_t first,
+                           std::size_t size, double* rows) const {
+    if (team.size() == 1) {
+      evaluate_rows(problem, log_stretch.data(), p, first, size, rows);
+      return;
+    }
+    double scratch[kScratchPoints * (kMaxParameters + 1)];
+    for (std::size_t done = 0; done < size; done += kScratchPoints) {
+      const std::size_t part = std::min(kScratchPoints, size - done);
+      evaluate_rows(problem, log_stretch.data(), p, first + done, part, scratch);
+      std::copy(scratch, scratch + part * stride, rows + done * stride);
+    }
   }
 };
 
