@@ -15,18 +15,14 @@ namespace {
 constexpr std::size_t kBlockPoints = 256;  // points summed per pass over one row of the
                                            // triangle: their rows stay in the nearest cache
 constexpr std::size_t kTeamBlockPoints = 1024;  // points a member of a team evaluates at a
-                                               // time: long enough that taking and handing on
-                                               // a block costs little
+                                               // time, into its own stack: long enough that
+                                               // taking and handing on a block costs little
 constexpr std::size_t kSlotsPerMember = 16;  // blocks of rows a team keeps per member: members
                                             // evaluate on while the block next in line to be
                                             // summed is late, for about 1.6 ms (a preempted
                                             // member's time slice is a few); at 200,000
                                             // points, two loaded cores took 0.76 of one loaded
                                             // core's time with 4, 0.60 with 16, 0.59 with 64
-constexpr std::size_t kScratchPoints = 256;  // rows a member of a team evaluates into its own
-                                            // stack before it copies them into the block's slot
-                                            // (26 KB for 12 parameters): they stay in the
-                                            // nearest cache
 constexpr std::size_t kCacheLine = 64;  // bytes a processor moves between caches at a time
 
 bool is_nan(double x) { return x != x; }
@@ -99,42 +95,50 @@ struct FitWork {
     double sum = 0.0;
     const std::size_t count = (m + block_points - 1) / block_points;
     auto size_of = [&](std::size_t b) { return std::min(m, (b + 1) * block_points) - b * block_points; };
-    auto evaluate_block = [&](std::size_t slot, std::size_t b) {
-      evaluate_block_rows(problem, p, b * block_points, size_of(b), blocks[slot].data());
+    auto add = [&](const double* rows, std::size_t size) { add_span(rows, size, sum, out); };
+    auto evaluate_block = [&](std::size_t slot, std::size_t b, auto& claim) {
+      evaluate_block_rows(problem, p, b * block_points, size_of(b), blocks[slot].data(), claim,
+                          add);
     };
-    auto add_block = [&](std::size_t slot, std::size_t b) {
-      const double* rows = blocks[slot].data();
-      const std::size_t size = size_of(b);
-      double s = sum;  // kept here, not in a line the other members read
-      for (std::size_t k = 0; k < size; ++k) {
-        const double r = rows[k * stride + static_cast<std::size_t>(np)];
-        s = r * r + s;
-      }
-      sum = s;
-      for (std::size_t begin = 0; begin < size; begin += kBlockPoints) {
-        add_rows(rows, begin, std::min(size, begin + kBlockPoints), np, out);
-      }
-    };
+    auto add_block = [&](std::size_t slot, std::size_t b) { add(blocks[slot].data(), size_of(b)); };
     run_blocks_in_order(team, count, blocks.size(), evaluate_block, add_block);
     return sum;
   }
 
-  // The rows of points [first, first + size) into the slot `rows`. On a team
-  // they are evaluated kScratchPoints at a time into the member's own stack
-  // and copied into the slot: the slot's lines were last read by another
-  // member, and a store into them between the powers stalls the evaluation
-  // far longer than the copy takes.
+  // Adds rows [0, size) of `rows` to `out` and their squared residuals to
+  // `sum`, in order, kBlockPoints rows at a time.
+  void add_span(const double* rows, std::size_t size, double& sum, TriangleSums& out) const {
+    double s = sum;  // kept here, not in a line the other members read
+    for (std::size_t k = 0; k < size; ++k) {
+      const double r = rows[k * stride + static_cast<std::size_t>(np)];
+      s = r * r + s;
+    }
+    sum = s;
+    for (std::size_t begin = 0; begin < size; begin += kBlockPoints) {
+      add_rows(rows, begin, std::min(size, begin + kBlockPoints), np, out);
+    }
+  }
+
+  // The rows of points [first, first + size) into the slot `rows` or, when
+  // claim() grants this member the adding of the block, handed to add(rows,
+  // size) instead. On a team they are evaluated into the member's own stack
+  // first: the slot's lines were last read by another member, and a store
+  // into them between the powers stalls the evaluation far longer than the
+  // copy takes; the block is then most often next in line, and is added
+  // from the stack without the copy.
+  template <class Claim, class Add>
   void evaluate_block_rows(const FitProblem& problem, const ParameterVector& p, std::size_t first,
-                           std::size_t size, double* rows) const {
+                           std::size_t size, double* rows, Claim& claim, Add& add) const {
     if (team.size() == 1) {
       evaluate_rows(problem, log_stretch.data(), p, first, size, rows);
       return;
     }
-    double scratch[kScratchPoints * (kMaxParameters + 1)];
-    for (std::size_t done = 0; done < size; done += kScratchPoints) {
-      const std::size_t part = std::min(kScratchPoints, size - done);
-      evaluate_rows(problem, log_stretch.data(), p, first + done, part, scratch);
-      std::copy(scratch, scratch + part * stride, rows + done * stride);
+    double scratch[kTeamBlockPoints * (kMaxParameters + 1)];  // 106 KB for 12 parameters
+    evaluate_rows(problem, log_stretch.data(), p, first, size, scratch);
+    if (claim()) {
+      add(scratch, size);
+    } else {
+      std::copy(scratch, scratch + size * stride, rows);
     }
   }
 };

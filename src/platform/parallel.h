@@ -27,6 +27,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace ogden {
@@ -156,6 +157,17 @@ class Team {
   std::exception_ptr failure_;                   // the first exception of the job, under mutex_
 };
 
+// evaluate(slot, b, claim) for an evaluate that takes a claim, else
+// evaluate(slot, b).
+template <class Evaluate, class Claim>
+void evaluate_block(Evaluate& evaluate, std::size_t slot, std::size_t b, Claim& claim) {
+  if constexpr (std::is_invocable_v<Evaluate&, std::size_t, std::size_t, Claim&>) {
+    evaluate(slot, b, claim);
+  } else {
+    evaluate(slot, b);
+  }
+}
+
 // Runs evaluate(s, b) and then add(s, b) for every block b = 0 … count − 1,
 // on the team: members take blocks as they come free and evaluate them side
 // by side, each into slot s = b mod `slots` (a buffer of the caller's, held
@@ -166,6 +178,14 @@ class Team {
 // holds a block not yet added: a member the host preempts holds up the
 // others by no more than the one block it is evaluating. Neither may throw:
 // a block that is never evaluated would hold up the later ones.
+//
+// An evaluate that takes a third argument, evaluate(s, b, claim), may add
+// its block itself: claim() returns true when every block before b has
+// been added and no member is adding, and from then on this member is the
+// one that adds, so evaluate must add all of block b, in order, before it
+// returns (add is not called for it); claim stays true. While
+// claim() is false, evaluate goes on as without it. A member holds the
+// adding only for the block every other adding waits for anyway.
 template <class Evaluate, class Add>
 void run_blocks_in_order(Team& team, std::size_t count, std::size_t slots, Evaluate& evaluate,
                          Add& add) {
@@ -174,20 +194,26 @@ void run_blocks_in_order(Team& team, std::size_t count, std::size_t slots, Evalu
   std::atomic<std::size_t> added{0};  // blocks added so far
   std::atomic<bool> adding{false};    // a member is adding
   std::vector<std::atomic<std::size_t>> ready(slots);  // per slot: 1 + the block evaluated into it
-  const bool shared = team.size() > 1;
+  auto mark_added = [&](std::size_t a) {  // a is added: the members waiting for a slot may go on
+    added.store(a + 1);
+    if (team.size() > 1) wake(added, true);
+  };
+  // Adds the blocks evaluated and next in line, the adding already held.
+  auto add_held = [&] {
+    for (std::size_t a = added.load(); a < count && ready[a % slots].load() == a + 1; ++a) {
+      add(a % slots, a);
+      mark_added(a);
+    }
+    adding.store(false);
+  };
   // Adds the blocks evaluated and next in line, unless another member is at
   // it; that member sees every block made ready before it lets go.
   auto add_ready = [&] {
     for (;;) {
-      std::size_t a = added.load();
+      const std::size_t a = added.load();
       if (a >= count || ready[a % slots].load() != a + 1) return;
       if (adding.exchange(true)) return;
-      for (a = added.load(); a < count && ready[a % slots].load() == a + 1; ++a) {
-        add(a % slots, a);
-        added.store(a + 1);
-        if (shared) wake(added, true);
-      }
-      adding.store(false);
+      add_held();
     }
   };
   // Takes the next block once its slot is free; count when none is left.
@@ -206,8 +232,15 @@ void run_blocks_in_order(Team& team, std::size_t count, std::size_t slots, Evalu
   };
   auto job = [&](int) {
     for (std::size_t b; (b = take()) < count;) {
-      evaluate(b % slots, b);
-      ready[b % slots].store(b + 1);
+      bool own = false;  // this member adds block b itself
+      auto claim = [&] { return own = own || (added.load() == b && !adding.exchange(true)); };
+      evaluate_block(evaluate, b % slots, b, claim);
+      if (own) {
+        mark_added(b);
+        add_held();
+      } else {
+        ready[b % slots].store(b + 1);
+      }
       add_ready();
     }
   };

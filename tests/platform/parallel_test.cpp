@@ -133,6 +133,38 @@ TEST(RunBlocksInOrder, AddsEveryBlockOnceAndInOrder) {
   }
 }
 
+// Members that claim their block add it themselves, between the blocks
+// added from the slots, and only once every block before it is added.
+TEST(RunBlocksInOrder, ClaimedBlocksAreAddedInOrderByTheirEvaluator) {
+  for (const int members : {1, 2, 8}) {
+    SCOPED_TRACE(testing::Message() << members << " members");
+    Team team(members);
+    constexpr std::size_t kBlocks = 300;
+    constexpr std::size_t kSlots = 7;
+    std::vector<std::size_t> added;
+    std::vector<std::atomic<int>> evaluated(kBlocks);
+    std::atomic<std::size_t> claimed{0};
+    auto evaluate = [&](std::size_t, std::size_t b, auto& claim) {
+      evaluated[b].fetch_add(1);
+      if (b % 3 == 0 || !claim()) return;  // every third block always goes to its slot
+      EXPECT_TRUE(claim());                 // and a claim, once granted, stays
+      EXPECT_EQ(added.size(), b);
+      added.push_back(b);
+      claimed.fetch_add(1);
+    };
+    auto add = [&](std::size_t, std::size_t b) {
+      EXPECT_EQ(evaluated[b].load(), 1);
+      added.push_back(b);
+    };
+    run_blocks_in_order(team, kBlocks, kSlots, evaluate, add);
+    ASSERT_EQ(added.size(), kBlocks);
+    for (std::size_t b = 0; b < kBlocks; ++b) EXPECT_EQ(added[b], b);
+    if (members == 1) {
+      EXPECT_EQ(claimed.load(), kBlocks - kBlocks / 3);  // one member: always next in line
+    }
+  }
+}
+
 TEST(ForEachParallel, EveryItemOnceWhateverThreadsStart) {
   for (int allowed : {0, 1, 7}) {
     SCOPED_TRACE(allowed);
