@@ -133,6 +133,16 @@ struct FitWork {
       evaluate_rows(problem, log_stretch.data(), p, first, size, rows);
       return;
     }
+    evaluate_on_own_stack(problem, p, first, size, rows, claim, add);
+  }
+
+  // The team's part of evaluate_block_rows. Its buffer of a whole block is
+  // taken only here, so that a fit on one thread never reserves it (nor a
+  // build that runs on one thread only, as the browser's does).
+  template <class Claim, class Add>
+  [[gnu::noinline]] void evaluate_on_own_stack(const FitProblem& problem, const ParameterVector& p,
+                                               std::size_t first, std::size_t size, double* rows,
+                                               Claim& claim, Add& add) const {
     double scratch[kTeamBlockPoints * (kMaxParameters + 1)];  // 106 KB for 12 parameters
     evaluate_rows(problem, log_stretch.data(), p, first, size, scratch);
     if (claim()) {
