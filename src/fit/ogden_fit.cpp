@@ -38,19 +38,15 @@ void evaluate_rows(const FitProblem& problem, const double* log_stretch, Paramet
   const std::size_t np = 2 * static_cast<std::size_t>(n);
   const double* stretch = problem.stretch.data();
   const double* stress = problem.stress.data();
-  const std::size_t planar = static_cast<std::size_t>(problem.uniaxial_count);
-  const std::size_t equibiaxial = planar + static_cast<std::size_t>(problem.planar_count);
-  const double factor[3] = {lateral_factor(TestMode::Uniaxial), lateral_factor(TestMode::Planar),
-                            lateral_factor(TestMode::Equibiaxial)};
   for (std::size_t k = 0; k < size; ++k) {
     const std::size_t i = first + k;
-    const double a = factor[(i >= planar ? 1 : 0) + (i >= equibiaxial ? 1 : 0)];
+    const double a = lateral_factor(mode_of(problem, static_cast<std::int64_t>(i)));
     double* row = rows + k * (np + 1);
     row[np] = stress[i] - point_model(stretch[i], log_stretch[i], a, p, n, row);
   }
   if (!problem.weight.empty()) {
     const double* weight = problem.weight.data() + first;
-    for (std::size_t k = 0; k < size; ++k) weigh_row(rows + k * (np + 1), n * 2, weight[k]);
+    for (std::size_t k = 0; k < size; ++k) weigh_row(rows + k * (np + 1), static_cast<int>(np), weight[k]);
   }
 }
 

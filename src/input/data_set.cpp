@@ -28,14 +28,6 @@ const char* mode_name(TestMode mode) {
   return "uniaxial";
 }
 
-TestMode mode_of(const FitProblem& problem, std::int64_t index) {
-  if (index < problem.uniaxial_count) return TestMode::Uniaxial;
-  if (index < static_cast<std::int64_t>(problem.uniaxial_count) + problem.planar_count) {
-    return TestMode::Planar;
-  }
-  return TestMode::Equibiaxial;
-}
-
 ModeRange mode_range(const FitProblem& problem, TestMode mode) {
   const std::int64_t planar_begin = problem.uniaxial_count;
   const std::int64_t equibiaxial_begin = planar_begin + problem.planar_count;

@@ -53,7 +53,13 @@ FitProblem make_problem(int terms, std::int32_t uniaxial, std::int32_t planar,
 // Mode of point `index` (0-based, reading order): Uniaxial when index <
 // uniaxial_count, else Planar when index < uniaxial_count + planar_count, else
 // Equibiaxial.
-TestMode mode_of(const FitProblem& problem, std::int64_t index);
+inline TestMode mode_of(const FitProblem& problem, std::int64_t index) {
+  if (index < problem.uniaxial_count) return TestMode::Uniaxial;
+  if (index < static_cast<std::int64_t>(problem.uniaxial_count) + problem.planar_count) {
+    return TestMode::Planar;
+  }
+  return TestMode::Equibiaxial;
+}
 
 // The points of one mode: indices [begin, end) of the data set, with their
 // smallest and largest nominal strain (both 0 for a mode without points).

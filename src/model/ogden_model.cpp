@@ -30,15 +30,6 @@ ParameterVector start_vector(int n) {
   return p;
 }
 
-double lateral_factor(TestMode mode) {
-  switch (mode) {
-    case TestMode::Uniaxial: return -0.5;
-    case TestMode::Planar: return -1.0;
-    case TestMode::Equibiaxial: return -2.0;
-  }
-  return -0.5;
-}
-
 std::array<double, 3> principal_stretches(TestMode mode, double lambda) {
   switch (mode) {
     case TestMode::Uniaxial: {

@@ -61,7 +61,14 @@ double initial_shear_modulus(const ParameterVector& p, int n);
 ParameterVector start_vector(int n);
 
 // Lateral exponent factor a of a mode: −0.5 uniaxial, −1 planar, −2 equibiaxial.
-double lateral_factor(TestMode mode);
+inline double lateral_factor(TestMode mode) {
+  switch (mode) {
+    case TestMode::Uniaxial: return -0.5;
+    case TestMode::Planar: return -1.0;
+    case TestMode::Equibiaxial: return -2.0;
+  }
+  return -0.5;
+}
 
 // The principal stretches of a mode at stretch λ: uniaxial (λ, λ^−1/2,
 // λ^−1/2), planar (λ, 1, 1/λ), equibiaxial (λ, λ, λ^−2).
