@@ -189,9 +189,11 @@ bool fit_iteration(const FitProblem& problem, FitState& state) {
   return false;
 }
 
-FitResult run_fit(const FitProblem& problem, const ParameterVector& start,
-                  const FitOptions& options, FitEquations* equations) {
-  FitState state = begin_fit(problem, start, options);
+namespace {
+
+// The iterations of `state` until fit_iteration stops, kMaxIterations are
+// counted or `give_up` ends them, and how they ended.
+FitResult iterate(const FitProblem& problem, FitState& state, const GiveUp& give_up) {
   FitResult result;
   result.term_count = problem.term_count;
   while (state.iteration < kMaxIterations) {
@@ -199,11 +201,27 @@ FitResult run_fit(const FitProblem& problem, const ParameterVector& start,
       result.converged = true;
       break;
     }
+    if (state.iteration == give_up.iteration && state.sum > give_up.sum) break;
   }
   result.count = state.iteration;
   result.sum = state.sum;
   result.step_length = state.step_length;
   result.parameters = state.current;
+  return result;
+}
+
+}  // namespace
+
+FitResult run_fit(const FitProblem& problem, const ParameterVector& start,
+                  const FitOptions& options, const GiveUp& give_up) {
+  FitState state = begin_fit(problem, start, options);
+  return iterate(problem, state, give_up);
+}
+
+FitResult run_fit(const FitProblem& problem, const ParameterVector& start,
+                  const FitOptions& options, FitEquations* equations) {
+  FitState state = begin_fit(problem, start, options);
+  const FitResult result = iterate(problem, state, GiveUp{});
   if (equations != nullptr) {
     const FitWork& work = *state.work;
     for (int k = 0; k < work.np; ++k) {

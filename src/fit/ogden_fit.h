@@ -14,6 +14,7 @@
 #define OGDEN_FIT_OGDEN_FIT_H
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "normal_equations.h"
@@ -115,6 +116,25 @@ int fit_threads(const FitState& state);
 [[nodiscard]] FitResult run_fit(const FitProblem& problem, const ParameterVector& start,
                                 const FitOptions& options = {},
                                 FitEquations* equations = nullptr);
+
+// Where a fit that is going nowhere may be given up: once `iteration`
+// iterations are counted, when S (FitState::sum) is then above `sum`. A
+// not-a-number S is not above it. The default never gives up.
+struct GiveUp {
+  std::int32_t iteration = kMaxIterations;
+  double sum = std::numeric_limits<double>::infinity();
+};
+
+// run_fit from `start`, the same bits, but ended, unconverged, where
+// `give_up` says: then the result's count is give_up.iteration, below
+// kMaxIterations (given_up tells).
+[[nodiscard]] FitResult run_fit(const FitProblem& problem, const ParameterVector& start,
+                                const FitOptions& options, const GiveUp& give_up);
+
+// Whether `fit` was given up: unconverged before the cap.
+inline bool given_up(const FitResult& fit) {
+  return !fit.converged && fit.count < kMaxIterations;
+}
 
 }  // namespace ogden
 

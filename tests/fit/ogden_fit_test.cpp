@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <random>
@@ -130,6 +131,51 @@ TEST(RunFit, StopsOnTheToleranceAfterTheDecisionOrAtTheCap) {
   const FitResult capped = run_fit(broken, start);
   EXPECT_EQ(capped.count, kMaxIterations);
   EXPECT_FALSE(capped.converged);
+}
+
+// A fit is given up only at its iteration and only when its S is then above
+// the bound; up to there it is the fit itself, bit for bit.
+TEST(RunFit, GivesUpOnlyWhereItsSumIsAboveTheBound) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const FitProblem problem = one_term_data();
+  const FitResult whole = run_fit(problem, start_vector(1));
+  ASSERT_GT(whole.count, 3);
+  struct Case {
+    const char* name;
+    GiveUp give_up;
+    bool ended_there;
+  };
+  const Case cases[] = {
+      {"S above the bound", {3, -kInf}, true},
+      {"S below the bound", {3, kInf}, false},
+      {"the default never gives up", {}, false},
+      {"an iteration the fit never reaches", {whole.count + 1, -kInf}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FitResult fit = run_fit(problem, start_vector(1), {}, c.give_up);
+    EXPECT_EQ(given_up(fit), c.ended_there);
+    if (!c.ended_there) {
+      EXPECT_EQ(fit.count, whole.count);
+      EXPECT_EQ(fit.parameters, whole.parameters);
+      EXPECT_EQ(std::memcmp(&fit.sum, &whole.sum, sizeof fit.sum), 0);
+      continue;
+    }
+    FitState state = begin_fit(problem, start_vector(1));
+    while (state.iteration < c.give_up.iteration) ASSERT_FALSE(fit_iteration(problem, state));
+    EXPECT_EQ(fit.count, c.give_up.iteration);
+    EXPECT_FALSE(fit.converged);
+    EXPECT_EQ(fit.parameters, state.current);
+    EXPECT_EQ(std::memcmp(&fit.sum, &state.sum, sizeof fit.sum), 0);
+  }
+
+  // A not-a-number S is not above any bound: that fit goes on to the cap.
+  FitProblem broken = make_problem(1, 1, 0, 0, {1.0}, {1.0});
+  ParameterVector start = start_vector(1);
+  start[0] = std::numeric_limits<double>::quiet_NaN();
+  const FitResult capped = run_fit(broken, start, {}, GiveUp{3, -kInf});
+  EXPECT_EQ(capped.count, kMaxIterations);
+  EXPECT_FALSE(given_up(capped));
 }
 
 // A copy would share the work, and with it the normal equations of another
