@@ -300,11 +300,12 @@ std::vector<Start> polish_sets(const FitProblem& problem, const FitProblem& scre
   return starts;
 }
 
-// The fit from every start. Small data sets refine their starts side by
-// side, one thread each; large ones side by side too, as many at once as
-// the threads allow for each to have the threads its size pays for.
+// The fit from every start, each given up as `give_up` says. Small data
+// sets refine their starts side by side, one thread each; large ones side
+// by side too, as many at once as the threads allow for each to have the
+// threads its size pays for.
 std::vector<FitResult> refine_starts(const FitProblem& problem, const std::vector<Start>& starts,
-                                     const FitOptions& options) {
+                                     const FitOptions& options, const GiveUp& give_up) {
   std::vector<FitResult> fits(starts.size());
   const int threads = options.threads > 0 ? options.threads : available_processors();
   const int per_fit = std::max(1, thread_count(problem.point_count, options.min_points_per_thread,
@@ -314,7 +315,7 @@ std::vector<FitResult> refine_starts(const FitProblem& problem, const std::vecto
   const int side_by_side =
       thread_count(static_cast<std::int64_t>(starts.size()), 1, std::max(1, threads / per_fit));
   for_each_parallel(side_by_side, starts.size(), [&](std::size_t c) {
-    fits[c] = run_fit(problem, starts[c].vector, each);
+    fits[c] = run_fit(problem, starts[c].vector, each, give_up);
   }, options.start);
   return fits;
 }
@@ -352,7 +353,7 @@ bool agrees_with_one(const ParameterVector& p, int n, double alpha) {
 enum class Standing {
   Stable,         // stopped on the tolerance, stable over the tested range
   Converged,      // stopped on the tolerance, unstable there
-  Rest,           // reached the cap
+  Rest,           // reached the cap, or given up
   Unprintable,    // on all points, its terms cancel or its six-digit lines lose its S
   SameExponents,  // two exponents agree: one term in disguise
   NotFinite,      // S or a constant not finite
@@ -383,10 +384,12 @@ Standing rank_of(const Candidate& c) {
   return c.unprintable && c.standing < Standing::Unprintable ? Standing::Unprintable : c.standing;
 }
 
-// The fits of `starts` on `problem` as candidates.
+// The fits of `starts` on `problem` as candidates, each given up as
+// `give_up` says.
 std::vector<Candidate> candidates_of(const FitProblem& problem, const std::vector<Start>& starts,
-                                     const TestedStrains& tested, const FitOptions& options) {
-  const std::vector<FitResult> fits = refine_starts(problem, starts, options);
+                                     const TestedStrains& tested, const FitOptions& options,
+                                     const GiveUp& give_up = {}) {
+  const std::vector<FitResult> fits = refine_starts(problem, starts, options, give_up);
   std::vector<Candidate> candidates(fits.size());
   for (std::size_t c = 0; c < fits.size(); ++c) {
     candidates[c] = {fits[c], starts[c], standing_of(problem, fits[c], tested)};
@@ -551,6 +554,34 @@ void mark_unprintable(const FitProblem& problem, std::vector<Candidate>& candida
   }
 }
 
+// The candidates of a level's `starts` on `problem`, in their order (the
+// nested starts last): the fixed start's and the grid sets' runs, then the
+// nested starts', each given up as kGiveUpIteration and kGiveUpRatio say.
+// The given-up runs are counted into `global`.
+std::vector<Candidate> level_candidates(const FitProblem& problem, const std::vector<Start>& starts,
+                                        const TestedStrains& tested, const FitOptions& options,
+                                        GlobalResult& global) {
+  const auto nested = std::find_if(starts.begin(), starts.end(), [](const Start& s) {
+    return s.kind == StartKind::Nested;
+  });
+  std::vector<Candidate> candidates =
+      candidates_of(problem, std::vector<Start>(starts.begin(), nested), tested, options);
+  if (nested == starts.end()) return candidates;
+  std::vector<Candidate> others = candidates;
+  mark_unprintable(problem, others, options);
+  const Candidate& best = others[ranked(others).front()];
+  GiveUp give_up;
+  if (rank_of(best) == Standing::Stable) {
+    give_up.iteration = kGiveUpIteration;
+    give_up.sum = kGiveUpRatio * best.fit.sum;
+  }
+  const std::vector<Candidate> from_nested = candidates_of(
+      problem, std::vector<Start>(nested, starts.end()), tested, options, give_up);
+  for (const Candidate& c : from_nested) global.nested_given_up += given_up(c.fit) ? 1 : 0;
+  candidates.insert(candidates.end(), from_nested.begin(), from_nested.end());
+  return candidates;
+}
+
 // The reason of the Set aside line for a run of class `standing` (above
 // NotFinite).
 SetAside reason_of(Standing standing) {
@@ -625,7 +656,7 @@ GlobalResult level_fit(const FitProblem& problem, const GlobalResult* lower,
   const FitProblem sample = sampled ? subsample(problem, kRefinePointsPerMode) : FitProblem{};
   const FitProblem& refined_on = sampled ? sample : problem;
   const std::vector<Start> starts = level_starts(problem, refined_on, lower, options, global);
-  std::vector<Candidate> candidates = candidates_of(refined_on, starts, tested, options);
+  std::vector<Candidate> candidates = level_candidates(refined_on, starts, tested, options, global);
   global.starts_refined = static_cast<int>(starts.size());
   if (sampled) {
     const std::vector<Start> finalists = finalists_of(problem, starts, candidates);

@@ -11,7 +11,9 @@
 // refined, with their optimal coefficients on the full data, by the program's
 // own fit, as is the fixed start. For N ≥ 2 the search for N − 1 terms runs
 // first, and its choice with one more term of b = 0 at each grid exponent
-// gives further starts. A data set of more than kRefineAllPoints points
+// gives further starts; a nested start's run that is still above
+// kGiveUpRatio times the S of the best of the level's other starts after
+// kGiveUpIteration iterations is given up, unconverged. A data set of more than kRefineAllPoints points
 // refines on an evenly spaced subsample of each mode instead, and refines on
 // all points only the fixed start and the kFinalists best refined runs, at
 // the exponents where they ended with their optimal coefficients on all
@@ -57,6 +59,12 @@ inline constexpr std::int64_t kRefinePointsPerMode = 400;  // points of a mode t
                                                             // set refines its starts on
 inline constexpr int kFinalists = 2;  // refined starts of a larger set refined again on all
                                       // points, beside the fixed start
+inline constexpr int kGiveUpIteration = 50;  // iterations after which a nested start's run
+                                             // that is going nowhere is given up
+inline constexpr double kGiveUpRatio = 1.1;  // going nowhere: S then above this times the S of
+                                             // the run the rule chooses among the fixed start
+                                             // and the grid sets, when that run is stable and
+                                             // prints
 inline constexpr int kPolishEvaluationsPerTerm = 150;  // sums a polish of the exponents may take
 inline constexpr double kPolishStep = 0.25;         // first simplex step of a polish, in α
 inline constexpr double kPolishTolerance = 1e-10;   // relative spread of sums that ends a polish
@@ -113,6 +121,7 @@ struct GlobalResult {
   std::int64_t sets_screened = 0;
   int starts_refined = 0;        // the screened sets refined, and the fixed start
   int nested_starts = 0;         // of those, the starts from the (N − 1)-term choice
+  int nested_given_up = 0;       // of those, the runs given up (kGiveUpIteration)
   std::int64_t sampled_points = 0;  // the subsample they were refined on; 0: all points
   int finalists = 0;             // of those, refined again on all points (when sampled)
   StartKind start_kind = StartKind::FixedStart;

@@ -363,6 +363,7 @@ void write_global(JsonWriter& w, const std::optional<GlobalResult>& global) {
   put_int(w, "sets_screened", global->sets_screened);
   put_int(w, "starts_refined", global->starts_refined);
   put_int(w, "nested_starts", global->nested_starts);
+  put_int(w, "nested_given_up", global->nested_given_up);
   put_int(w, "sampled_points", global->sampled_points);
   put_int(w, "finalists", global->finalists);
   put_text(w, "start", start_kind_name(global->start_kind));

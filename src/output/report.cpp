@@ -294,7 +294,14 @@ std::string format_search_note(const GlobalResult& global) {
     note += " and " + std::to_string(global.nested_starts) + " from the " + fewer +
             " with one more term";
   }
-  note += " among them)";
+  note += " among them";
+  if (global.nested_given_up > 0) {
+    note += "; " + std::to_string(global.nested_given_up) + " of the " +
+            std::to_string(global.nested_starts) + " given up after " +
+            std::to_string(kGiveUpIteration) + " iterations, their S then above " +
+            format_g(kGiveUpRatio) + " times the best of the others";
+  }
+  note += ")";
   if (global.sampled_points > 0) {
     note += " on " + std::to_string(global.sampled_points) + " of the points, the best " +
             std::to_string(global.finalists) + " again on all";

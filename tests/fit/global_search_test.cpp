@@ -197,6 +197,8 @@ TEST(GlobalFit, LargeGridsAreSampledAndThreadsChangeNoBit) {
     EXPECT_EQ(a.fit.count, b.fit.count);
     EXPECT_EQ(std::memcmp(&a.fit.sum, &b.fit.sum, sizeof a.fit.sum), 0);
     EXPECT_EQ(a.fit.parameters, b.fit.parameters);
+    EXPECT_EQ(a.nested_given_up, b.nested_given_up);
+    EXPECT_EQ(a.nested_given_up, c.nested_given_up);
   }
 }
 
