@@ -147,7 +147,7 @@ void add_left_out(const FitProblem& problem, const ErrorMeasure* measure, ChartD
   for (TestMode mode : kModes) {
     const int m = static_cast<int>(mode);
     const ModeRange range = mode_range(problem, mode);
-    const bool weighed = measure->weights[m] > 0.0;
+    const bool weighed = measure->takes_mode(mode);
     std::int64_t taken = 0;
     for (std::int64_t i = range.begin; i < range.end; ++i) {
       const bool take = weighed && takes_point(problem, *measure, i);

@@ -81,7 +81,7 @@ std::vector<Warning> small_strain_warnings(const SmallStrainCheck& check,
   const std::string remedy = remedies(measure, terms);
   for (const ModeSmallStrain& m : check.modes) {
     // A mode of weight 0 was not fitted: the fit is not asked to meet it.
-    if (!m.disagrees || !(measure.weights[static_cast<int>(m.mode)] > 0.0)) continue;
+    if (!m.disagrees || !measure.takes_mode(m.mode)) continue;
     std::string line = "the initial shear modulus mu0 = " + format_g(check.mu0) + " is " +
                        format_general(m.ratio, 3) + " times the small-strain shear modulus " +
                        format_g(m.modulus) + " of the " + std::to_string(m.points) + " " +

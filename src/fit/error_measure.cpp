@@ -253,11 +253,11 @@ std::string range_refusal(const FitRange& range, const ModeRange& points, TestMo
     const int m = static_cast<int>(mode);
     const ModeRange range = mode_range(data, mode);
     if (range.empty()) continue;
-    if (measure.weights[m] > 0.0 && points_inside(data, measure.range, mode) == 0) {
+    if (measure.takes_mode(mode) && points_inside(data, measure.range, mode) == 0) {
       refusal = range_refusal(measure.range, range, mode);
       return false;
     }
-    kept[m] = measure.weights[m] > 0.0 ? points_taken(data, measure, mode) : 0;
+    kept[m] = measure.takes_mode(mode) ? points_taken(data, measure, mode) : 0;
     if (kept[m] == 0) {
       left_out += std::string(left_out.empty() ? "" : ", ") + mode_name(mode);
       continue;

@@ -47,6 +47,9 @@ struct ErrorMeasure {
   // The weight of each point of the data, 0 or more, multiplying its mode's
   // weight; empty: every point's is 1.
   std::vector<double> point_weights;
+  // Whether the fit takes any point of `mode`: its weight above 0 (a
+  // not-a-number takes none).
+  bool takes_mode(TestMode mode) const { return weights[static_cast<int>(mode)] > 0.0; }
   // Whether a mode weight is not 1.
   bool weighted() const { return weights != std::array<double, 3>{1.0, 1.0, 1.0}; }
   // Absolute with every weight 1 over every point: the data set is fitted as it is.
