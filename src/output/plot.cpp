@@ -1042,8 +1042,9 @@ std::string svg_markers(const PlotFrame& f, const PlotFrame& s, const std::vecto
     for (std::int64_t i : shown_within(problem, range, chart.small_lowest, chart.small_highest)) {
       const double x = s.x_pixel(problem.stretch[i] - 1.0), y = s.y_pixel(problem.stress[i]);
       if (!drawable(x) || !drawable(y)) continue;
-      note(left_out_of_fit(chart, i), mode);
-      small.add(left_out_of_fit(chart, i), shape(mode, x, y));
+      const bool out = left_out_of_fit(chart, i);
+      note(out, mode);
+      small.add(out, shape(mode, x, y));
     }
     main.end_mode(mode);
     small.end_mode(mode);
