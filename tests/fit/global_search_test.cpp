@@ -396,6 +396,49 @@ TEST(GlobalFits, SetAsideRunsWhoseConstantsCannotBePrinted) {
   EXPECT_LT(aside, 1e-3 * three.fit.sum);
 }
 
+// Where nested starts are given up, every level's choice, its counts and
+// what it set aside are the same bits for one thread, for four, and when
+// threads cannot be started (none, or a few and then none); and a level
+// that gave any up chose a stable run that stopped on the tolerance, never
+// one of them.
+TEST(GlobalFits, GivingUpNestedStartsChangesNoBitForAnyThreads) {
+  const FitProblem problem = material_data({{0.5, -4.0}, {0.1, 1.5}}, 6);
+  FitOptions one, four;
+  one.threads = 1;
+  four.threads = 4;
+  four.min_points_per_thread = 1;
+  FitOptions none = four, few = four;
+  none.start = failing_starter(0);
+  few.start = failing_starter(3);
+  const std::vector<GlobalResult> levels = global_fits(problem, one);
+  const std::vector<GlobalResult> others[] = {global_fits(problem, four),
+                                              global_fits(problem, none),
+                                              global_fits(problem, few)};
+  int given_up = 0;
+  for (std::size_t k = 0; k < levels.size(); ++k) {
+    SCOPED_TRACE(testing::Message() << "N = " << k + 1);
+    const GlobalResult& a = levels[k];
+    given_up += a.nested_given_up;
+    if (a.nested_given_up > 0) {
+      EXPECT_TRUE(a.stable);
+      EXPECT_TRUE(a.fit.converged);
+    }
+    for (const std::vector<GlobalResult>& other : others) {
+      ASSERT_EQ(other.size(), levels.size());
+      const GlobalResult& b = other[k];
+      EXPECT_EQ(a.nested_given_up, b.nested_given_up);
+      EXPECT_EQ(a.fit.count, b.fit.count);
+      EXPECT_EQ(std::memcmp(&a.fit.sum, &b.fit.sum, sizeof a.fit.sum), 0);
+      EXPECT_EQ(a.fit.parameters, b.fit.parameters);
+      EXPECT_EQ(a.start_kind, b.start_kind);
+      EXPECT_EQ(a.set_aside, b.set_aside);
+      EXPECT_EQ(std::memcmp(&a.set_aside_sum, &b.set_aside_sum, sizeof a.set_aside_sum), 0);
+      EXPECT_EQ(std::memcmp(&a.lowest_sum, &b.lowest_sum, sizeof a.lowest_sum), 0);
+    }
+  }
+  EXPECT_GT(given_up, 0) << "no nested start was given up: the data no longer test it";
+}
+
 // The screen alone finds the material's own grid exponents, with the same
 // bits for any threads, on a data set of any size; no terms or no points
 // screen nothing.
