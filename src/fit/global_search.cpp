@@ -556,8 +556,9 @@ void mark_unprintable(const FitProblem& problem, std::vector<Candidate>& candida
 
 // The candidates of a level's `starts` on `problem`, in their order (the
 // nested starts last): the fixed start's and the grid sets' runs, then the
-// nested starts', each given up as kGiveUpIteration and kGiveUpRatio say.
-// The given-up runs are counted into `global`.
+// nested starts', each given up as kGiveUpIteration and kGiveUpRatio say
+// against the rule's choice among the former, and only when that choice is
+// stable and prints. The given-up runs are counted into `global`.
 std::vector<Candidate> level_candidates(const FitProblem& problem, const std::vector<Start>& starts,
                                         const TestedStrains& tested, const FitOptions& options,
                                         GlobalResult& global) {

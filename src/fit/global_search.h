@@ -11,14 +11,16 @@
 // refined, with their optimal coefficients on the full data, by the program's
 // own fit, as is the fixed start. For N ≥ 2 the search for N − 1 terms runs
 // first, and its choice with one more term of b = 0 at each grid exponent
-// gives further starts; a nested start's run that is still above
-// kGiveUpRatio times the S of the best of the level's other starts after
-// kGiveUpIteration iterations is given up, unconverged. A data set of more than kRefineAllPoints points
-// refines on an evenly spaced subsample of each mode instead, and refines on
-// all points only the fixed start and the kFinalists best refined runs, at
-// the exponents where they ended with their optimal coefficients on all
-// points; so its memory stays that of one fit and its time a small multiple
-// of one.
+// gives further starts, refined after the others. A nested start's run
+// whose S after kGiveUpIteration iterations is still above kGiveUpRatio
+// times the S of the run the rule below chooses among the fixed start and
+// the grid sets is given up there, unconverged, when that run is stable and
+// prints (else none is given up); it ranks with the runs at the cap. A data
+// set of more than kRefineAllPoints points refines on an evenly spaced
+// subsample of each mode instead, and refines on all points only the fixed
+// start and the kFinalists best refined runs, at the exponents where they
+// ended with their optimal coefficients on all points; so its memory stays
+// that of one fit and its time a small multiple of one.
 //
 // The choice, by one ordered rule: runs that stopped on the step tolerance
 // and are stable over the tested range (stability.h) first, then the other
