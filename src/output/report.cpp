@@ -299,7 +299,8 @@ std::string format_search_note(const GlobalResult& global) {
     note += "; " + std::to_string(global.nested_given_up) + " of the " +
             std::to_string(global.nested_starts) + " given up after " +
             std::to_string(kGiveUpIteration) + " iterations, their S then above " +
-            format_g(kGiveUpRatio) + " times the best of the others";
+            format_g(kGiveUpRatio) + " times that of the best stable run of the fixed start and "
+            "the grid sets";
   }
   note += ")";
   if (global.sampled_points > 0) {
