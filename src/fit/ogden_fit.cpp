@@ -46,7 +46,9 @@ void evaluate_rows(const FitProblem& problem, const double* log_stretch, Paramet
   }
   if (!problem.weight.empty()) {
     const double* weight = problem.weight.data() + first;
-    for (std::size_t k = 0; k < size; ++k) weigh_row(rows + k * (np + 1), static_cast<int>(np), weight[k]);
+    for (std::size_t k = 0; k < size; ++k) {
+      weigh_row(rows + k * (np + 1), static_cast<int>(np), weight[k]);
+    }
   }
 }
 
